@@ -1,0 +1,68 @@
+# Sourced by the project's scripts: one Wine prefix owned by the project,
+# a display, and the overrides that load the simulated wireless service.
+# shellcheck shell=bash
+
+ORVANE_ROOT=${ORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export WINEPREFIX=${ORVANE_WINEPREFIX:-$ORVANE_ROOT/build/wineprefix}
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+# wlanapi/sensapi: only the project's own DLLs found beside the program.
+# mscoree/mshtml: keep wineboot from asking for Mono and Gecko.
+export WINEDLLOVERRIDES="wlanapi,sensapi=n;mscoree,mshtml=;winemenubuilder.exe=d"
+
+if [ -x /usr/lib/wine/wine64 ]; then
+    ORVANE_WINE=/usr/lib/wine/wine64
+else
+    ORVANE_WINE=$(command -v wine64 || command -v wine)
+fi
+ORVANE_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+# Creates the prefix once: wineboot, and a CJK font for the dialogs' "宋体".
+orvane_prefix() {
+    if [ -f "$WINEPREFIX/.orvane-ready" ]; then return 0; fi
+    mkdir -p "$WINEPREFIX"
+    echo "wine: preparing prefix $WINEPREFIX" >&2
+    "$ORVANE_WINE" wineboot -i >/dev/null 2>&1 || true
+    "$ORVANE_WINESERVER" -w
+    local reg
+    reg=$(mktemp --suffix=.reg)
+    # regedit reads a UTF-16 file with the version 5 header.
+    { printf '\xff\xfe'; printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+        '"宋体"="WenQuanYi Micro Hei"' \
+        '"SimSun"="WenQuanYi Micro Hei"' \
+        '"新宋体"="WenQuanYi Micro Hei"' \
+        '"NSimSun"="WenQuanYi Micro Hei"' \
+        '"Microsoft YaHei"="WenQuanYi Micro Hei"' \
+        '"微软雅黑"="WenQuanYi Micro Hei"' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
+        '"ShowCrashDialog"=dword:00000000' '' | iconv -f UTF-8 -t UTF-16LE; } > "$reg"
+    "$ORVANE_WINE" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1
+    "$ORVANE_WINESERVER" -w
+    rm -f "$reg"
+    touch "$WINEPREFIX/.orvane-ready"
+}
+
+winepath_w() { echo "Z:${1//\//\\}"; }
+
+# Starts Xvfb when there is no display. Sets ORVANE_XVFB_PID when it did.
+orvane_display() {
+    if [ -n "${DISPLAY:-}" ]; then return 0; fi
+    local n
+    for n in 91 92 93 94 95 96 97 98 99; do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+        ORVANE_XVFB_PID=$!
+        export DISPLAY=":$n"
+        local i
+        for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+        echo "Xvfb did not start on :$n" >&2
+        return 1
+    done
+    echo "no free display number for Xvfb" >&2
+    return 1
+}
+
+orvane_display_stop() {
+    if [ -n "${ORVANE_XVFB_PID:-}" ]; then kill "$ORVANE_XVFB_PID" 2>/dev/null || true; wait "$ORVANE_XVFB_PID" 2>/dev/null || true; fi
+}
