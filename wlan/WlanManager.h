@@ -28,6 +28,9 @@ public:
                  const wchar_t* ssidText, const wchar_t* password);
     BOOL DisConnect();
     BOOL StopConnection();
+    // Called first thing in the listener's teardown: ends a running attempt and
+    // withdraws the listener, so no report can reach an object being destroyed.
+    void DetachListener();
 
     CWlanConnectionListener* m_pListener = nullptr;  // set by the dialog, not owned
     int m_consoleOpen = 0;                           // set by the dialog
