@@ -1,37 +1,101 @@
 #pragma once
 
 // The one object through which the login dialog talks to the wireless service.
-// (Public surface used by the dialog; the WLAN owner fills in the rest.)
 
 #include <windows.h>
+#include <wlanapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "wlan/DiagLog.h"
 #include "wlan/NetworkEntry.h"
 #include "wlan/WlanConnectionListener.h"
-
-// Opens the "-d" diagnostic console (AllocConsole, stdout onto CONOUT$).
-void OpenLogConsole();
+#include "wlan/WlanHandles.h"
 
 class CWlanManager {
 public:
+    // Opens log.txt beside the running executable.
     CWlanManager();
+    // Same, with the executable's full path given: the log goes beside it, or
+    // nowhere when the path has no folder part.
+    explicit CWlanManager(const std::wstring& modulePath);
     ~CWlanManager();
     CWlanManager(const CWlanManager&) = delete;
     CWlanManager& operator=(const CWlanManager&) = delete;
 
+    // --- interfaces ------------------------------------------------------
+    // Appends the description of every wireless interface (list not emptied).
     BOOL GetInterfaceList(std::vector<std::wstring>& list);
+    // With the caller's open client handle: GUID of the first interface whose
+    // description equals text exactly. TRUE when found.
+    BOOL GetGUIDFromString(HANDLE hClient, const std::wstring& text, GUID* guid);
+    // State of the first interface with that description (0..7), -1 when there
+    // is none or no client handle, -2 when the interfaces cannot be listed.
+    int GetNetStatus(const std::wstring& text);
+    // The UTF-8 bytes of text as a DOT11_SSID. 87 when an argument is missing
+    // or the UTF-8 form is longer than 32 bytes (then the byte count is 0).
+    static DWORD MakeDot11Ssid(const wchar_t* text, PDOT11_SSID ssid);
+
+    // --- available networks ---------------------------------------------
     BOOL GetSSIDList(std::wstring description, std::vector<NetworkEntry>& list);
+    void AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network);
+    static const wchar_t* BssTypeName(DWORD bssType);
+    static const wchar_t* AuthAlgorithmName(DWORD algorithm);
+    static const wchar_t* CipherAlgorithmName(DWORD algorithm);
+    // authText of a row: the algorithm's name plus, on infrastructure
+    // networks, "-企业", "-个人" or "-8021X".
+    static std::wstring AuthText(DWORD bssType, DWORD algorithm, BOOL securityEnabled);
+
+    // --- profile and credentials ------------------------------------------
+    BOOL ConnectionFromTemp();
+    static int GetSsidType(const NetworkEntry& row);
+    BOOL SetEapUserData(HANDLE hClient, const std::wstring& ssid);
+
+    // --- connect attempt ----------------------------------------------------
     // Any argument may be null ("absent"): then nothing is started and the result is FALSE.
     BOOL Connect(const wchar_t* account, const wchar_t* interfaceName,
                  const wchar_t* ssidText, const wchar_t* password);
+    std::wstring FindAnsiSsid(const std::wstring& ssidText) const;
+    void SSIDConnection();
+    void WaitForConnected();
+    std::wstring GetAdapterIpAddress();
+    static std::wstring GuidToString(const GUID& guid);
+
+    // --- disconnect and stop ------------------------------------------------
     BOOL DisConnect();
     BOOL StopConnection();
     // Called first thing in the listener's teardown: ends a running attempt and
     // withdraws the listener, so no report can reach an object being destroyed.
     void DetachListener();
 
+    // --- fields -----------------------------------------------------------
     CWlanConnectionListener* m_pListener = nullptr;  // set by the dialog, not owned
-    int m_consoleOpen = 0;                           // set by the dialog
+    GUID m_interfaceGuid = {};
+    CWin32Handle m_hWorker;
+    std::wstring m_interfaceName;
+    std::wstring m_ssid;          // in the form of m_ansiNetworks
+    std::wstring m_account;
+    std::wstring m_password;
+    std::vector<NetworkEntry> m_networks;      // SSIDs decoded as UTF-8
+    std::vector<NetworkEntry> m_ansiNetworks;  // same rows, ANSI code page
+    CWlanClientHandle m_hClient;               // the worker's, while it is open
+    // Always present; its file side is absent when log.txt could not be
+    // opened. Shared so that a worker that outlives a stop can still write.
+    std::shared_ptr<CDiagLog> m_logFile;
+    int m_consoleOpen = 0;                     // set by the dialog
+
+private:
+    void OpenLog(const std::wstring& modulePath);
+    // Reports from operations of the manager; only when a listener is set.
+    void ReportConnectResult(int success, int code);
+    void ReportDisconnectResult(int success, int code);
+
+    // --- connect worker (private details) -----------------------------------
+    static DWORD WINAPI ConnectThreadProc(LPVOID param);
 };
+
+// Log path for an executable path: its folder plus "\log.txt"; empty when the
+// path has no backslash.
+std::wstring LogPathForModule(const std::wstring& modulePath);

@@ -1,0 +1,111 @@
+#include "wlan/DiagLog.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// One lock for both sides and every log object: a line is written whole and
+// the console sink cannot change under a writer.
+std::mutex& LogLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+FILE* g_consoleSink = nullptr;
+
+// The console shows code page 936 (Simplified Chinese). The conversion is done
+// here rather than through the C run-time locale, which is process-wide and
+// must not be switched while another thread writes.
+std::string ToConsoleBytes(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    int n = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+}  // namespace
+
+CDiagLog::~CDiagLog() { Close(); }
+
+bool CDiagLog::Open(const std::wstring& path) {
+    std::lock_guard<std::mutex> guard(LogLock());
+    if (m_file != nullptr) {
+        fclose(m_file);
+        m_file = nullptr;
+    }
+    if (path.empty()) return false;
+    m_file = _wfopen(path.c_str(), L"w,ccs=UNICODE");
+    return m_file != nullptr;
+}
+
+bool CDiagLog::IsOpen() const {
+    std::lock_guard<std::mutex> guard(LogLock());
+    return m_file != nullptr;
+}
+
+void CDiagLog::Close() {
+    std::lock_guard<std::mutex> guard(LogLock());
+    if (m_file != nullptr) {
+        fflush(m_file);
+        fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+void CDiagLog::File(const std::wstring& text) {
+    std::lock_guard<std::mutex> guard(LogLock());
+    if (m_file == nullptr) return;
+    // Character by character so that a text never stops early at an
+    // embedded null.
+    for (wchar_t c : text) fputwc(c, m_file);
+}
+
+void CDiagLog::Console(const std::wstring& text) { WriteConsoleLine(text); }
+
+void CDiagLog::ConsoleCode(const std::wstring& text, unsigned long code) {
+    WriteConsoleLine(text + std::to_wstring(code));
+}
+
+void CDiagLog::ConsoleSigned(const std::wstring& text, long value) {
+    WriteConsoleLine(text + std::to_wstring(value));
+}
+
+void CDiagLog::ConsoleText(const std::wstring& text, const std::wstring& value) {
+    WriteConsoleLine(text + value);
+}
+
+void CDiagLog::WriteConsoleLine(const std::wstring& line) {
+    std::string bytes = ToConsoleBytes(line);
+    bytes += '\n';
+    std::lock_guard<std::mutex> guard(LogLock());
+    if (g_consoleSink == nullptr) return;
+    fwrite(bytes.data(), 1, bytes.size(), g_consoleSink);
+    fflush(g_consoleSink);
+}
+
+void CDiagLog::SetConsoleSink(FILE* sink) {
+    std::lock_guard<std::mutex> guard(LogLock());
+    g_consoleSink = sink;
+}
+
+FILE* CDiagLog::ConsoleSink() {
+    std::lock_guard<std::mutex> guard(LogLock());
+    return g_consoleSink;
+}
+
+std::wstring MaskPassword(const std::wstring& password) {
+    return std::wstring(password.size(), L'*');
+}
+
+void OpenLogConsole() {
+    AllocConsole();
+    FILE* out = _wfreopen(L"CONOUT$", L"w", stdout);
+    CDiagLog::SetConsoleSink(out);
+}

@@ -1,0 +1,152 @@
+#include "wlan/WlanManager.h"
+
+#include <cwchar>
+
+namespace {
+
+// Description texts are fixed arrays in the service's records; never read past
+// them even if the service forgot the terminator.
+std::wstring DescriptionOf(const WLAN_INTERFACE_INFO& info) {
+    const size_t cap = sizeof(info.strInterfaceDescription) / sizeof(info.strInterfaceDescription[0]);
+    return std::wstring(info.strInterfaceDescription, wcsnlen(info.strInterfaceDescription, cap));
+}
+
+}  // namespace
+
+std::wstring LogPathForModule(const std::wstring& modulePath) {
+    size_t slash = modulePath.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return std::wstring();
+    return modulePath.substr(0, slash) + L"\\log.txt";
+}
+
+CWlanManager::CWlanManager() : m_logFile(std::make_shared<CDiagLog>()) {
+    wchar_t path[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    // A path cut off at the buffer's end names some other folder: no log then.
+    if (n == 0 || n >= MAX_PATH) return;
+    OpenLog(std::wstring(path, n));
+}
+
+CWlanManager::CWlanManager(const std::wstring& modulePath)
+    : m_logFile(std::make_shared<CDiagLog>()) {
+    OpenLog(modulePath);
+}
+
+void CWlanManager::OpenLog(const std::wstring& modulePath) {
+    std::wstring logPath = LogPathForModule(modulePath);
+    if (logPath.empty()) return;
+    m_logFile->Open(logPath);  // no file side when it cannot be opened
+}
+
+CWlanManager::~CWlanManager() {
+    if (m_consoleOpen) FreeConsole();
+    // The worker must be gone before the lists and the log go away.
+    StopConnection();
+    m_networks.clear();
+    m_ansiNetworks.clear();
+    m_logFile->Close();
+}
+
+void CWlanManager::ReportConnectResult(int success, int code) {
+    if (m_pListener != nullptr) m_pListener->OnConnectResult(success, code);
+}
+
+void CWlanManager::ReportDisconnectResult(int success, int code) {
+    if (m_pListener != nullptr) m_pListener->OnDisconnectResult(success, code);
+}
+
+BOOL CWlanManager::GetInterfaceList(std::vector<std::wstring>& list) {
+    CWlanClientHandle client;
+    if (client.Open() != ERROR_SUCCESS) {
+        m_logFile->File(L"打开无线网卡句柄失败\n");
+        m_logFile->Console(L"GetInterfaceList 打开无线网卡句柄失败");
+        return FALSE;
+    }
+    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
+    if (WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive()) != ERROR_SUCCESS) {
+        m_logFile->File(L"查找无线网卡失败\n");
+        m_logFile->Console(L"GetInterfaceList 查找无线网卡失败");
+        return FALSE;
+    }
+    if (interfaces) {
+        for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i)
+            list.push_back(DescriptionOf(interfaces->InterfaceInfo[i]));
+    }
+    return TRUE;
+}
+
+BOOL CWlanManager::GetGUIDFromString(HANDLE hClient, const std::wstring& text, GUID* guid) {
+    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
+    if (WlanEnumInterfaces(hClient, nullptr, interfaces.Receive()) != ERROR_SUCCESS) {
+        m_logFile->ConsoleCode(L"GetGUIDFromString error:", GetLastError());
+        return FALSE;
+    }
+    if (!interfaces || guid == nullptr) return FALSE;
+    for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
+        const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
+        if (DescriptionOf(info) == text) {
+            *guid = info.InterfaceGuid;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+int CWlanManager::GetNetStatus(const std::wstring& text) {
+    int state = -1;
+    CWlanClientHandle client;
+    DWORD rc = client.Open();
+    if (rc != ERROR_SUCCESS) {
+        m_logFile->File(L"打开无线网失败\n");
+        m_logFile->ConsoleCode(L"GetNetStatus 打开无线网失败:", rc);
+        ReportConnectResult(FALSE, static_cast<int>(rc));
+        return -1;
+    }
+    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
+    rc = WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive());
+    if (rc != ERROR_SUCCESS) {
+        m_logFile->File(L"查找无线网卡失败\n");
+        m_logFile->ConsoleCode(L"GetNetStatus 查找无线网卡失败:", rc);
+        ReportConnectResult(FALSE, static_cast<int>(rc));
+        return -2;
+    }
+    if (interfaces) {
+        for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
+            const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
+            if (DescriptionOf(info) == text) {
+                state = static_cast<int>(info.isState);
+                break;
+            }
+        }
+    }
+    return state;
+}
+
+DWORD CWlanManager::MakeDot11Ssid(const wchar_t* text, PDOT11_SSID ssid) {
+    if (text == nullptr || ssid == nullptr) return ERROR_INVALID_PARAMETER;
+    ssid->uSSIDLength = 0;
+    ZeroMemory(ssid->ucSSID, sizeof(ssid->ucSSID));
+    // 32 bytes plus the terminator.
+    char utf8[DOT11_SSID_MAX_LENGTH + 1] = {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
+    // n == 0: the name does not fit a DOT11_SSID. Cutting it would name some
+    // other network, so nothing is copied.
+    if (n <= 0) return ERROR_INVALID_PARAMETER;
+    ULONG length = static_cast<ULONG>(n - 1);
+    memcpy(ssid->ucSSID, utf8, length);
+    ssid->uSSIDLength = length;
+    return ERROR_SUCCESS;
+}
+
+// ---------------------------------------------------------------------------
+// TEMPORARY: the real StopConnection belongs with the disconnect code and
+// replaces this one. Until then there is no worker to stop.
+BOOL CWlanManager::StopConnection() {
+    m_interfaceName.clear();
+    m_ssid.clear();
+    m_account.clear();
+    m_password.clear();
+    m_hClient.Reset();
+    return TRUE;
+}
+// ---------------------------------------------------------------------------
