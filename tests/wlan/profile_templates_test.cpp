@@ -1,0 +1,367 @@
+// The profile and credentials texts: what a real XML parser reads from them.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/wlan/profile_xml_reader.h"
+#include "wlan/ProfileTemplates.h"
+#include "wlan/ServerValidation.h"
+#include "wlan/XmlEscape.h"
+
+namespace {
+
+const std::wstring kWlanNs = L"http://www.microsoft.com/networking/WLAN/profile/v1";
+const std::wstring kTricky = L"a&b<c>d\"e'f &amp; ]]>";
+
+std::vector<ParsedElement> Parse(const std::wstring& xml)
+{
+    std::vector<ParsedElement> elements;
+    EXPECT_TRUE(ParseXmlText(xml, elements)) << "not well-formed: " << std::string(xml.begin(), xml.end());
+    return elements;
+}
+
+std::wstring Profile(int kind, const std::wstring& name, const std::wstring& password = L"",
+                     const ServerValidationSettings* sv = nullptr, const std::wstring& hex = L"")
+{
+    ProfileValues values;
+    values.name = name;
+    values.password = password;
+    values.serverValidation = sv;
+    values.ssidHex = hex;
+    std::wstring text;
+    EXPECT_TRUE(FillProfileTemplate(kind, values, kProfileTextChars, text));
+    return text;
+}
+
+typedef std::vector<std::pair<std::wstring, std::wstring>> Rows;
+
+// Leaf elements (with text) in document order, as path/value pairs.
+Rows Leaves(const std::vector<ParsedElement>& elements)
+{
+    Rows rows;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const bool leaf = i + 1 == elements.size() ||
+                          elements[i + 1].path.compare(0, elements[i].path.size() + 1,
+                                                       elements[i].path + L"/") != 0;
+        if (leaf) rows.emplace_back(elements[i].path, elements[i].text);
+    }
+    return rows;
+}
+
+TEST(ProfileTemplates, OpenProfileHasTheElementsInSchemaOrder)
+{
+    const std::wstring text = Profile(kProfileOpen, L"eduroam");
+    EXPECT_EQ(0u, text.find(L"<?xml version=\"1.0\"?><WLANProfile"));
+    const auto elements = Parse(text);
+    const Rows expected = {
+        {L"WLANProfile/name", L"eduroam"},
+        {L"WLANProfile/SSIDConfig/SSID/name", L"eduroam"},
+        {L"WLANProfile/SSIDConfig/nonBroadcast", L"false"},
+        {L"WLANProfile/connectionType", L"ESS"},
+        {L"WLANProfile/connectionMode", L"manual"},
+        {L"WLANProfile/MSM/security/authEncryption/authentication", L"open"},
+        {L"WLANProfile/MSM/security/authEncryption/encryption", L"none"},
+        {L"WLANProfile/MSM/security/authEncryption/useOneX", L"false"},
+    };
+    EXPECT_EQ(expected, Leaves(elements));
+    for (const auto& e : elements) EXPECT_EQ(kWlanNs, e.ns) << std::string(e.path.begin(), e.path.end());
+}
+
+TEST(ProfileTemplates, PersonalProfileCarriesThePassPhraseAndNoNonBroadcast)
+{
+    const auto elements = Parse(Profile(kProfilePersonal, L"home", L"secret123"));
+    const Rows expected = {
+        {L"WLANProfile/name", L"home"},
+        {L"WLANProfile/SSIDConfig/SSID/name", L"home"},
+        {L"WLANProfile/connectionType", L"ESS"},
+        {L"WLANProfile/connectionMode", L"auto"},
+        {L"WLANProfile/autoSwitch", L"false"},
+        {L"WLANProfile/MSM/security/authEncryption/authentication", L"WPA2PSK"},
+        {L"WLANProfile/MSM/security/authEncryption/encryption", L"AES"},
+        {L"WLANProfile/MSM/security/authEncryption/useOneX", L"false"},
+        {L"WLANProfile/MSM/security/sharedKey/keyType", L"passPhrase"},
+        {L"WLANProfile/MSM/security/sharedKey/protected", L"false"},
+        {L"WLANProfile/MSM/security/sharedKey/keyMaterial", L"secret123"},
+    };
+    EXPECT_EQ(expected, Leaves(elements));
+}
+
+TEST(ProfileTemplates, EnterpriseProfileIsPeapMsChapV2InThePublishedNamespaces)
+{
+    const std::wstring text = Profile(kProfileEnterprise, L"eduroam");
+    EXPECT_EQ(0u, text.find(L"<?xml version=\"1.0\" ?><WLANProfile"));
+    EXPECT_NE(std::wstring::npos, text.find(L"<name xml:space=\"preserve\">eduroam</name>"));
+    EXPECT_EQ(std::wstring::npos, text.find(L"https:"));
+    const auto elements = Parse(text);
+
+    const std::wstring mp = L"http://www.microsoft.com/provisioning/";
+    const std::wstring eap = L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig";
+    const std::wstring peap = eap + L"/Config/Eap/EapType";
+    struct Row {
+        std::wstring path, ns, text;
+    };
+    const std::vector<Row> expected = {
+        {L"WLANProfile/name", kWlanNs, L"eduroam"},
+        {L"WLANProfile/SSIDConfig/SSID/name", kWlanNs, L"eduroam"},
+        {L"WLANProfile/SSIDConfig/nonBroadcast", kWlanNs, L"true"},
+        {L"WLANProfile/connectionType", kWlanNs, L"ESS"},
+        {L"WLANProfile/connectionMode", kWlanNs, L"auto"},
+        {L"WLANProfile/autoSwitch", kWlanNs, L"false"},
+        {L"WLANProfile/MSM/security/authEncryption/authentication", kWlanNs, L"WPA2"},
+        {L"WLANProfile/MSM/security/authEncryption/encryption", kWlanNs, L"AES"},
+        {L"WLANProfile/MSM/security/authEncryption/useOneX", kWlanNs, L"true"},
+        {L"WLANProfile/MSM/security/OneX/cacheUserData", L"http://www.microsoft.com/networking/OneX/v1", L"true"},
+        {L"WLANProfile/MSM/security/OneX/authMode", L"http://www.microsoft.com/networking/OneX/v1", L"machineOrUser"},
+        {eap + L"/EapMethod/Type", mp + L"EapCommon", L"25"},
+        {eap + L"/EapMethod/VendorId", mp + L"EapCommon", L"0"},
+        {eap + L"/EapMethod/VendorType", mp + L"EapCommon", L"0"},
+        {eap + L"/EapMethod/AuthorId", mp + L"EapCommon", L"0"},
+        {eap + L"/Config/Eap/Type", mp + L"BaseEapConnectionPropertiesV1", L"25"},
+        {peap + L"/ServerValidation/DisableUserPromptForServerValidation", mp + L"MsPeapConnectionPropertiesV1", L"false"},
+        {peap + L"/ServerValidation/ServerNames", mp + L"MsPeapConnectionPropertiesV1", L""},
+        {peap + L"/FastReconnect", mp + L"MsPeapConnectionPropertiesV1", L"false"},
+        {peap + L"/InnerEapOptional", mp + L"MsPeapConnectionPropertiesV1", L"false"},
+        {peap + L"/Eap/Type", mp + L"BaseEapConnectionPropertiesV1", L"26"},
+        {peap + L"/Eap/EapType/UseWinLogonCredentials", mp + L"MsChapV2ConnectionPropertiesV1", L"false"},
+        {peap + L"/EnableQuarantineChecks", mp + L"MsPeapConnectionPropertiesV1", L"false"},
+        {peap + L"/RequireCryptoBinding", mp + L"MsPeapConnectionPropertiesV1", L"false"},
+        {peap + L"/PeapExtensions/PerformServerValidation", mp + L"MsPeapConnectionPropertiesV2", L"true"},
+        {peap + L"/PeapExtensions/AcceptServerName", mp + L"MsPeapConnectionPropertiesV2", L"false"},
+    };
+    std::vector<Row> leaves;
+    for (const auto& leaf : Leaves(elements)) {
+        const ParsedElement* e = FindElement(elements, leaf.first);
+        leaves.push_back({leaf.first, e->ns, leaf.second});
+    }
+    ASSERT_EQ(expected.size(), leaves.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].path, leaves[i].path) << i;
+        EXPECT_EQ(expected[i].ns, leaves[i].ns) << i;
+        EXPECT_EQ(expected[i].text, leaves[i].text) << i;
+    }
+    EXPECT_EQ(mp + L"EapHostConfig", FindElement(elements, eap + L"/Config")->ns);
+    EXPECT_EQ(mp + L"BaseEapConnectionPropertiesV1", FindElement(elements, peap + L"/Eap")->ns);
+}
+
+TEST(ProfileTemplates, SpecialCharactersRoundTripThroughEveryTemplate)
+{
+    for (int kind : {kProfileOpen, kProfilePersonal, kProfileEnterprise}) {
+        SCOPED_TRACE(kind);
+        const auto elements = Parse(Profile(kind, kTricky, kTricky));
+        EXPECT_EQ(kTricky, FindElement(elements, L"WLANProfile/name")->text);
+        EXPECT_EQ(kTricky, FindElement(elements, L"WLANProfile/SSIDConfig/SSID/name")->text);
+        if (kind == kProfilePersonal) {
+            EXPECT_EQ(kTricky, FindElement(elements, L"WLANProfile/MSM/security/sharedKey/keyMaterial")->text);
+        }
+    }
+}
+
+TEST(ProfileTemplates, ValuesAreNotTrimmedOrConverted)
+{
+    const std::wstring name = L"  校园 网 ";
+    const auto elements = Parse(Profile(kProfileEnterprise, name));
+    EXPECT_EQ(name, FindElement(elements, L"WLANProfile/SSIDConfig/SSID/name")->text);
+}
+
+TEST(ProfileTemplates, HexGoesBeforeTheNameInsideSsid)
+{
+    for (int kind : {kProfileOpen, kProfilePersonal, kProfileEnterprise}) {
+        const auto elements = Parse(Profile(kind, L"\x00D0\x00A3", L"password", nullptr, L"D0A3"));
+        std::vector<std::wstring> ssidChildren;
+        for (const auto& e : elements)
+            if (e.path.rfind(L"WLANProfile/SSIDConfig/SSID/", 0) == 0) ssidChildren.push_back(e.path + L"=" + e.text);
+        const std::vector<std::wstring> expected = {L"WLANProfile/SSIDConfig/SSID/hex=D0A3",
+                                                    L"WLANProfile/SSIDConfig/SSID/name=\x00D0\x00A3"};
+        EXPECT_EQ(expected, ssidChildren) << kind;
+    }
+}
+
+TEST(ProfileTemplates, ServerValidationSettingsLandEscapedAfterServerNames)
+{
+    ServerValidationSettings sv;
+    sv.serverNames = L"radius.example.org;<evil>&\"'";
+    sv.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567",
+                         L"89ABCDEF0123456789ABCDEF0123456789ABCDEF"};
+    const auto elements = Parse(Profile(kProfileEnterprise, L"eduroam", L"", &sv));
+    std::vector<std::wstring> children;
+    const std::wstring prefix =
+        L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/EapType/ServerValidation/";
+    for (const auto& e : elements)
+        if (e.path.rfind(prefix, 0) == 0) children.push_back(e.path.substr(prefix.size()) + L"=" + e.text);
+    const std::vector<std::wstring> expected = {
+        L"DisableUserPromptForServerValidation=false",
+        L"ServerNames=" + sv.serverNames,
+        L"TrustedRootCA=" + sv.trustedRootCAs[0],
+        L"TrustedRootCA=" + sv.trustedRootCAs[1],
+    };
+    EXPECT_EQ(expected, children);
+}
+
+TEST(ProfileTemplates, CredentialsCarryRoutingIdentityAccountAndPassword)
+{
+    std::wstring text;
+    ASSERT_TRUE(FillCredentialsTemplate(L"eduroam" + kTricky, L"user" + kTricky, L"pw" + kTricky,
+                                        kCredentialsTextChars, text));
+    EXPECT_EQ(0u, text.find(L"<?xml version=\"1.0\"?><EapHostUserCredentials"));
+    const auto elements = Parse(text);
+    const std::wstring mp = L"http://www.microsoft.com/provisioning/";
+    struct Row {
+        std::wstring path, ns, text;
+    };
+    const std::wstring inner = L"EapHostUserCredentials/Credentials/Eap/EapType/Eap";
+    const std::vector<Row> expected = {
+        {L"EapHostUserCredentials/EapMethod/Type", mp + L"EapCommon", L"25"},
+        {L"EapHostUserCredentials/EapMethod/AuthorId", mp + L"EapCommon", L"0"},
+        {L"EapHostUserCredentials/Credentials/Eap/Type", mp + L"BaseEapUserPropertiesV1", L"25"},
+        {L"EapHostUserCredentials/Credentials/Eap/EapType/RoutingIdentity", mp + L"MsPeapUserPropertiesV1", L"eduroam" + kTricky},
+        {inner + L"/Type", mp + L"BaseEapUserPropertiesV1", L"26"},
+        {inner + L"/EapType/Username", mp + L"MsChapV2UserPropertiesV1", L"user" + kTricky},
+        {inner + L"/EapType/Password", mp + L"MsChapV2UserPropertiesV1", L"pw" + kTricky},
+    };
+    const Rows leaves = Leaves(elements);
+    ASSERT_EQ(expected.size(), leaves.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].path, leaves[i].first) << i;
+        // Wine's xmllite keeps the root's binding of a prefix that an inner
+        // element declares again, so the redeclared baseEap prefix is checked
+        // on the text below instead.
+        if (expected[i].ns != mp + L"BaseEapUserPropertiesV1") {
+            EXPECT_EQ(expected[i].ns, FindElement(elements, leaves[i].first)->ns) << i;
+        }
+        EXPECT_EQ(expected[i].text, leaves[i].second) << i;
+    }
+    EXPECT_EQ(mp + L"EapHostUserCredentials", elements[0].ns);
+    const size_t credentials = text.find(L"<Credentials ");
+    const size_t credentialsEnd = text.find(L'>', credentials);
+    EXPECT_NE(std::wstring::npos,
+              text.substr(credentials, credentialsEnd - credentials)
+                  .find(L" xmlns:baseEap=\"http://www.microsoft.com/provisioning/BaseEapUserPropertiesV1\""));
+    EXPECT_LT(text.find(L"xmlns:baseEap=\"http://www.microsoft.com/provisioning/BaseEapMethodUserCredentials\""),
+              credentials);
+}
+
+TEST(ProfileTemplates, TextThatDoesNotFitIsRefusedWholeNotCut)
+{
+    ProfileValues values;
+    values.name = L"n";
+    std::wstring exact;
+    ASSERT_TRUE(FillProfileTemplate(kProfileOpen, values, kProfileTextChars, exact));
+    std::wstring out = L"old";
+    // Text plus terminator exactly fills the room: accepted.
+    EXPECT_TRUE(FillProfileTemplate(kProfileOpen, values, exact.size() + 1, out));
+    EXPECT_EQ(exact, out);
+    // One character short: refused and nothing partial left behind.
+    EXPECT_FALSE(FillProfileTemplate(kProfileOpen, values, exact.size(), out));
+    EXPECT_TRUE(out.empty());
+
+    // Escaping counts: 4000 ampersands become 20000 characters.
+    values.name.assign(4000, L'&');
+    EXPECT_FALSE(FillProfileTemplate(kProfileEnterprise, values, kProfileTextChars, out));
+    values.password.assign(kProfileTextChars, L'x');
+    values.name = L"n";
+    EXPECT_FALSE(FillProfileTemplate(kProfilePersonal, values, kProfileTextChars, out));
+
+    EXPECT_FALSE(FillCredentialsTemplate(L"n", L"a", std::wstring(2500, L'<'), kCredentialsTextChars, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(FillCredentialsTemplate(L"n", L"a", std::wstring(1000, L'<'), kCredentialsTextChars, out));
+}
+
+TEST(XmlEscape, EscapesTheFivePredefinedEntitiesOnly)
+{
+    EXPECT_EQ(L"&amp;&lt;&gt;&quot;&apos;", XmlEscape(L"&<>\"'"));
+    EXPECT_EQ(L"plain 校园网 %s", XmlEscape(L"plain 校园网 %s"));
+    EXPECT_EQ(L"", XmlEscape(L""));
+    EXPECT_EQ(L"****", MaskSecret(L"a&<b"));
+}
+
+TEST(SsidHex, OnlyNamesThatAreNotTheirOwnAsciiBytesNeedHex)
+{
+    const unsigned char edu[] = {'e', 'd', 'u', 'r', 'o', 'a', 'm'};
+    EXPECT_EQ(L"", SsidHexForProfile(L"eduroam", edu, 7));
+    EXPECT_EQ(L"", SsidHexForProfile(L"", nullptr, 0));
+    // A name decoded differently from its bytes (here a case change).
+    EXPECT_EQ(L"656475726F616D", SsidHexForProfile(L"Eduroam", edu, 7));
+    // GBK "校园" as bytes, whatever the decoded text looks like.
+    const unsigned char gbk[] = {0xD0, 0xA3, 0xD4, 0xB0};
+    EXPECT_EQ(L"D0A3D4B0", SsidHexForProfile(L"校园", gbk, 4));
+    // Control characters are not printable ASCII.
+    const unsigned char tab[] = {'a', '\t'};
+    EXPECT_EQ(L"6109", SsidHexForProfile(L"a\t", tab, 2));
+}
+
+TEST(ServerValidation, ThumbprintsMustBeFortyHexDigits)
+{
+    EXPECT_EQ(L"0123456789ABCDEF0123456789ABCDEF01234567",
+              NormalizeThumbprint(L"01 23 45 67 89 ab cd ef 01:23:45:67:89:AB:CD:EF:01:23:45:67"));
+    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF0123456"));     // 39
+    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF012345678"));   // 41
+    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF0123456<"));    // markup
+    EXPECT_EQ(L"", NormalizeThumbprint(L""));
+}
+
+class ServerValidationRegistry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_base = L"Software\\OrvaneTest\\sv" + std::to_wstring(GetCurrentProcessId());
+        m_policy = m_base + L"\\Policy";
+        m_user = m_base + L"\\User";
+    }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, m_base.c_str()); }
+
+    void Set(const std::wstring& key, const wchar_t* name, DWORD type, const std::wstring& data)
+    {
+        HKEY h = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
+                                                 KEY_SET_VALUE, nullptr, &h, nullptr));
+        RegSetValueExW(h, name, 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
+                       static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(h);
+    }
+    ServerValidationSettings Load()
+    {
+        return LoadServerValidationSettings(HKEY_CURRENT_USER, m_policy.c_str(), HKEY_CURRENT_USER,
+                                            m_user.c_str());
+    }
+
+    std::wstring m_base, m_policy, m_user;
+};
+
+TEST_F(ServerValidationRegistry, NothingSetMeansBothEmpty)
+{
+    const ServerValidationSettings sv = Load();
+    EXPECT_TRUE(sv.serverNames.empty());
+    EXPECT_TRUE(sv.trustedRootCAs.empty());
+}
+
+TEST_F(ServerValidationRegistry, UserValuesAreReadAndBadThumbprintsSkipped)
+{
+    Set(m_user, L"ServerNames", REG_SZ, L"radius.example.org;nps.example.org");
+    // REG_MULTI_SZ: entries separated by NULs, list ended by an empty entry.
+    Set(m_user, L"TrustedRootCA", REG_MULTI_SZ,
+        std::wstring(L"01:23:45:67:89:ab:cd:ef:01:23:45:67:89:ab:cd:ef:01:23:45:67") + L'\0' +
+            L"not-a-thumbprint" + L'\0' + L"89ABCDEF0123456789ABCDEF0123456789ABCDEF" + L'\0');
+    const ServerValidationSettings sv = Load();
+    EXPECT_EQ(L"radius.example.org;nps.example.org", sv.serverNames);
+    const std::vector<std::wstring> expected = {L"0123456789ABCDEF0123456789ABCDEF01234567",
+                                                L"89ABCDEF0123456789ABCDEF0123456789ABCDEF"};
+    EXPECT_EQ(expected, sv.trustedRootCAs);
+}
+
+TEST_F(ServerValidationRegistry, PolicyWinsValueByValue)
+{
+    Set(m_user, L"ServerNames", REG_SZ, L"user.example.org");
+    Set(m_user, L"TrustedRootCA", REG_SZ, L"0123456789ABCDEF0123456789ABCDEF01234567");
+    Set(m_policy, L"ServerNames", REG_SZ, L"policy.example.org");
+    const ServerValidationSettings sv = Load();
+    EXPECT_EQ(L"policy.example.org", sv.serverNames);
+    ASSERT_EQ(1u, sv.trustedRootCAs.size());
+    EXPECT_EQ(L"0123456789ABCDEF0123456789ABCDEF01234567", sv.trustedRootCAs[0]);
+}
+
+}  // namespace
