@@ -1,18 +1,56 @@
 #pragma once
 
 // The saved accounts in config.ini beside the executable.
-// (Public surface used by the dialog; the store's owner fills in the rest.)
+//
+// Layout (plain names):
+//   [usr]            last=<name>  count=<n>  name0=<name> ... name<n-1>=<name>
+//   [<name>]         pwd=<EncodePassword of the password, or empty>  auto=1|0
+// Names that the profile functions cannot carry unchanged are written in an
+// encoded form (see AccountNameCodec.h). The file is created as UTF-16 text.
+//
+// Every operation takes the store's lock: the dialog's thread queries while a
+// connect worker may be saving.
 
 #include <list>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "config/AccountRecord.h"
 
 class CAccountConfig {
 public:
+    // Works on config.ini beside the running executable.
+    CAccountConfig();
+    // Works on the given config file (a full path).
+    explicit CAccountConfig(std::wstring configPath);
+    CAccountConfig(const CAccountConfig&) = delete;
+    CAccountConfig& operator=(const CAccountConfig&) = delete;
+
+    // Reads the file once; a missing file loads as an empty store. Always true.
     bool LoadConfig();
     std::list<std::wstring> GetAccountNames() const;
     std::wstring GetLastAccount() const;
+    // The record saved under exactly this name, or 0, 0 and no password.
     AccountRecord GetAccount(const std::wstring& name) const;
+    // Makes the name the last account, adds it to the list when it is new and
+    // writes its settings; the record in memory of a known name is kept as it
+    // was loaded. An empty name is ignored.
     void SaveAccount(std::wstring name, AccountRecord record);
+
+private:
+    void WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const;
+    void AppendNameKey(const std::wstring& storedName);
+
+    std::list<std::wstring> m_accountNames;
+    std::map<std::wstring, AccountRecord> m_accounts;
+    std::wstring m_lastAccount;
+    std::wstring m_configPath;
+
+    std::wstring m_givenPath;
+    bool m_hasGivenPath = false;
+    // Index of the next "name%d" key: one past "count" as loaded, so that a
+    // file whose name keys have gaps never gets a listed key overwritten.
+    int m_nextNameIndex = 0;
+    mutable std::mutex m_lock;
 };

@@ -1,0 +1,166 @@
+#include "config/AccountConfig.h"
+
+#include <climits>
+#include <set>
+#include <utility>
+
+#include "config/AccountNameCodec.h"
+#include "config/ConfigPath.h"
+#include "config/PasswordCodec.h"
+#include "config/ProfileFile.h"
+
+namespace {
+
+const wchar_t kListSection[] = L"usr";
+const wchar_t kLastKey[] = L"last";
+const wchar_t kCountKey[] = L"count";
+const wchar_t kPasswordKey[] = L"pwd";
+const wchar_t kAutoKey[] = L"auto";
+
+std::wstring NameKey(int index)
+{
+    return L"name" + std::to_wstring(index);
+}
+
+// The index of a key that a lookup of "name%d" would find, or -1.
+int NameKeyIndex(const std::wstring& key)
+{
+    static const wchar_t kLower[] = L"name";
+    static const wchar_t kUpper[] = L"NAME";
+    if (key.size() <= 4 || key.size() > 14) return -1;
+    for (size_t i = 0; i < 4; ++i) {
+        if (key[i] != kLower[i] && key[i] != kUpper[i]) return -1;
+    }
+    if (key[4] == L'0' && key.size() > 5) return -1;  // "name01" is not "name1"
+    long long value = 0;
+    for (size_t i = 4; i < key.size(); ++i) {
+        if (key[i] < L'0' || key[i] > L'9') return -1;
+        value = value * 10 + (key[i] - L'0');
+        if (value > INT_MAX) return -1;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+CAccountConfig::CAccountConfig() = default;
+
+CAccountConfig::CAccountConfig(std::wstring configPath) : m_givenPath(std::move(configPath)), m_hasGivenPath(true)
+{
+}
+
+bool CAccountConfig::LoadConfig()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::wstring path = m_hasGivenPath ? m_givenPath : ConfigPathBesideExecutable();
+    if (!IsUsableConfigPath(path)) {
+        // No file to work on: the accounts of this run stay in memory.
+        m_configPath.clear();
+        return true;
+    }
+
+    m_lastAccount = AccountNameFromStored(ReadProfileText(kListSection, kLastKey, path));
+    int count = ReadProfileNumber(kListSection, kCountKey, path);
+
+    // Only the name keys that exist are read, so a huge "count" costs nothing.
+    std::set<int> indices;
+    if (count > 0) {
+        for (const std::wstring& key : ReadProfileKeyNames(kListSection, path)) {
+            int index = NameKeyIndex(key);
+            if (index >= 0 && index < count) indices.insert(index);
+        }
+    }
+    for (int index : indices) {
+        std::wstring stored = ReadProfileText(kListSection, NameKey(index), path);
+        if (!stored.empty()) m_accountNames.push_back(AccountNameFromStored(stored));
+    }
+    m_nextNameIndex = count > 0 ? count : 0;
+
+    for (const std::wstring& name : m_accountNames) {
+        if (m_accounts.count(name) != 0) continue;  // a name listed twice keeps its first record
+        std::wstring section = StoredAccountName(name);
+        AccountRecord record;
+        std::wstring value = ReadProfileText(section, kPasswordKey, path);
+        record.password = value.empty() ? std::wstring() : DecodePassword(value);
+        record.autoLogin = ReadProfileNumber(section, kAutoKey, path);
+        record.savePassword = record.password.empty() ? 0 : 1;
+        m_accounts.emplace(name, std::move(record));
+    }
+
+    m_configPath = path;
+    return true;
+}
+
+std::list<std::wstring> CAccountConfig::GetAccountNames() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_accountNames;
+}
+
+std::wstring CAccountConfig::GetLastAccount() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_lastAccount;
+}
+
+AccountRecord CAccountConfig::GetAccount(const std::wstring& name) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_accounts.find(name);
+    return it == m_accounts.end() ? AccountRecord() : it->second;
+}
+
+void CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
+{
+    if (name.empty()) return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    const bool writable = IsUsableConfigPath(m_configPath);
+    if (writable) CreateUnicodeProfileFile(m_configPath);
+
+    const std::wstring stored = StoredAccountName(name);
+    bool known = false;
+    for (const std::wstring& listed : m_accountNames) {
+        if (listed == name) {
+            known = true;
+            break;
+        }
+    }
+
+    m_lastAccount = name;
+    if (writable) WriteProfileText(kListSection, kLastKey, stored, m_configPath);
+
+    if (!known) {
+        m_accountNames.push_back(name);
+        if (writable) {
+            AppendNameKey(stored);
+            // Whatever an earlier account of this name left there goes.
+            ClearProfileSection(stored, m_configPath);
+        }
+    }
+    if (writable) WriteAccountSettings(stored, record);
+    if (!known) m_accounts.emplace(name, std::move(record));
+}
+
+void CAccountConfig::AppendNameKey(const std::wstring& storedName)
+{
+    if (m_nextNameIndex < INT_MAX) {
+        int index = m_nextNameIndex++;
+        WriteProfileText(kListSection, kCountKey, std::to_wstring(index + 1), m_configPath);
+        WriteProfileText(kListSection, NameKey(index), storedName, m_configPath);
+        return;
+    }
+    // "count" cannot grow further: renumber the listed names from 0. Going up
+    // from 0 only ever overwrites a key whose name has been written lower down.
+    int index = 0;
+    for (const std::wstring& name : m_accountNames)
+        WriteProfileText(kListSection, NameKey(index++), StoredAccountName(name), m_configPath);
+    WriteProfileText(kListSection, kCountKey, std::to_wstring(index), m_configPath);
+    m_nextNameIndex = index;
+}
+
+void CAccountConfig::WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const
+{
+    std::wstring value = record.savePassword == 1 ? EncodePassword(record.password) : std::wstring();
+    WriteProfileText(section, kPasswordKey, value, m_configPath);
+    WriteProfileText(section, kAutoKey, record.autoLogin == 1 ? L"1" : L"0", m_configPath);
+}

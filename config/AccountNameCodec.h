@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// How an account name is written into config.ini, both as the value of
+// "last"/"nameN" and as the name of the account's own section.
+//
+// Plain names are written as they are, so existing files keep their layout.
+// A name the profile functions cannot carry unchanged (empty, "usr" in any
+// letter case, "[" or "]", a control character such as a line break, space
+// at either end, enclosing quotes, or the start of an encoded form) is written
+// as "~~" followed by four upper-case hex digits per UTF-16 unit. The encoded
+// form has no letter-case twin, so two different names never share a section
+// through it.
+std::wstring StoredAccountName(const std::wstring& name);
+
+// The name back from a stored value: an encoded form is decoded (hex digits
+// in either case), any other text is the name itself.
+std::wstring AccountNameFromStored(const std::wstring& stored);
+
+bool AccountNameNeedsEncoding(const std::wstring& name);

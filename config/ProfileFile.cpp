@@ -1,0 +1,90 @@
+#include "config/ProfileFile.h"
+
+#include <windows.h>
+
+namespace {
+
+// Values beyond this are cut; no file this tool writes comes near it.
+const DWORD kMaxValueUnits = 1u << 24;
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : m_h(h) {}
+    ~FileHandle()
+    {
+        if (m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE get() const { return m_h; }
+    bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_h;
+};
+
+// GetPrivateProfileStringW into a buffer that grows until the text fits.
+// `slack` is what the call leaves short of the buffer when it had to cut:
+// 1 for a value, 2 for a list of names.
+std::wstring ReadGrowing(const wchar_t* section, const wchar_t* key, const std::wstring& path, DWORD slack)
+{
+    std::wstring buffer;
+    DWORD size = 260;
+    for (;;) {
+        buffer.assign(size, L'\0');
+        DWORD got = GetPrivateProfileStringW(section, key, L"", &buffer[0], size, path.c_str());
+        if (got + slack < size || size >= kMaxValueUnits) {
+            buffer.resize(got < size ? got : size);
+            return buffer;
+        }
+        size *= 2;
+    }
+}
+
+}  // namespace
+
+std::wstring ReadProfileText(const std::wstring& section, const std::wstring& key, const std::wstring& path)
+{
+    return ReadGrowing(section.c_str(), key.c_str(), path, 1);
+}
+
+int ReadProfileNumber(const std::wstring& section, const std::wstring& key, const std::wstring& path)
+{
+    return static_cast<int>(GetPrivateProfileIntW(section.c_str(), key.c_str(), 0, path.c_str()));
+}
+
+std::vector<std::wstring> ReadProfileKeyNames(const std::wstring& section, const std::wstring& path)
+{
+    std::wstring list = ReadGrowing(section.c_str(), nullptr, path, 2);
+    std::vector<std::wstring> names;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t stop = list.find(L'\0', start);
+        if (stop == std::wstring::npos) stop = list.size();
+        if (stop > start) names.push_back(list.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return names;
+}
+
+bool WriteProfileText(const std::wstring& section, const std::wstring& key, const std::wstring& value,
+                      const std::wstring& path)
+{
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != FALSE;
+}
+
+bool ClearProfileSection(const std::wstring& section, const std::wstring& path)
+{
+    // An empty list of "key=value" strings: two terminating zeros.
+    static const wchar_t kNoKeys[2] = {L'\0', L'\0'};
+    return WritePrivateProfileSectionW(section.c_str(), kNoKeys, path.c_str()) != FALSE;
+}
+
+void CreateUnicodeProfileFile(const std::wstring& path)
+{
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return;  // exists already, or cannot be made: the writes decide
+    static const unsigned char kBom[2] = {0xFF, 0xFE};
+    DWORD written = 0;
+    WriteFile(file.get(), kBom, sizeof kBom, &written, nullptr);
+}

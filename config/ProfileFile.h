@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Thin wrappers over the Windows profile (INI) functions for one file path.
+// Section and key names match without regard to letter case.
+
+// The whole value, however long; empty when the file, section or key is missing.
+std::wstring ReadProfileText(const std::wstring& section, const std::wstring& key, const std::wstring& path);
+
+// The value as a decimal integer; 0 when missing or not a number.
+int ReadProfileNumber(const std::wstring& section, const std::wstring& key, const std::wstring& path);
+
+// The key names of a section, in file order.
+std::vector<std::wstring> ReadProfileKeyNames(const std::wstring& section, const std::wstring& path);
+
+bool WriteProfileText(const std::wstring& section, const std::wstring& key, const std::wstring& value,
+                      const std::wstring& path);
+
+// Leaves the section present and without any key.
+bool ClearProfileSection(const std::wstring& section, const std::wstring& path);
+
+// Creates a missing file as empty UTF-16LE text (byte-order mark only), so
+// that the profile functions keep writing it as UTF-16 and names in any
+// script survive. An existing file is left as it is.
+void CreateUnicodeProfileFile(const std::wstring& path);
