@@ -1,0 +1,149 @@
+// The diagnostic log on its own: file encoding, console encoding and the
+// whole-line guarantee under two writers.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "tests/wlan/wlan_test_support.h"
+#include "wlan/DiagLog.h"
+
+using namespace wlantest;
+
+namespace {
+
+// UTF-16LE bytes of a text, for comparing the file byte by byte.
+std::string Utf16Bytes(const std::wstring& text) {
+    std::string bytes;
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(DiagLogFile, StartsWithBomAndWritesCrLfForNewline) {
+    TempDir dir;
+    CDiagLog log;
+    ASSERT_TRUE(log.Open(dir.File(L"log.txt")));
+    log.File(L"查找无线网卡失败\n");
+    log.File(L"no newline");
+    log.File(L"x\n");
+    log.Close();
+    std::string expected = "\xFF\xFE" + Utf16Bytes(L"查找无线网卡失败\r\nno newlinex\r\n");
+    EXPECT_EQ(expected, ReadBytes(dir.File(L"log.txt")));
+}
+
+TEST(DiagLogFile, OpenEmptiesAnExistingFile) {
+    TempDir dir;
+    FILE* old = _wfopen(dir.File(L"log.txt").c_str(), L"wb");
+    ASSERT_NE(nullptr, old);
+    fputs("left over from the last run, much longer than the new content", old);
+    fclose(old);
+
+    CDiagLog log;
+    ASSERT_TRUE(log.Open(dir.File(L"log.txt")));
+    log.File(L"a");
+    log.Close();
+    EXPECT_EQ(std::string("\xFF\xFE") + "a" + std::string(1, '\0'), ReadBytes(dir.File(L"log.txt")));
+}
+
+TEST(DiagLogFile, NoFileSideWhenTheFolderDoesNotExist) {
+    TempDir dir;
+    CDiagLog log;
+    EXPECT_FALSE(log.Open(dir.File(L"missing\\log.txt")));
+    EXPECT_FALSE(log.IsOpen());
+    log.File(L"goes nowhere\n");  // must not crash
+    ConsoleCapture console;
+    log.Console(L"console still works");
+    EXPECT_EQ(std::vector<std::wstring>{L"console still works"}, console.Lines());
+}
+
+TEST(DiagLogConsole, LinesAreCodePage936WithTheValueAfterTheText) {
+    ConsoleCapture console;
+    CDiagLog log;
+    log.Console(L"GetInterfaceList 打开无线网卡句柄失败");
+    log.ConsoleCode(L"GetNetStatus 打开无线网失败:", 1062);
+    log.ConsoleCode(L"big:", 4294967295UL);
+    log.ConsoleSigned(L"SSIDConnection 检测网卡状态错误", -1);
+    log.ConsoleText(L"准备连接wifi:", L"eduroam");
+    std::string expected = ToCodePage(936, L"GetInterfaceList 打开无线网卡句柄失败\n"
+                                           L"GetNetStatus 打开无线网失败:1062\n"
+                                           L"big:4294967295\n"
+                                           L"SSIDConnection 检测网卡状态错误-1\n"
+                                           L"准备连接wifi:eduroam\n");
+    EXPECT_EQ(expected, console.Bytes());
+}
+
+TEST(DiagLogConsole, WithoutASinkLinesGoNowhere) {
+    CDiagLog::SetConsoleSink(nullptr);
+    CDiagLog log;
+    log.Console(L"dropped");
+    log.ConsoleCode(L"dropped:", 5);
+    EXPECT_EQ(nullptr, CDiagLog::ConsoleSink());
+}
+
+TEST(DiagLogConsole, ConsoleLinesNeverReachTheFile) {
+    TempDir dir;
+    ConsoleCapture console;
+    CDiagLog log;
+    ASSERT_TRUE(log.Open(dir.File(L"log.txt")));
+    log.File(L"file\n");
+    log.Console(L"console");
+    log.Close();
+    EXPECT_EQ("\xFF\xFE" + Utf16Bytes(L"file\r\n"), ReadBytes(dir.File(L"log.txt")));
+    EXPECT_EQ(std::vector<std::wstring>{L"console"}, console.Lines());
+}
+
+// Two threads (the dialog's and the worker's) writing at once: every line on
+// either side must arrive whole.
+TEST(DiagLogThreads, LinesOfTwoWritersNeverMix) {
+    TempDir dir;
+    ConsoleCapture console;
+    auto log = std::make_shared<CDiagLog>();
+    ASSERT_TRUE(log->Open(dir.File(L"log.txt")));
+    const std::wstring a = L"检查wifi连接状态...AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    const std::wstring b = L"wifi连接断开...BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
+    const int kLines = 400;
+    auto writer = [&](const std::wstring& text) {
+        for (int i = 0; i < kLines; ++i) {
+            log->File(text + L"\n");
+            log->ConsoleCode(text, static_cast<unsigned long>(i));
+        }
+    };
+    std::thread t1(writer, a);
+    std::thread t2(writer, b);
+    t1.join();
+    t2.join();
+    log->Close();
+
+    std::wstring fileText;
+    ASSERT_TRUE(DecodeLogFile(ReadBytes(dir.File(L"log.txt")), fileText));
+    std::map<std::wstring, int> seen;
+    size_t pos = 0;
+    while (pos < fileText.size()) {
+        size_t end = fileText.find(L"\r\n", pos);
+        ASSERT_NE(std::wstring::npos, end);
+        ++seen[fileText.substr(pos, end - pos)];
+        pos = end + 2;
+    }
+    EXPECT_EQ(2u, seen.size());
+    EXPECT_EQ(kLines, seen[a]);
+    EXPECT_EQ(kLines, seen[b]);
+
+    std::vector<std::wstring> lines = console.Lines();
+    ASSERT_EQ(2u * kLines, lines.size());
+    for (const std::wstring& line : lines) {
+        bool whole = (line.compare(0, a.size(), a) == 0 || line.compare(0, b.size(), b) == 0);
+        EXPECT_TRUE(whole) << "mixed console line";
+    }
+}
+
+TEST(MaskPassword, OneAsteriskPerCharacter) {
+    EXPECT_EQ(L"", MaskPassword(L""));
+    EXPECT_EQ(L"********", MaskPassword(L"p@ss&<密码"));
+}
