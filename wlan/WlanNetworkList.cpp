@@ -1,0 +1,208 @@
+// The available-network list: the service's records turned into rows, kept in
+// the manager twice (UTF-8 and ANSI readings of the SSID).
+
+#include "wlan/WlanManager.h"
+
+#include <cwchar>
+
+namespace {
+
+const DWORD kTopBit = 0x80000000u;
+// dwFlags bits of an available-network record (WLAN_AVAILABLE_NETWORK_*; not
+// every SDK defines them).
+const DWORD kFlagConnected = 0x00000001;
+const DWORD kFlagHasProfile = 0x00000002;
+
+std::wstring DecodeSsid(UINT codePage, const unsigned char* bytes, ULONG length) {
+    if (length == 0) return std::wstring();
+    wchar_t text[DOT11_SSID_MAX_LENGTH] = {};
+    int n = MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes),
+                                static_cast<int>(length), text, DOT11_SSID_MAX_LENGTH);
+    if (n <= 0) return std::wstring();
+    return std::wstring(text, static_cast<size_t>(n));
+}
+
+template <size_t N>
+std::wstring FixedText(const wchar_t (&text)[N]) {
+    return std::wstring(text, wcsnlen(text, N));
+}
+
+}  // namespace
+
+const wchar_t* CWlanManager::BssTypeName(DWORD bssType) {
+    switch (bssType) {
+    case 1: return L"Infrastructure";
+    case 2: return L"Ad hoc";
+    case 3: return L"Any";
+    default: return L"Unknown BSS type";
+    }
+}
+
+const wchar_t* CWlanManager::AuthAlgorithmName(DWORD algorithm) {
+    if (algorithm & kTopBit) return L"Vendor-specific algorithm";
+    switch (algorithm) {
+    case 1: return L"open";
+    case 2: return L"shared";
+    case 3: return L"WPA";
+    case 4: return L"WPAPSK";
+    case 5: return L"WPA-NONE";
+    case 6: return L"WPA2";
+    case 7: return L"WPA2PSK";
+    default: return L"Unknown algorithm";
+    }
+}
+
+const wchar_t* CWlanManager::CipherAlgorithmName(DWORD algorithm) {
+    if (algorithm & kTopBit) return L"Vendor-specific algorithm";
+    switch (algorithm) {
+    case 0: return L"none";
+    case 1: return L"WEP40";
+    case 2: return L"TKIP";
+    case 4: return L"AES";
+    case 5: return L"WEP104";
+    case 256: return L"USE-GROUP";
+    case 257: return L"WEP";
+    default: return L"Unknown algorithm";
+    }
+}
+
+std::wstring CWlanManager::AuthText(DWORD bssType, DWORD algorithm, BOOL securityEnabled) {
+    std::wstring text = AuthAlgorithmName(algorithm);
+    // The suffix is what picks the profile template later; only
+    // infrastructure networks get one.
+    if (bssType != 1) return text;
+    switch (algorithm) {
+    case 1:
+        if (securityEnabled) text += L"-8021X";
+        break;
+    case 3:
+    case 6:
+        text += L"-企业";
+        break;
+    case 4:
+    case 7:
+        text += L"-个人";
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+void CWlanManager::AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network) {
+    NetworkEntry row;
+
+    // Never trust the byte count beyond the 32 bytes the record has room for.
+    ULONG length = network.dot11Ssid.uSSIDLength;
+    if (length > DOT11_SSID_MAX_LENGTH) length = DOT11_SSID_MAX_LENGTH;
+    row.ssidLength = length;
+    memcpy(row.ssidBytes, network.dot11Ssid.ucSSID, length);
+
+    std::wstring utf8Ssid = DecodeSsid(CP_UTF8, network.dot11Ssid.ucSSID, length);
+    std::wstring ansiSsid = DecodeSsid(CP_ACP, network.dot11Ssid.ucSSID, length);
+
+    row.ssid = utf8Ssid;
+    row.bssCount = network.uNumberOfBssids;
+    row.signalQuality = network.wlanSignalQuality;
+    row.securityEnabled = network.bSecurityEnabled ? 1 : 0;
+
+    if (network.dwFlags & kFlagHasProfile) {
+        row.hasProfile = 1;
+        row.profileName = FixedText(network.strProfileName);
+    } else {
+        row.hasProfile = 0;
+    }
+    row.connected = (network.dwFlags & kFlagConnected) ? 1 : 0;
+
+    if (network.bNetworkConnectable) {
+        row.connectable = 1;
+    } else {
+        row.connectable = 0;
+        wchar_t reason[261] = {};
+        WlanReasonCodeToString(network.wlanNotConnectableReason, 261, reason, nullptr);
+        reason[260] = L'\0';
+        row.reasonText = reason;
+    }
+
+    row.bssTypeText = BssTypeName(network.dot11BssType);
+    row.authText = AuthText(network.dot11BssType, network.dot11DefaultAuthAlgorithm,
+                            network.bSecurityEnabled);
+    row.cipherText = CipherAlgorithmName(network.dot11DefaultCipherAlgorithm);
+
+    // One call, so that the line of one network never mixes with other output.
+    std::wstring debugLine = L"SSID: \t" + row.ssid + L"---" + row.authText + L"\r\n";
+    OutputDebugStringW(debugLine.c_str());
+
+    m_networks.push_back(row);
+    row.ssid = ansiSsid;
+    m_ansiNetworks.push_back(row);
+}
+
+BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntry>& list) {
+    CWlanClientHandle client;
+    if (client.Open() != ERROR_SUCCESS) {
+        m_logFile->File(L"打开无线网失败\n");
+        m_logFile->Console(L"GetSSIDList 打开无线网失败");
+        return FALSE;
+    }
+
+    GUID guid = {};
+    if (!GetGUIDFromString(client.Get(), description, &guid)) {
+        m_logFile->File(L"get guid from ssid failed\n");
+        m_logFile->Console(L"GetGUIDFromString : guid from ssid failed");
+        return FALSE;
+    }
+    m_interfaceGuid = guid;
+
+    m_networks.clear();
+    m_ansiNetworks.clear();
+
+    {
+        CWlanMemory<WLAN_AVAILABLE_NETWORK_LIST> networks;
+        DWORD rc = WlanGetAvailableNetworkList(client.Get(), &guid, 0, nullptr, networks.Receive());
+        if (rc != ERROR_SUCCESS) {
+            m_logFile->File(L"获取无线网络列表失败\n");
+            m_logFile->ConsoleCode(L"GetSSIDList 获取无线网线列表失败:", rc);
+            ReportConnectResult(FALSE, static_cast<int>(rc));
+            return FALSE;
+        }
+        if (networks) {
+            for (DWORD i = 0; i < networks->dwNumberOfItems; ++i)
+                AddNetworkEntry(networks->Network[i]);
+        }
+    }
+
+    std::vector<std::wstring> profileNames;
+    {
+        CWlanMemory<WLAN_PROFILE_INFO_LIST> profiles;
+        DWORD rc = WlanGetProfileList(client.Get(), &guid, nullptr, profiles.Receive());
+        if (rc != ERROR_SUCCESS) {
+            m_logFile->File(L"获取profilelist失败\n");
+            m_logFile->ConsoleCode(L"GetSSIDList 获取profilelist失败:", rc);
+            ReportConnectResult(FALSE, static_cast<int>(rc));
+            return FALSE;
+        }
+        if (profiles) {
+            for (DWORD i = 0; i < profiles->dwNumberOfItems; ++i)
+                profileNames.push_back(FixedText(profiles->ProfileInfo[i].strProfileName));
+        }
+    }
+
+    // A network the service lists both for its stored profile and on its own
+    // keeps only the profile's row.
+    for (const std::wstring& name : profileNames) {
+        size_t i = 0;
+        while (i < m_ansiNetworks.size()) {
+            if (m_ansiNetworks[i].hasProfile == 0 && m_ansiNetworks[i].ssid == name) {
+                m_ansiNetworks.erase(m_ansiNetworks.begin() + static_cast<std::ptrdiff_t>(i));
+                m_networks.erase(m_networks.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    client.Reset();
+    if (&list != &m_networks) list = m_networks;
+    return TRUE;
+}
