@@ -138,15 +138,3 @@ DWORD CWlanManager::MakeDot11Ssid(const wchar_t* text, PDOT11_SSID ssid) {
     return ERROR_SUCCESS;
 }
 
-// ---------------------------------------------------------------------------
-// TEMPORARY: the real StopConnection belongs with the disconnect code and
-// replaces this one. Until then there is no worker to stop.
-BOOL CWlanManager::StopConnection() {
-    m_interfaceName.clear();
-    m_ssid.clear();
-    m_account.clear();
-    m_password.clear();
-    m_hClient.Reset();
-    return TRUE;
-}
-// ---------------------------------------------------------------------------

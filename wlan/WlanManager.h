@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "wlan/ConnectAttempt.h"
 #include "wlan/DiagLog.h"
 #include "wlan/NetworkEntry.h"
+#include "wlan/ServerValidation.h"
 #include "wlan/WlanConnectionListener.h"
 #include "wlan/WlanHandles.h"
 
@@ -86,6 +88,14 @@ public:
     std::shared_ptr<CDiagLog> m_logFile;
     int m_consoleOpen = 0;                     // set by the dialog
 
+    // --- connect attempts -------------------------------------------------
+    // Pauses of the attempts; tests shorten them through code.
+    ConnectTiming m_timing;
+    // How the worker thread is started (tests make it fail).
+    WorkerThreadStarter m_startWorker = &StartWorkerThread;
+    // Server checks of the enterprise profile, read once at construction.
+    ServerValidationSettings m_serverValidation = LoadServerValidationSettings();
+
 private:
     void OpenLog(const std::wstring& modulePath);
     // Reports from operations of the manager; only when a listener is set.
@@ -93,7 +103,20 @@ private:
     void ReportDisconnectResult(int success, int code);
 
     // --- connect worker (private details) -----------------------------------
+    // Runs an attempt; its argument is a heap copy of a shared_ptr to it.
     static DWORD WINAPI ConnectThreadProc(LPVOID param);
+    // Row of m_networks (and m_ansiNetworks) with that text, or -1.
+    int FindNetworkRow(const std::wstring& ssidText) const;
+    // A copy of the request fields for an attempt.
+    ConnectRequest MakeConnectRequest() const;
+    // Ends the current attempt: waits for its worker (asking it to stop
+    // first when stopFirst), silences it, closes the client handle it left
+    // and releases the thread handle.
+    void EndAttempt(bool stopFirst);
+
+    static constexpr DWORD kWorkerStopWaitMs = 2000;
+    std::shared_ptr<CConnectAttempt> m_attempt;  // the worker co-owns it
+    int m_pickedRow = -1;                        // row of the attempt's network
 };
 
 // Log path for an executable path: its folder plus "\log.txt"; empty when the

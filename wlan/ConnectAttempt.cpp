@@ -1,0 +1,215 @@
+#include "wlan/ConnectAttempt.h"
+
+#include <cwchar>
+
+namespace {
+
+std::wstring DescriptionOf(const WLAN_INTERFACE_INFO& info)
+{
+    const size_t cap = sizeof(info.strInterfaceDescription) / sizeof(info.strInterfaceDescription[0]);
+    return std::wstring(info.strInterfaceDescription, wcsnlen(info.strInterfaceDescription, cap));
+}
+
+}  // namespace
+
+CConnectAttempt::CConnectAttempt(const ConnectRequest& request, CWlanConnectionListener* listener,
+                                 std::shared_ptr<CDiagLog> log)
+    : m_request(request),
+      m_log(std::move(log)),
+      m_listener(listener),
+      m_noReportsEvent(CreateEventW(nullptr, TRUE, TRUE, nullptr)),
+      m_stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+}
+
+CConnectAttempt::~CConnectAttempt()
+{
+    // The last owner is whoever finished last; a handle still held goes back.
+    CloseClient();
+}
+
+// --- gate ---------------------------------------------------------------------
+
+void CConnectAttempt::RequestStop()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_gate);
+        m_stopped = true;
+    }
+    m_stopRequested.store(true);
+    if (m_stopEvent) SetEvent(m_stopEvent.Get());
+}
+
+void CConnectAttempt::Detach()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_gate);
+        m_listener = nullptr;
+    }
+    RequestStop();
+}
+
+void CConnectAttempt::WaitForReportsToEnd()
+{
+    if (m_noReportsEvent) WaitServingSentMessages(m_noReportsEvent.Get(), INFINITE);
+}
+
+CWlanConnectionListener* CConnectAttempt::EnterReport()
+{
+    std::lock_guard<std::mutex> guard(m_gate);
+    if (m_stopped || m_listener == nullptr) return nullptr;
+    if (m_reportsInFlight++ == 0 && m_noReportsEvent) ResetEvent(m_noReportsEvent.Get());
+    return m_listener;
+}
+
+void CConnectAttempt::LeaveReport()
+{
+    std::lock_guard<std::mutex> guard(m_gate);
+    if (--m_reportsInFlight == 0 && m_noReportsEvent) SetEvent(m_noReportsEvent.Get());
+}
+
+// The listener is called outside the lock: a report may take as long as a
+// message box stays open, and the stopper must be able to take the lock.
+void CConnectAttempt::ReportConnect(int success, int code)
+{
+    if (CWlanConnectionListener* listener = EnterReport()) {
+        listener->OnConnectResult(success, code);
+        LeaveReport();
+    }
+}
+
+void CConnectAttempt::ReportDisconnect(int success, int code)
+{
+    if (CWlanConnectionListener* listener = EnterReport()) {
+        listener->OnDisconnectResult(success, code);
+        LeaveReport();
+    }
+}
+
+// Log lines are written under the gate's lock, so none can slip out after a
+// stop. The log's own lock is only ever taken inside this one, never around it.
+void CConnectAttempt::File(const std::wstring& text)
+{
+    std::lock_guard<std::mutex> guard(m_gate);
+    if (!m_stopped) m_log->File(text);
+}
+
+void CConnectAttempt::Console(const std::wstring& text)
+{
+    std::lock_guard<std::mutex> guard(m_gate);
+    if (!m_stopped) m_log->Console(text);
+}
+
+void CConnectAttempt::ConsoleCode(const std::wstring& text, unsigned long code)
+{
+    std::lock_guard<std::mutex> guard(m_gate);
+    if (!m_stopped) m_log->ConsoleCode(text, code);
+}
+
+void CConnectAttempt::ConsoleSigned(const std::wstring& text, long value)
+{
+    std::lock_guard<std::mutex> guard(m_gate);
+    if (!m_stopped) m_log->ConsoleSigned(text, value);
+}
+
+void CConnectAttempt::ConsoleText(const std::wstring& text, const std::wstring& value)
+{
+    std::lock_guard<std::mutex> guard(m_gate);
+    if (!m_stopped) m_log->ConsoleText(text, value);
+}
+
+// --- worker helpers -----------------------------------------------------------
+
+bool CConnectAttempt::Pause(DWORD ms)
+{
+    if (StopRequested()) return false;
+    if (m_stopEvent)
+        WaitForSingleObject(m_stopEvent.Get(), ms);
+    else
+        Sleep(ms);
+    return !StopRequested();
+}
+
+void CConnectAttempt::CloseClient()
+{
+    HANDLE h = TakeClientHandle();
+    if (h != nullptr) WlanCloseHandle(h, nullptr);
+}
+
+// The interface state, as the manager's GetNetStatus finds it, with its
+// failures logged and reported through this attempt's gate.
+int CConnectAttempt::GetNetStatus()
+{
+    CWlanClientHandle client;
+    DWORD rc = client.Open();
+    if (rc != ERROR_SUCCESS) {
+        File(L"打开无线网失败\n");
+        ConsoleCode(L"GetNetStatus 打开无线网失败:", rc);
+        ReportConnect(FALSE, static_cast<int>(rc));
+        return -1;
+    }
+    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
+    rc = WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive());
+    if (rc != ERROR_SUCCESS) {
+        File(L"查找无线网卡失败\n");
+        ConsoleCode(L"GetNetStatus 查找无线网卡失败:", rc);
+        ReportConnect(FALSE, static_cast<int>(rc));
+        return -2;
+    }
+    if (interfaces) {
+        for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
+            const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
+            if (DescriptionOf(info) == m_request.interfaceName) return static_cast<int>(info.isState);
+        }
+    }
+    return -1;
+}
+
+bool CConnectAttempt::FindInterfaceGuid(HANDLE hClient, GUID* guid)
+{
+    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
+    if (WlanEnumInterfaces(hClient, nullptr, interfaces.Receive()) != ERROR_SUCCESS) {
+        ConsoleCode(L"GetGUIDFromString error:", GetLastError());
+        return false;
+    }
+    if (!interfaces) return false;
+    for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
+        const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
+        if (DescriptionOf(info) == m_request.interfaceName) {
+            *guid = info.InterfaceGuid;
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- waiting on the dialog's thread ----------------------------------------------
+
+DWORD WaitServingSentMessages(HANDLE handle, DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        DWORD remaining = INFINITE;
+        if (timeoutMs != INFINITE) {
+            const ULONGLONG elapsed = GetTickCount64() - start;
+            remaining = elapsed >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - elapsed);
+        }
+        const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, remaining, QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0) return WAIT_OBJECT_0;
+        if (r == WAIT_OBJECT_0 + 1) {
+            // Serves the sent messages; posted ones stay queued for the loop.
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE)) {
+            }
+            continue;
+        }
+        if (r == WAIT_TIMEOUT) return WAIT_TIMEOUT;
+        // WAIT_FAILED: the handle is unusable; poll it once more and give up.
+        return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    }
+}
+
+HANDLE StartWorkerThread(LPTHREAD_START_ROUTINE proc, void* param)
+{
+    return CreateThread(nullptr, 0, proc, param, 0, nullptr);
+}

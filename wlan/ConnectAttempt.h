@@ -1,0 +1,119 @@
+#pragma once
+
+// One login attempt: the request, the connect worker that carries it out and
+// the gate through which the worker reports and logs.
+//
+// The worker only ever touches this object, which it co-owns, never the
+// manager: a worker that cannot be ended in time (it may be inside a call to
+// the wireless service) is left to finish on its own and the manager can go
+// away meanwhile. Once stopped, the worker makes no further report or log line.
+
+#include <windows.h>
+#include <wlanapi.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "wlan/DiagLog.h"
+#include "wlan/NetworkEntry.h"
+#include "wlan/ServerValidation.h"
+#include "wlan/WlanConnectionListener.h"
+#include "wlan/WlanHandles.h"
+
+// Pauses of an attempt. The product uses the defaults; tests shorten them.
+struct ConnectTiming {
+    DWORD afterRequestMs = 300;   // after the connect request
+    DWORD beforeWatchMs = 300;    // after a taken request, before the watch
+    DWORD pollIntervalMs = 200;   // between two polls of the watch
+    int polls = 300;              // at most, so no less than 60 s
+};
+
+// Everything an attempt needs, copied when it starts.
+struct ConnectRequest {
+    std::wstring interfaceName;
+    std::wstring ssid;      // ANSI-decoded name; also the profile name
+    std::wstring account;
+    std::wstring password;
+    std::vector<NetworkEntry> ansiNetworks;
+    // The SSID bytes of the row the user picked, when known (length 0 if not).
+    uint32_t ssidLength = 0;
+    unsigned char ssidBytes[32] = {};
+    ServerValidationSettings serverValidation;
+    ConnectTiming timing;
+};
+
+class CConnectAttempt {
+public:
+    CConnectAttempt(const ConnectRequest& request, CWlanConnectionListener* listener,
+                    std::shared_ptr<CDiagLog> log);
+    ~CConnectAttempt();
+    CConnectAttempt(const CConnectAttempt&) = delete;
+    CConnectAttempt& operator=(const CConnectAttempt&) = delete;
+
+    // --- worker side --------------------------------------------------------
+    void SSIDConnection();
+    BOOL ConnectionFromTemp();
+    BOOL SetEapUserData(HANDLE hClient, const std::wstring& ssid);
+    void WaitForConnected();
+    std::wstring GetAdapterIpAddress() const;
+    void SetInterfaceGuid(const GUID& guid) { m_interfaceGuid = guid; }
+
+    // --- stopper side (the dialog's thread) --------------------------------
+    // Asks the worker to stop: it takes no further step, its pauses end at
+    // once, and from now on none of its reports or log lines gets through.
+    void RequestStop();
+    // RequestStop, and the listener is withdrawn.
+    void Detach();
+    // Waits, serving messages sent to this thread, until no report of the
+    // worker is running any more. Only meaningful after RequestStop.
+    void WaitForReportsToEnd();
+    // The worker's client handle if it still holds one; exactly one of the
+    // worker and the stopper gets it and closes it.
+    HANDLE TakeClientHandle() { return m_clientSlot.exchange(nullptr); }
+    bool StopRequested() const { return m_stopRequested.load(); }
+
+private:
+    int GetNetStatus();
+    bool FindInterfaceGuid(HANDLE hClient, GUID* guid);
+    bool Pause(DWORD ms);  // false when stopped meanwhile
+    void CloseClient();
+
+    // The gate: every report and log line of the worker passes here.
+    void ReportConnect(int success, int code);
+    void ReportDisconnect(int success, int code);
+    void File(const std::wstring& text);
+    void Console(const std::wstring& text);
+    void ConsoleCode(const std::wstring& text, unsigned long code);
+    void ConsoleSigned(const std::wstring& text, long value);
+    void ConsoleText(const std::wstring& text, const std::wstring& value);
+    // Starts a report; null when the attempt is stopped or has no listener.
+    CWlanConnectionListener* EnterReport();
+    void LeaveReport();
+
+    const ConnectRequest m_request;
+    GUID m_interfaceGuid = {};
+    std::shared_ptr<CDiagLog> m_log;
+
+    std::mutex m_gate;
+    bool m_stopped = false;                    // under m_gate
+    CWlanConnectionListener* m_listener;       // under m_gate
+    int m_reportsInFlight = 0;                 // under m_gate
+    CWin32Handle m_noReportsEvent;             // set while m_reportsInFlight is 0
+
+    std::atomic<bool> m_stopRequested{false};
+    CWin32Handle m_stopEvent;
+    std::atomic<HANDLE> m_clientSlot{nullptr};
+};
+
+// Waits for handle for at most timeoutMs (INFINITE allowed) while serving the
+// messages other threads send to this one, so that a worker whose report
+// calls into a window of this thread cannot deadlock the wait. Returns
+// WAIT_OBJECT_0 or WAIT_TIMEOUT.
+DWORD WaitServingSentMessages(HANDLE handle, DWORD timeoutMs);
+
+// Thread start used by Connect; replaceable so that a failure can be tested.
+typedef HANDLE (*WorkerThreadStarter)(LPTHREAD_START_ROUTINE proc, void* param);
+HANDLE StartWorkerThread(LPTHREAD_START_ROUTINE proc, void* param);
