@@ -1,0 +1,190 @@
+#include "app/OrvaneDlg.h"
+
+#include <cstddef>
+#include <cwchar>
+
+#include "app/CommandLine.h"
+#include "ui/MessageBox.h"
+#include "ui/PaintDC.h"
+
+namespace {
+
+// Tray icon id and tip.
+constexpr UINT kTrayIconId = IDR_MAINFRAME;
+constexpr wchar_t kTrayTip[] = L"无线连接工具";
+constexpr LPARAM kTrayToggleClick = WM_LBUTTONDBLCLK;  // 0x203
+
+// The line in control 1012 that replaces the template's placeholder.
+constexpr wchar_t kOwnerNotice[] = L"© 2026 Orvane 项目组 · 帐号仅保存在本机";
+
+// How long a closing dialog waits for the message boxes of a worker to go.
+constexpr DWORD kWorkerBoxCloseTimeoutMs = 5000;
+
+}  // namespace
+
+const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
+    MessageMap<COrvaneDlg>::SysCommand<&COrvaneDlg::OnSysCommand>(),
+    MessageMap<COrvaneDlg>::Paint<&COrvaneDlg::OnPaint>(),
+    MessageMap<COrvaneDlg>::QueryDragIcon<&COrvaneDlg::OnQueryDragIcon>(),
+    MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedOk>(IDOK, BN_CLICKED),
+    MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedLogout>(IDC_BUTTON_LOGOUT, BN_CLICKED),
+    MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeAccount>(IDC_COMBO_ACCOUNT, CBN_SELCHANGE),
+    MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnTrayNotify>(WM_TRAY_NOTIFY),
+};
+
+COrvaneDlg::COrvaneDlg() : CDialog(IDD_LOGIN_DIALOG, nullptr)
+{
+    m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+COrvaneDlg::~COrvaneDlg()
+{
+    // The window is gone by now; the icon is known to the shell by the former
+    // window handle and the id, which m_nid still holds.
+    RemoveTrayIcon();
+    // The members go next, in reverse order: the manager's own teardown
+    // finds no attempt running any more (see OnDestroy).
+}
+
+void COrvaneDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_EDIT_PASSWORD, m_editPassword);
+    DDX_Control(pDX, IDC_COMBO_WIFI, m_comboWifi);
+    DDX_Control(pDX, IDC_COMBO_ACCOUNT, m_comboAccount);
+}
+
+bool COrvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    return DispatchMessageMap(s_messageMap, *this, message, wParam, lParam, result);
+}
+
+BOOL COrvaneDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    AddAboutMenuItem();
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    m_accountConfig.LoadConfig();
+    FillAccountCombo();
+
+    const bool debugConsole = HasDebugSwitch(::GetCommandLineW());
+    m_wlanManager.m_pListener = this;
+    m_wlanManager.m_consoleOpen = debugConsole ? 1 : 0;
+    if (debugConsole) {
+        OpenLogConsole();
+    }
+
+    FillWifiCombo();
+
+    AddTrayIcon();
+
+    ::SetDlgItemTextW(m_hWnd, IDC_STATIC_NOTICE, kOwnerNotice);
+    return TRUE;
+}
+
+void COrvaneDlg::AddAboutMenuItem()
+{
+    HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE);
+    if (sysMenu == nullptr) {
+        return;
+    }
+    const wchar_t* text = nullptr;
+    // Length 0 with a pointer into the resource: no copy, no size limit.
+    const int length = ::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUTBOX,
+                                     reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || text == nullptr) {
+        return;
+    }
+    const std::wstring about(text, static_cast<size_t>(length));
+    ::AppendMenuW(sysMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(sysMenu, MF_STRING, IDM_ABOUTBOX, about.c_str());
+}
+
+void COrvaneDlg::AddTrayIcon()
+{
+    // The structure's size up to and including guidItem (no balloon icon).
+    static_assert(offsetof(NOTIFYICONDATAW, hBalloonIcon) ==
+                      offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID),
+                  "guidItem is the last field before hBalloonIcon");
+    m_nid = NOTIFYICONDATAW{};
+    m_nid.cbSize = static_cast<DWORD>(offsetof(NOTIFYICONDATAW, hBalloonIcon));
+    m_nid.hWnd = m_hWnd;
+    m_nid.uID = kTrayIconId;
+    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_nid.uCallbackMessage = WM_TRAY_NOTIFY;
+    m_nid.hIcon = m_hIcon;
+    ::lstrcpynW(m_nid.szTip, kTrayTip, ARRAYSIZE(m_nid.szTip));
+    ::Shell_NotifyIconW(NIM_ADD, &m_nid);
+    m_bTrayIconAdded = true;
+}
+
+void COrvaneDlg::RemoveTrayIcon()
+{
+    if (m_bTrayIconAdded) {
+        ::Shell_NotifyIconW(NIM_DELETE, &m_nid);
+        m_bTrayIconAdded = false;
+    }
+}
+
+void COrvaneDlg::OnDestroy()
+{
+    // The dialog is going away while the connect worker may still run and
+    // report, possibly from inside a message box of its own. From here on the
+    // listener operations do nothing; the worker's boxes are closed (and new
+    // ones refused) so it is not left waiting for a user; then the manager
+    // ends the attempt and withdraws the listener. Both waits handle the
+    // messages the worker sends to the controls, which still exist here.
+    m_bClosing.store(true);
+    CloseWorkerMessageBoxes(kWorkerBoxCloseTimeoutMs);
+    m_wlanManager.DetachListener();
+    CDialog::OnDestroy();
+}
+
+void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
+{
+    // The About item (IDM_ABOUTBOX) goes to the default handling as well,
+    // which ignores it.
+    CDialog::OnSysCommand(id, lParam);
+}
+
+void COrvaneDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(m_hWnd);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
+    const int cxIcon = ::GetSystemMetrics(SM_CXICON);
+    const int cyIcon = ::GetSystemMetrics(SM_CYICON);
+    RECT rect{};
+    ::GetClientRect(m_hWnd, &rect);
+    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    ::DrawIcon(dc.m_hDC, x, y, m_hIcon);
+}
+
+HCURSOR COrvaneDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+LRESULT COrvaneDlg::OnTrayNotify(WPARAM, LPARAM lParam)
+{
+    if (lParam != kTrayToggleClick) {
+        return 0;
+    }
+    if (m_bVisible) {
+        m_bVisible = FALSE;
+        ShowWindow(SW_HIDE);
+    } else {
+        m_bVisible = TRUE;
+        ShowWindow(SW_SHOW);
+        ::SetForegroundWindow(m_hWnd);
+    }
+    return 0;
+}

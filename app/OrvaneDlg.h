@@ -1,0 +1,90 @@
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <atomic>
+#include <string>
+
+#include "config/AccountConfig.h"
+#include "resources/resource.h"
+#include "ui/ComboBox.h"
+#include "ui/Dialog.h"
+#include "ui/Edit.h"
+#include "ui/MessageMap.h"
+#include "ui/String.h"
+#include "wlan/WlanConnectionListener.h"
+#include "wlan/WlanManager.h"
+
+// Callback message of the notification-area icon.
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 0x100;
+
+// The login dialog: network and account pickers, password, log in / log out,
+// and the notification-area icon. Reports of the WLAN manager arrive through
+// the listener operations, often on the connect worker's thread.
+class COrvaneDlg : public CDialog, public CWlanConnectionListener {
+public:
+    COrvaneDlg();
+    ~COrvaneDlg() override;
+
+    // CWlanConnectionListener
+    void OnConnectResult(int success, int code) override;
+    void OnDisconnectResult(int success, int code) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnDestroy() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // Message handlers.
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnBnClickedOk();
+    void OnBnClickedLogout();
+    void OnCbnSelchangeAccount();
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+
+    // Start-up.
+    void AddAboutMenuItem();
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+
+    // Pickers.
+    void FillWifiCombo();
+    void FillAccountCombo();
+    void ShowSavedPassword(std::wstring name);
+
+    // Login and results.
+    BOOL HasAccountAndPassword() const;
+    void DisableInputs();
+    void EnableInputs();
+    void ShowConnectedView(BOOL connected);
+    void ShowStatusText(int code);
+    void SaveLoginAccount();
+    void SetInputsEnabled(BOOL enable);
+
+    bool IsClosing() const { return m_bClosing.load(); }
+
+    static const MessageEntry<COrvaneDlg> s_messageMap[];
+
+    HICON m_hIcon = nullptr;
+    CComboBox m_comboWifi;
+    CComboBox m_comboAccount;
+    CEdit m_editPassword;
+    CWlanManager m_wlanManager;
+    CString m_strSsid;
+    std::wstring m_wlanInterface;
+    CAccountConfig m_accountConfig;
+    // Written by the listener operations, which can run on the worker's
+    // thread and on the dialog's.
+    std::atomic<BOOL> m_bConnected{FALSE};
+    NOTIFYICONDATAW m_nid{};
+    BOOL m_bVisible = TRUE;
+    bool m_bTrayIconAdded = false;
+    // Set when the window starts to go away: from then on a late report of
+    // the manager changes nothing.
+    std::atomic<bool> m_bClosing{false};
+};

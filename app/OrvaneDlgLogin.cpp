@@ -1,0 +1,158 @@
+// The login and logout commands and what the dialog makes of the WLAN
+// manager's reports. The reports can come on the connect worker's thread:
+// everything done here goes through the window system (which hands it to the
+// dialog's thread) or through the account store.
+
+#include <utility>
+
+#include "app/OrvaneDlg.h"
+#include "app/StatusText.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+// The controls that a running attempt disables, in the order they change.
+constexpr int kInputControls[] = {
+    IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI, IDC_COMBO_WIFI,
+    IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK,
+};
+
+// The login view's controls; the connected view shows only the logout button.
+constexpr int kLoginViewControls[] = {
+    IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,
+    IDC_COMBO_WIFI,     IDC_COMBO_ACCOUNT,   IDC_EDIT_PASSWORD,
+    IDC_CHECK_SAVE_PASSWORD, IDOK, IDCANCEL,
+};
+
+// Wipes a clear password held in a string before it is freed.
+void Wipe(std::wstring& secret)
+{
+    if (!secret.empty()) {
+        ::SecureZeroMemory(&secret[0], secret.size() * sizeof(wchar_t));
+    }
+}
+
+}  // namespace
+
+BOOL COrvaneDlg::HasAccountAndPassword() const
+{
+    const std::wstring account = m_comboAccount.GetWindowText();
+    std::wstring password = m_editPassword.GetWindowText();
+    const BOOL complete = !account.empty() && !password.empty();
+    Wipe(password);
+    return complete;
+}
+
+void COrvaneDlg::OnBnClickedOk()
+{
+    if (!HasAccountAndPassword()) {
+        ShowMessage(L"请输入帐号密码");
+        return;
+    }
+    const std::wstring account = m_comboAccount.GetWindowText();
+    std::wstring password = m_editPassword.GetWindowText();
+    m_strSsid = m_comboWifi.GetWindowText();
+
+    DisableInputs();
+    m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(),
+                          password.c_str());
+    Wipe(password);
+}
+
+void COrvaneDlg::OnBnClickedLogout()
+{
+    m_wlanManager.DisConnect();
+}
+
+void COrvaneDlg::OnConnectResult(int success, int code)
+{
+    if (IsClosing()) {
+        return;
+    }
+    if (success) {
+        m_bConnected = TRUE;
+        ShowMessage(L"认证已通过，请继续访问网络");
+        // The user may have closed the dialog while the box was open.
+        if (IsClosing()) {
+            return;
+        }
+        SaveLoginAccount();
+        EnableInputs();
+        ShowConnectedView(TRUE);
+    } else {
+        m_bConnected = FALSE;
+        ShowStatusText(code);
+        if (IsClosing()) {
+            return;
+        }
+        EnableInputs();
+        ShowConnectedView(FALSE);
+    }
+}
+
+void COrvaneDlg::OnDisconnectResult(int success, int code)
+{
+    if (IsClosing()) {
+        return;
+    }
+    if (success) {
+        m_bConnected = FALSE;
+        EnableInputs();
+        ShowConnectedView(FALSE);
+        ShowStatusText(code);
+    } else {
+        ShowConnectedView(TRUE);
+        ShowStatusText(code);
+    }
+}
+
+void COrvaneDlg::ShowStatusText(int code)
+{
+    const wchar_t* text = StatusText(code);
+    if (text != nullptr) {
+        ShowMessage(text);
+    }
+}
+
+void COrvaneDlg::SetInputsEnabled(BOOL enable)
+{
+    for (int id : kInputControls) {
+        ::EnableWindow(GetDlgItem(id), enable);
+    }
+}
+
+void COrvaneDlg::DisableInputs()
+{
+    SetInputsEnabled(FALSE);
+}
+
+void COrvaneDlg::EnableInputs()
+{
+    if (m_bConnected) {
+        return;
+    }
+    SetInputsEnabled(TRUE);
+}
+
+void COrvaneDlg::ShowConnectedView(BOOL connected)
+{
+    const int show = connected ? SW_HIDE : SW_SHOW;
+    for (int id : kLoginViewControls) {
+        ::ShowWindow(GetDlgItem(id), show);
+    }
+    ::ShowWindow(GetDlgItem(IDC_BUTTON_LOGOUT), connected ? SW_SHOW : SW_HIDE);
+}
+
+void COrvaneDlg::SaveLoginAccount()
+{
+    const int savePassword = ::IsDlgButtonChecked(m_hWnd, IDC_CHECK_SAVE_PASSWORD) == BST_CHECKED ? 1 : 0;
+    const int autoLogin = ::IsDlgButtonChecked(m_hWnd, IDC_CHECK_AUTO_LOGIN) == BST_CHECKED ? 1 : 0;
+    const std::wstring account = m_comboAccount.GetWindowText();
+    AccountRecord record;
+    record.autoLogin = autoLogin;
+    record.savePassword = savePassword;
+    if (savePassword == 1) {
+        record.password = m_editPassword.GetWindowText();
+    }
+    m_accountConfig.SaveAccount(account, std::move(record));
+}
