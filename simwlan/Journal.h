@@ -1,0 +1,30 @@
+// The service's call journal: one UTF-8 line per event, appended to the file
+// named by WLANSIM_JOURNAL and flushed per line, and kept in memory for the
+// control API. Callers mask secrets before a line gets here.
+#pragma once
+
+#include <windows.h>
+#include <string>
+
+namespace wlansim {
+
+class Journal {
+public:
+    Journal();
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    void Write(const std::wstring& line);
+    void ClearText() { m_text.clear(); }
+    const std::string& Text() const { return m_text; }
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    std::string m_text;
+};
+
+// "********" for a secret of that length: what the journal shows instead.
+std::wstring Mask(const std::wstring& secret);
+
+}  // namespace wlansim

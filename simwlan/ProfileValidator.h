@@ -1,0 +1,25 @@
+// Checks a WLANProfile document the way the wireless service does and pulls
+// out what the simulator needs to connect with it.
+#pragma once
+
+#include "simwlan/SimModel.h"
+
+#include <string>
+
+namespace wlansim {
+
+// Returns 0 and fills `profile` (name, SSID bytes, auth, encryption, key,
+// oneX, xml) when the profile is valid; otherwise a WLAN_REASON_CODE.
+DWORD ValidateProfile(const std::wstring& xml, StoredProfile& profile);
+
+struct EapUserData {
+    std::wstring username;
+    std::wstring password;
+    std::wstring routingIdentity;
+};
+
+// Reads EapHostUserCredentials XML for PEAP / MS-CHAPv2; false when it is not
+// well-formed or not such a document.
+bool ParseEapUserData(const std::wstring& xml, EapUserData& data);
+
+}  // namespace wlansim

@@ -1,0 +1,381 @@
+#include "simwlan/ScenarioParser.h"
+
+#include "simwlan/WlanSimControl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+namespace wlansim {
+
+std::wstring Utf8ToWide(const std::string& s)
+{
+    if (s.empty()) return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+    return w;
+}
+
+std::string WideToUtf8(const std::wstring& w)
+{
+    if (w.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+static int HexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return -1;
+}
+
+bool ParseGuid(const std::wstring& text, GUID& guid)
+{
+    // {8-4-4-4-12}
+    if (text.size() != 38 || text[0] != L'{' || text[37] != L'}') return false;
+    static const int kDash[] = {9, 14, 19, 24};
+    for (int d : kDash) {
+        if (text[static_cast<size_t>(d)] != L'-') return false;
+    }
+    unsigned char bytes[16];
+    int b = 0;
+    for (size_t i = 1; i < 37 && b < 16;) {
+        if (text[i] == L'-') { ++i; continue; }
+        int hi = HexDigit(text[i]);
+        int lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[b++] = static_cast<unsigned char>(hi * 16 + lo);
+        i += 2;
+    }
+    if (b != 16) return false;
+    guid.Data1 = (DWORD(bytes[0]) << 24) | (DWORD(bytes[1]) << 16) | (DWORD(bytes[2]) << 8) | bytes[3];
+    guid.Data2 = static_cast<WORD>((bytes[4] << 8) | bytes[5]);
+    guid.Data3 = static_cast<WORD>((bytes[6] << 8) | bytes[7]);
+    for (int i = 0; i < 8; ++i) guid.Data4[i] = bytes[8 + i];
+    return true;
+}
+
+std::wstring GuidText(const GUID& g)
+{
+    wchar_t buf[40];
+    swprintf(buf, 40, L"{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+             static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1],
+             g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    return buf;
+}
+
+static const wchar_t* const kStateNames[] = {
+    L"not_ready", L"connected", L"ad_hoc_network_formed", L"disconnecting",
+    L"disconnected", L"associating", L"discovering", L"authenticating"};
+
+const wchar_t* StateName(DWORD state)
+{
+    return state < 8 ? kStateNames[state] : L"invalid";
+}
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return std::string();
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool ParseNumber(const std::string& v, DWORD& out)
+{
+    if (v.empty()) return false;
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(v.c_str(), &end, 0);
+    if (*end != '\0' || n > 0xFFFFFFFFull) return false;
+    out = static_cast<DWORD>(n);
+    return true;
+}
+
+bool ParseBool(const std::string& v, bool& out)
+{
+    if (v == "yes" || v == "true" || v == "1") { out = true; return true; }
+    if (v == "no" || v == "false" || v == "0") { out = false; return true; }
+    return false;
+}
+
+bool ParseState(const std::string& v, DWORD& out)
+{
+    std::wstring w = Utf8ToWide(v);
+    for (DWORD i = 0; i < 8; ++i) {
+        if (w == kStateNames[i]) { out = i; return true; }
+    }
+    return ParseNumber(v, out) && out < 8;
+}
+
+bool ParseNamed(const std::string& v, const char* const* names, const DWORD* codes, size_t n, DWORD& out)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (v == names[i]) { out = codes[i]; return true; }
+    }
+    return ParseNumber(v, out);
+}
+
+bool ParseAuth(const std::string& v, DWORD& out)
+{
+    static const char* const kNames[] = {"open", "shared", "WPA", "WPAPSK", "WPA_NONE", "WPA2", "WPA2PSK"};
+    static const DWORD kCodes[] = {1, 2, 3, 4, 5, 6, 7};
+    return ParseNamed(v, kNames, kCodes, 7, out);
+}
+
+bool ParseCipher(const std::string& v, DWORD& out)
+{
+    static const char* const kNames[] = {"none", "WEP40", "TKIP", "CCMP", "AES", "WEP104", "USE_GROUP", "WEP"};
+    static const DWORD kCodes[] = {0, 1, 2, 4, 4, 5, 256, 257};
+    return ParseNamed(v, kNames, kCodes, 8, out);
+}
+
+bool ParseHexBytes(const std::string& v, std::string& out)
+{
+    std::string digits;
+    for (char c : v) {
+        if (c == ' ' || c == ':' || c == '-') continue;
+        digits += c;
+    }
+    if (digits.size() % 2 != 0) return false;
+    out.clear();
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        int hi = HexDigit(static_cast<wchar_t>(digits[i]));
+        int lo = HexDigit(static_cast<wchar_t>(digits[i + 1]));
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+bool ParseTimeline(const std::string& v, std::vector<TimelineStep>& out)
+{
+    out.clear();
+    size_t pos = 0;
+    while (pos <= v.size()) {
+        size_t comma = v.find(',', pos);
+        std::string item = Trim(v.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
+        if (!item.empty()) {
+            size_t colon = item.find(':');
+            if (colon == std::string::npos) return false;
+            TimelineStep step;
+            if (!ParseState(Trim(item.substr(0, colon)), step.state)) return false;
+            if (!ParseNumber(Trim(item.substr(colon + 1)), step.durationMs)) return false;
+            out.push_back(step);
+        }
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return true;
+}
+
+class Parser {
+public:
+    explicit Parser(Scenario& s) : m_s(s) {}
+
+    bool Line(const std::string& raw, std::wstring& error)
+    {
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#' || line[0] == ';') return true;
+        if (line[0] == '[') {
+            if (line.back() != ']') return Fail(error, L"unterminated section header");
+            return Section(line.substr(1, line.size() - 2), error);
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) return Fail(error, L"expected key = value");
+        std::string key = Trim(line.substr(0, eq));
+        std::string value = Trim(line.substr(eq + 1));
+        bool ok = false;
+        switch (m_section) {
+        case 1: ok = InterfaceKey(key, value); break;
+        case 2: ok = NetworkKey(key, value); break;
+        case 3: ok = ProfileKey(key, value); break;
+        case 4: ok = FaultKey(key, value); break;
+        default: return Fail(error, L"key outside a section");
+        }
+        if (!ok) return Fail(error, L"bad key or value: " + Utf8ToWide(key));
+        return true;
+    }
+
+    bool Finish(std::wstring& error)
+    {
+        for (const Fault& f : m_s.faults) {
+            if (f.call.empty()) return Fail(error, L"a [fault] needs call");
+        }
+        return true;
+    }
+
+    int lineNumber = 0;
+
+private:
+    bool Fail(std::wstring& error, const std::wstring& what)
+    {
+        error = L"line " + std::to_wstring(lineNumber) + L": " + what;
+        return false;
+    }
+
+    bool Section(const std::string& name, std::wstring& error)
+    {
+        if (name == "interface") {
+            m_s.interfaces.emplace_back();
+            m_iface = m_s.interfaces.size() - 1;
+            m_section = 1;
+            return true;
+        }
+        if (name == "network" || name == "profile") {
+            if (m_s.interfaces.empty()) return Fail(error, L"[" + Utf8ToWide(name) + L"] before any [interface]");
+            m_target = m_iface;
+            if (name == "network") {
+                m_s.interfaces[m_target].networks.emplace_back();
+                m_section = 2;
+            } else {
+                m_s.interfaces[m_target].profiles.emplace_back();
+                m_section = 3;
+            }
+            return true;
+        }
+        if (name == "fault") {
+            m_s.faults.emplace_back();
+            m_section = 4;
+            return true;
+        }
+        return Fail(error, L"unknown section");
+    }
+
+    // A [network]/[profile] may name its interface by label; it moves there.
+    bool MoveTo(const std::string& label)
+    {
+        for (size_t i = 0; i < m_s.interfaces.size(); ++i) {
+            if (m_s.interfaces[i].label != label) continue;
+            if (i == m_target) return true;
+            SimInterface& from = m_s.interfaces[m_target];
+            if (m_section == 2) {
+                m_s.interfaces[i].networks.push_back(from.networks.back());
+                from.networks.pop_back();
+            } else {
+                m_s.interfaces[i].profiles.push_back(from.profiles.back());
+                from.profiles.pop_back();
+            }
+            m_target = i;
+            return true;
+        }
+        return false;
+    }
+
+    bool InterfaceKey(const std::string& k, const std::string& v)
+    {
+        SimInterface& i = m_s.interfaces[m_iface];
+        if (k == "id") { i.label = v; return true; }
+        if (k == "guid") return ParseGuid(Utf8ToWide(v), i.guid);
+        if (k == "description") { i.description = Utf8ToWide(v); return i.description.size() < 256; }
+        if (k == "state") { bool ok = ParseState(v, i.state); i.lastReportedState = i.state; return ok; }
+        if (k == "vanish_after_enum") return ParseNumber(v, i.vanishAfterEnum);
+        return false;
+    }
+
+    bool NetworkKey(const std::string& k, const std::string& v)
+    {
+        if (k == "interface") return MoveTo(v);
+        SimNetwork& n = m_s.interfaces[m_target].networks.back();
+        if (k == "ssid") { n.ssid = v; return n.ssid.size() <= 32; }
+        if (k == "ssid_hex") return ParseHexBytes(v, n.ssid) && n.ssid.size() <= 32;
+        if (k == "bss_type") {
+            if (v == "infrastructure") { n.bssType = 1; return true; }
+            if (v == "adhoc") { n.bssType = 2; return true; }
+            return ParseNumber(v, n.bssType);
+        }
+        if (k == "auth") return ParseAuth(v, n.auth);
+        if (k == "cipher") return ParseCipher(v, n.cipher);
+        if (k == "security") return ParseBool(v, n.securityEnabled);
+        if (k == "connectable") return ParseBool(v, n.connectable);
+        if (k == "not_connectable_reason") return ParseNumber(v, n.notConnectableReason);
+        if (k == "profile") { n.profileName = Utf8ToWide(v); return n.profileName.size() < 256; }
+        if (k == "connected") return ParseBool(v, n.connected);
+        if (k == "signal") return ParseNumber(v, n.signal) && n.signal <= 100;
+        if (k == "bss_count") return ParseNumber(v, n.bssCount);
+        if (k == "accept_passphrase") { n.acceptPassphrase = Utf8ToWide(v); return true; }
+        if (k == "accept_user") { n.acceptUser = Utf8ToWide(v); return true; }
+        if (k == "accept_password") { n.acceptPassword = Utf8ToWide(v); return true; }
+        if (k == "timeline") return ParseTimeline(v, n.timeline);
+        if (k == "outcome") {
+            if (v == "auto") n.outcome = Outcome::Auto;
+            else if (v == "connected") n.outcome = Outcome::Connected;
+            else if (v == "disconnected") n.outcome = Outcome::Disconnected;
+            else return false;
+            return true;
+        }
+        if (k == "drop_after") return ParseNumber(v, n.dropAfterMs);
+        if (k == "alive") return ParseBool(v, n.alive);
+        return false;
+    }
+
+    bool ProfileKey(const std::string& k, const std::string& v)
+    {
+        if (k == "interface") return MoveTo(v);
+        StoredProfile& p = m_s.interfaces[m_target].profiles.back();
+        if (k == "name") { p.name = Utf8ToWide(v); return !p.name.empty() && p.name.size() < 256; }
+        if (k == "ssid") { p.ssid = v; return p.ssid.size() <= 32; }
+        if (k == "ssid_hex") return ParseHexBytes(v, p.ssid) && p.ssid.size() <= 32;
+        if (k == "authentication") { p.authentication = Utf8ToWide(v); return true; }
+        if (k == "encryption") { p.encryption = Utf8ToWide(v); return true; }
+        if (k == "onex") return ParseBool(v, p.useOneX);
+        if (k == "connection_type") { p.connectionType = Utf8ToWide(v); return true; }
+        if (k == "key") { p.key = Utf8ToWide(v); p.hasKey = true; return true; }
+        if (k == "eap_user") { p.eapUsername = Utf8ToWide(v); p.hasEapUserData = true; return true; }
+        if (k == "eap_password") { p.eapPassword = Utf8ToWide(v); p.hasEapUserData = true; return true; }
+        return false;
+    }
+
+    bool FaultKey(const std::string& k, const std::string& v)
+    {
+        Fault& f = m_s.faults.back();
+        if (k == "call") { f.call = Utf8ToWide(v); return true; }
+        if (k == "error") return ParseNumber(v, f.error);
+        if (k == "at") {
+            if (v == "always") { f.nth = 0; return true; }
+            return ParseNumber(v, f.nth) && f.nth > 0;
+        }
+        if (k == "list") {
+            if (v == "empty") f.listMode = WLANSIM_LIST_EMPTY;
+            else if (v == "huge") f.listMode = WLANSIM_LIST_HUGE;
+            else return false;
+            return true;
+        }
+        if (k == "count") return ParseNumber(v, f.listCount);
+        return false;
+    }
+
+    Scenario& m_s;
+    int m_section = 0;
+    size_t m_iface = 0;
+    size_t m_target = 0;
+};
+
+}  // namespace
+
+bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error)
+{
+    out = Scenario();
+    Parser p(out);
+    size_t pos = 0;
+    std::string text = utf8;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        ++p.lineNumber;
+        if (!p.Line(line, error)) { out = Scenario(); return false; }
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+    if (!p.Finish(error)) { out = Scenario(); return false; }
+    return true;
+}
+
+}  // namespace wlansim

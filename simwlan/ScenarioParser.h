@@ -1,0 +1,21 @@
+// Reads the scenario text format described in simwlan/README.md.
+#pragma once
+
+#include "simwlan/SimModel.h"
+
+#include <string>
+
+namespace wlansim {
+
+// Parses UTF-8 scenario text. On failure returns false and a message naming
+// the line.
+bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error);
+
+// Helpers shared with the service.
+std::wstring Utf8ToWide(const std::string& s);
+std::string WideToUtf8(const std::wstring& s);
+bool ParseGuid(const std::wstring& text, GUID& guid);
+std::wstring GuidText(const GUID& guid);
+const wchar_t* StateName(DWORD state);
+
+}  // namespace wlansim

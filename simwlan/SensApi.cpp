@@ -1,0 +1,19 @@
+// The simulated sensapi.dll: reachability follows the simulated interfaces,
+// which live in wlanapi.dll of the same process.
+#include "simwlan/WlanSimControl.h"
+
+#include <windows.h>
+#include <sensapi.h>
+
+extern "C" BOOL WINAPI IsNetworkAlive(LPDWORD lpdwFlags)
+{
+    if (!lpdwFlags) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    BOOL alive = WlanSimNetworkAlive();
+    *lpdwFlags = alive ? NETWORK_ALIVE_LAN : 0;
+    // Last error 0 with FALSE is the documented "no connection" answer.
+    SetLastError(ERROR_SUCCESS);
+    return alive;
+}

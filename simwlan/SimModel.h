@@ -1,0 +1,97 @@
+// The simulated service's world: interfaces, networks in range, stored
+// profiles, what each network accepts and how a connect attempt unfolds.
+#pragma once
+
+#include <windows.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wlansim {
+
+struct TimelineStep {
+    DWORD state = 0;         // WLAN_INTERFACE_STATE
+    DWORD durationMs = 0;
+};
+
+enum class Outcome { Auto, Connected, Disconnected };
+
+struct SimNetwork {
+    std::string ssid;        // raw bytes, 0..32
+    DWORD bssType = 1;
+    DWORD auth = 1;
+    DWORD cipher = 0;
+    bool securityEnabled = false;
+    bool connectable = true;
+    DWORD notConnectableReason = 0;
+    std::wstring profileName;    // has-profile row when not empty
+    bool connected = false;
+    DWORD signal = 70;
+    DWORD bssCount = 1;
+    // What the network accepts.
+    std::wstring acceptPassphrase;
+    std::wstring acceptUser;
+    std::wstring acceptPassword;
+    // Connect timeline.
+    std::vector<TimelineStep> timeline;
+    Outcome outcome = Outcome::Auto;
+    DWORD dropAfterMs = 0;       // 0: never
+    bool alive = true;           // IsNetworkAlive once connected
+};
+
+struct StoredProfile {
+    std::wstring name;
+    std::wstring xml;            // as handed over; empty when preloaded
+    std::string ssid;
+    std::wstring authentication;
+    std::wstring encryption;
+    std::wstring connectionType = L"ESS";
+    bool useOneX = false;
+    bool hasKey = false;
+    bool keyProtected = false;
+    std::wstring key;            // never journalled
+    bool hasEapUserData = false;
+    std::wstring eapUsername;
+    std::wstring eapPassword;    // never journalled
+    std::wstring eapRoutingIdentity;
+};
+
+struct Connection {
+    bool active = false;
+    int network = -1;            // index in SimInterface::networks, -1: none in range
+    DWORD startTick = 0;
+    std::vector<TimelineStep> steps;
+    bool succeeds = false;
+    DWORD failReason = 0;
+    DWORD dropAfterMs = 0;
+    bool alive = true;
+};
+
+struct SimInterface {
+    std::string label;
+    GUID guid = {};
+    std::wstring description;
+    DWORD state = 4;             // state when no timeline runs
+    DWORD vanishAfterEnum = 0;   // 0: never
+    DWORD enumCount = 0;
+    bool vanished = false;
+    std::vector<SimNetwork> networks;
+    std::vector<StoredProfile> profiles;
+    Connection connection;
+    DWORD lastReportedState = 4;
+};
+
+struct Fault {
+    std::wstring call;
+    DWORD error = 0;
+    DWORD nth = 0;               // 0: always
+    DWORD listMode = 0;          // WLANSIM_LIST_EMPTY / _HUGE, 0: error
+    DWORD listCount = 0;
+};
+
+struct Scenario {
+    std::vector<SimInterface> interfaces;
+    std::vector<Fault> faults;
+};
+
+}  // namespace wlansim

@@ -1,0 +1,84 @@
+// The simulated wireless service: one per process, shared by wlanapi.dll's
+// exports, the control API and (through WlanSimNetworkAlive) sensapi.dll.
+#pragma once
+
+#include "simwlan/Journal.h"
+#include "simwlan/SimModel.h"
+
+#include <windows.h>
+#include <wlanapi.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace wlansim {
+
+class SimService {
+public:
+    static SimService& Instance();
+
+    DWORD OpenHandle(DWORD version, PVOID reserved, PDWORD negotiated, PHANDLE handle);
+    DWORD CloseHandle(HANDLE handle, PVOID reserved);
+    DWORD EnumInterfaces(HANDLE handle, PVOID reserved, PWLAN_INTERFACE_INFO_LIST* list);
+    DWORD GetAvailableNetworkList(HANDLE handle, const GUID* guid, DWORD flags, PVOID reserved,
+                                  PWLAN_AVAILABLE_NETWORK_LIST* list);
+    DWORD GetProfileList(HANDLE handle, const GUID* guid, PVOID reserved, PWLAN_PROFILE_INFO_LIST* list);
+    DWORD SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWSTR xml, LPCWSTR security,
+                     BOOL overwrite, PVOID reserved, DWORD* reason);
+    DWORD SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags,
+                                   LPCWSTR xml, PVOID reserved);
+    DWORD Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION_PARAMETERS* params, PVOID reserved);
+    DWORD Disconnect(HANDLE handle, const GUID* guid, PVOID reserved);
+    DWORD ReasonCodeToString(DWORD code, DWORD size, PWCHAR buffer, PVOID reserved);
+    void FreeMemory(PVOID memory);
+
+    // Control side.
+    bool Load(const Scenario& scenario, const std::wstring& origin);
+    void LoadFailed(const std::wstring& error);
+    void Reset();
+    void AddFault(const Fault& fault);
+    void ClearFaults();
+    DWORD OpenHandles();
+    DWORD OutstandingBlocks();
+    DWORD FreeErrors();
+    std::string JournalText();
+    bool SetInterfaceState(const GUID* guid, DWORD state);
+    bool GetProfile(const GUID* guid, const std::wstring& name, StoredProfile& profile, bool& keyMatches,
+                    bool& eapMatches);
+    bool NetworkAlive();
+    std::wstring LastScenarioError();
+    void Detach();
+
+private:
+    SimService() = default;
+    void EnsureLoaded();
+    void Log(const std::wstring& line) { m_journal.Write(line); }
+    bool ValidHandle(HANDLE handle) const { return m_handles.count(handle) != 0; }
+    SimInterface* FindInterface(const GUID* guid);
+    const Fault* TakeFault(const wchar_t* call);
+    void* Allocate(size_t bytes);
+    void Refresh(DWORD now);
+    void RefreshInterface(SimInterface& iface, DWORD now);
+    DWORD CurrentState(const SimInterface& iface, DWORD now) const;
+    void StartConnection(SimInterface& iface, const StoredProfile& profile);
+    const SimNetwork* NetworkForProfile(const SimInterface& iface, const StoredProfile& p) const;
+    bool KeyMatches(const SimInterface& iface, const StoredProfile& p) const;
+    bool EapMatches(const SimInterface& iface, const StoredProfile& p) const;
+    std::wstring Describe(const SimInterface& iface, const StoredProfile& p) const;
+
+    std::recursive_mutex m_lock;
+    bool m_loaded = false;
+    Scenario m_scenario;
+    std::wstring m_scenarioError;
+    std::set<HANDLE> m_handles;
+    ULONG_PTR m_nextHandle = 0x5100;
+    std::set<void*> m_blocks;
+    std::set<void*> m_freed;
+    DWORD m_freeErrors = 0;
+    std::map<std::wstring, DWORD> m_uses;
+    Journal m_journal;
+};
+
+}  // namespace wlansim

@@ -1,0 +1,75 @@
+// Control API of the simulated wireless service (wlanapi.dll of the test
+// bench). Component tests link wlansim and drive the service through these
+// calls; the Native Wifi functions themselves stay exactly as documented.
+//
+// Strings are UTF-16 unless the name says Utf8. Every call is thread-safe.
+#pragma once
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Replaces the whole service state with a scenario (format: simwlan/README.md).
+// All handles, blocks, faults, stored profiles and the journal text are reset.
+// On a syntax error the service is left empty and FALSE is returned; the
+// message is available from WlanSimLastScenarioError.
+BOOL WlanSimLoadScenarioText(const char* utf8Text);
+BOOL WlanSimLoadScenarioFile(const wchar_t* path);
+DWORD WlanSimLastScenarioError(wchar_t* buffer, DWORD chars);
+
+// An empty service: no interface, no fault, nothing tracked, empty journal.
+void WlanSimReset(void);
+
+// Fault injection. `call` is the Native Wifi function name ("WlanConnect").
+// nth = 0: every use fails; nth = k: only the k-th use (counted from the
+// last load/reset, 1-based) fails. A list fault makes a list call succeed
+// with an empty list (WLANSIM_LIST_EMPTY) or with `count` made-up items.
+#define WLANSIM_LIST_EMPTY 1
+#define WLANSIM_LIST_HUGE 2
+BOOL WlanSimSetFault(const wchar_t* call, DWORD error, DWORD nth);
+BOOL WlanSimSetListFault(const wchar_t* call, DWORD mode, DWORD count, DWORD nth);
+void WlanSimClearFaults(void);
+
+// Accounting.
+DWORD WlanSimOpenHandleCount(void);
+DWORD WlanSimOutstandingBlockCount(void);
+DWORD WlanSimFreeErrorCount(void);     // double frees and foreign pointers
+
+// The journal as UTF-8 text (also kept when WLANSIM_JOURNAL is unset).
+// Copies at most size-1 bytes plus a terminator; returns the full length.
+DWORD WlanSimGetJournalUtf8(char* buffer, DWORD size);
+
+// Puts an interface straight into a WLAN_INTERFACE_STATE value and stops
+// any connect timeline running on it. FALSE for an unknown GUID.
+BOOL WlanSimSetInterfaceState(const GUID* interfaceGuid, DWORD state);
+
+// What the service stored for a profile on an interface.
+typedef struct WlanSimProfileInfo {
+    BYTE ssid[32];
+    DWORD ssidLength;
+    wchar_t authentication[32];   // as written in the profile ("WPA2PSK")
+    wchar_t encryption[32];
+    BOOL useOneX;
+    BOOL hasKey;                  // a sharedKey was stored
+    BOOL keyMatches;              // ... and equals the scenario's pass phrase
+    BOOL hasEapUserData;
+    wchar_t eapUsername[256];
+    wchar_t eapRoutingIdentity[256];
+    BOOL eapPasswordMatches;      // user and password are what the scenario accepts
+} WlanSimProfileInfo;
+BOOL WlanSimGetProfileInfo(const GUID* interfaceGuid, const wchar_t* profileName,
+                           WlanSimProfileInfo* info);
+// The profile XML as it was handed to WlanSetProfile (empty for profiles the
+// scenario preloads). Returns the full length in characters.
+DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName,
+                           wchar_t* buffer, DWORD chars);
+
+// Reachability as sensapi.dll's IsNetworkAlive sees it: TRUE when some
+// interface is connected (per its timeline) on a network marked alive.
+BOOL WlanSimNetworkAlive(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,123 @@
+// Profile validation as the service does it, and EAP user data.
+#include "SimTestSupport.h"
+
+namespace {
+
+std::wstring Replace(std::wstring s, const std::wstring& from, const std::wstring& to)
+{
+    size_t at = s.find(from);
+    if (at != std::wstring::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+struct ProfileCase {
+    const char* what;
+    std::wstring xml;
+    DWORD result;
+    DWORD reason;
+};
+
+}  // namespace
+
+TEST_F(SimTest, ProfileValidationTable)
+{
+    Open();
+    const std::wstring open = OpenProfile(L"Cafe");
+    const std::wstring personal = PersonalProfile(L"Home", L"correct-horse");
+    const std::wstring enterprise = EnterpriseProfile(L"eduroam");
+    const ProfileCase cases[] = {
+        {"open template", open, 0, 0},
+        {"personal template", personal, 0, 0},
+        {"enterprise template", enterprise, 0, 0},
+        {"escaped name", OpenProfile(L"A&amp;B&lt;C"), 0, 0},
+        {"64 hex digit key", Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse",
+                                     std::wstring(64, L'a')), 0, 0},
+        {"hex wins over a non-ASCII name", Replace(OpenProfile(L"x"), L"<SSID><name>x</name>",
+                                                   L"<SSID><hex>C4E3BAC3</hex><name>\x4F60\x597D</name>"), 0, 0},
+        {"not well-formed", Replace(open, L"</WLANProfile>", L""), 1206, 0x80001},
+        {"https namespace", Replace(open, L"http://www.microsoft.com", L"https://www.microsoft.com"), 1206, 0x80001},
+        {"no namespace", Replace(open, L" xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\"", L""), 1206, 0x80001},
+        {"elements out of order", Replace(Replace(open, L"<connectionType>ESS</connectionType>", L""),
+                                          L"<connectionMode>manual</connectionMode>",
+                                          L"<connectionMode>manual</connectionMode><connectionType>ESS</connectionType>"),
+         1206, 0x80001},
+        {"hex after name", Replace(OpenProfile(L"x"), L"<SSID><name>x</name>", L"<SSID><name>x</name><hex>78</hex>"),
+         1206, 0x80001},
+        {"short pass phrase", PersonalProfile(L"Home", L"short"), 1206, 0x40004},
+        {"64-char pass phrase", PersonalProfile(L"Home", std::wstring(64, L'k')), 1206, 0x40004},
+        {"control char in pass phrase", PersonalProfile(L"Home", L"abcdefgh\x01"), 1206, 0x40016},
+        {"non-ASCII name without hex", OpenProfile(L"\x56FE\x4E66\x9986"), 1206, 0x80013},
+        {"unknown authentication", Replace(open, L">open<", L">WPA9<"), 1206, 0x40009},
+        {"WPA2 without oneX", Replace(enterprise, L"<useOneX>true", L"<useOneX>false"), 1206, 0x4000A},
+        {"ServerNames after TrustedRootCA",
+         Replace(enterprise, L"<ServerNames></ServerNames>", L"<TrustedRootCA>00</TrustedRootCA><ServerNames></ServerNames>"),
+         1206, 0x80001},
+        {"OneX in the wrong namespace", Replace(enterprise, L"networking/OneX/v1", L"networking/OneX/v2"), 1206, 0x80001},
+    };
+    for (const ProfileCase& c : cases) {
+        DWORD reason = 0xFFFFFFFF;
+        EXPECT_EQ(c.result, SetProfile(c.xml, &reason)) << c.what;
+        EXPECT_EQ(c.reason, reason) << c.what;
+    }
+}
+
+TEST_F(SimTest, StoredProfileFieldsAndOverwrite)
+{
+    Open();
+    ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", L"correct-horse")));
+    WlanSimProfileInfo info;
+    ASSERT_TRUE(WlanSimGetProfileInfo(&kIfGuid, L"Home", &info));
+    EXPECT_EQ(4u, info.ssidLength);
+    EXPECT_STREQ(L"WPA2PSK", info.authentication);
+    EXPECT_STREQ(L"AES", info.encryption);
+    EXPECT_TRUE(info.hasKey);
+    EXPECT_TRUE(info.keyMatches);
+    DWORD reason = 0;
+    std::wstring other = PersonalProfile(L"Home", L"wrong-horse");
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS),
+              WlanSetProfile(m_client, &kIfGuid, 0, other.c_str(), nullptr, FALSE, nullptr, &reason));
+    ASSERT_EQ(0u, SetProfile(other));
+    ASSERT_TRUE(WlanSimGetProfileInfo(&kIfGuid, L"Home", &info));
+    EXPECT_FALSE(info.keyMatches);
+    std::wstring longName(256, L'n');
+    EXPECT_EQ(87u, SetProfile(Replace(OpenProfile(L"x"), L"<name>x</name><SSIDConfig>",
+                                      L"<name>" + longName + L"</name><SSIDConfig>")));
+}
+
+TEST_F(SimTest, EapUserDataNeedsAStored8021XProfile)
+{
+    Open();
+    const std::wstring creds = Credentials(L"eduroam", L"demo@orvane.edu", L"orvane-demo");
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_FOUND),
+              WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr));
+    ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", L"correct-horse")));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED),
+              WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"Home", 0, creds.c_str(), nullptr));
+    ASSERT_EQ(0u, SetProfile(EnterpriseProfile(L"eduroam")));
+    EXPECT_EQ(87u, WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, L"<a>", nullptr));
+    ASSERT_EQ(0u, WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr));
+    WlanSimProfileInfo info;
+    ASSERT_TRUE(WlanSimGetProfileInfo(&kIfGuid, L"eduroam", &info));
+    EXPECT_TRUE(info.hasEapUserData);
+    EXPECT_STREQ(L"demo@orvane.edu", info.eapUsername);
+    EXPECT_STREQ(L"eduroam", info.eapRoutingIdentity);
+    EXPECT_TRUE(info.eapPasswordMatches);
+}
+
+TEST_F(SimTest, JournalNeverHoldsSecrets)
+{
+    Open();
+    SetProfile(PersonalProfile(L"Home", L"correct-horse"));
+    SetProfile(PersonalProfile(L"Home", L"bad"));   // refused, still masked
+    SetProfile(EnterpriseProfile(L"eduroam"));
+    std::wstring creds = Credentials(L"eduroam", L"demo@orvane.edu", L"orvane-demo");
+    WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr);
+    std::string j = Journal();
+    EXPECT_EQ(std::string::npos, j.find("correct-horse"));
+    EXPECT_EQ(std::string::npos, j.find("orvane-demo"));
+    EXPECT_EQ(std::string::npos, j.find("key=bad"));
+    EXPECT_NE(std::string::npos, j.find("key=************* (matches)"));
+    EXPECT_NE(std::string::npos, j.find("Username=\"demo@orvane.edu\""));
+    EXPECT_NE(std::string::npos, j.find("Password=*********** (matches)"));
+    EXPECT_NE(std::string::npos, j.find("ssid_hex=656475726F616D"));
+}

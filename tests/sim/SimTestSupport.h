@@ -1,0 +1,32 @@
+// Shared fixture of the simulator's component tests.
+#pragma once
+
+#include "simwlan/WlanSimControl.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <wlanapi.h>
+
+#include <string>
+
+extern const GUID kIfGuid;
+extern const char kBaseScenario[];
+
+std::string Journal();
+std::wstring OpenProfile(const std::wstring& name);
+std::wstring PersonalProfile(const std::wstring& name, const std::wstring& key);
+std::wstring EnterpriseProfile(const std::wstring& name);
+std::wstring Credentials(const std::wstring& routing, const std::wstring& user, const std::wstring& password);
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    HANDLE Open();
+    DWORD State();
+    DWORD SetProfile(const std::wstring& xml, DWORD* reason = nullptr);
+    DWORD ConnectProfile(const std::wstring& name);
+    DWORD WaitForState(DWORD wanted, DWORD timeoutMs);
+
+    HANDLE m_client = nullptr;
+};
