@@ -39,6 +39,37 @@ CreateXmlReaderFn LoadFactory()
     return fn;
 }
 
+typedef std::vector<std::pair<std::wstring, std::wstring>> Scope;
+
+std::wstring Lookup(const std::vector<Scope>& scopes, const std::wstring& prefix, bool& bound)
+{
+    if (prefix == L"xml") { bound = true; return L"http://www.w3.org/XML/1998/namespace"; }
+    for (auto s = scopes.rbegin(); s != scopes.rend(); ++s) {
+        for (const auto& decl : *s) {
+            if (decl.first == prefix) { bound = true; return decl.second; }
+        }
+    }
+    bound = false;
+    return std::wstring();
+}
+
+// The attribute at (line, column), both 1-based, as written: name="value".
+void RawAttributeValue(const std::wstring& text, const std::vector<size_t>& lineStarts, UINT line, UINT column,
+                       std::wstring& value)
+{
+    if (line == 0 || column == 0 || line > lineStarts.size()) return;
+    size_t at = lineStarts[line - 1] + column - 1;
+    size_t eq = text.find(L'=', at);
+    if (eq == std::wstring::npos) return;
+    size_t quote = text.find_first_of(L"\"'", eq);
+    if (quote == std::wstring::npos) return;
+    size_t close = text.find(text[quote], quote + 1);
+    if (close == std::wstring::npos) return;
+    std::wstring raw = text.substr(quote + 1, close - quote - 1);
+    if (raw.find(L'&') != std::wstring::npos) return;   // leave entity decoding to the reader
+    value = raw;
+}
+
 }  // namespace
 
 std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
@@ -59,31 +90,76 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
 
     std::unique_ptr<XmlElement> root;
     std::vector<XmlElement*> open;
+    std::vector<Scope> scopes;
+    std::vector<size_t> lineStarts(1, 0);
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == L'\n') lineStarts.push_back(k + 1);
+    }
+    std::wstring rootName;
+    bool rootEmpty = false;
     XmlNodeType type;
     HRESULT hr;
     while ((hr = reader->Read(&type)) == S_OK) {
         switch (type) {
         case XmlNodeType_Element: {
             const wchar_t* local = nullptr;
-            const wchar_t* uri = nullptr;
+            const wchar_t* prefix = nullptr;
+            const wchar_t* qname = nullptr;
             reader->GetLocalName(&local, nullptr);
-            reader->GetNamespaceUri(&uri, nullptr);
+            reader->GetPrefix(&prefix, nullptr);
+            reader->GetQualifiedName(&qname, nullptr);
+            bool empty = reader->IsEmptyElement() != FALSE;
+            // Namespaces are resolved here rather than by the reader: Wine's
+            // XmlLite binds a prefix redeclared on an inner element to the
+            // outer declaration.
+            scopes.push_back(Scope());
+            if (reader->MoveToFirstAttribute() == S_OK) {
+                do {
+                    const wchar_t* aPrefix = nullptr;
+                    const wchar_t* aLocal = nullptr;
+                    const wchar_t* aValue = nullptr;
+                    reader->GetPrefix(&aPrefix, nullptr);
+                    reader->GetLocalName(&aLocal, nullptr);
+                    reader->GetValue(&aValue, nullptr);
+                    std::wstring ap = aPrefix ? aPrefix : L"";
+                    std::wstring al = aLocal ? aLocal : L"";
+                    if (ap == L"xmlns" || (ap.empty() && al == L"xmlns")) {
+                        // Wine's XmlLite reports a redeclared prefix's value
+                        // as the outer one: read the value from the source.
+                        UINT line = 0;
+                        UINT column = 0;
+                        reader->GetLineNumber(&line);
+                        reader->GetLinePosition(&column);
+                        std::wstring value = aValue ? aValue : L"";
+                        RawAttributeValue(text, lineStarts, line, column, value);
+                        scopes.back().push_back({ap.empty() ? std::wstring() : al, value});
+                    }
+                } while (reader->MoveToNextAttribute() == S_OK);
+                reader->MoveToElement();
+            }
             auto element = std::make_unique<XmlElement>();
             element->name = local ? local : L"";
-            element->ns = uri ? uri : L"";
+            std::wstring pfx = prefix ? prefix : L"";
+            bool bound = false;
+            element->ns = Lookup(scopes, pfx, bound);
+            if (!bound && !pfx.empty() && pfx != L"xml") return nullptr;
             XmlElement* raw = element.get();
             if (open.empty()) {
                 if (root) return nullptr;
                 root = std::move(element);
+                rootName = qname ? qname : L"";
+                rootEmpty = empty;
             } else {
                 open.back()->children.push_back(std::move(element));
             }
-            if (!reader->IsEmptyElement()) open.push_back(raw);
+            if (empty) scopes.pop_back();
+            else open.push_back(raw);
             break;
         }
         case XmlNodeType_EndElement:
             if (open.empty()) return nullptr;
             open.pop_back();
+            scopes.pop_back();
             break;
         case XmlNodeType_Text:
         case XmlNodeType_CDATA:
@@ -98,6 +174,17 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
         }
     }
     if (FAILED(hr) || !open.empty() || !root) return nullptr;
+    // Wine's XmlLite also closes a root left open at the end of the input;
+    // a document must end with the root's own end tag.
+    size_t end = text.find_last_not_of(L" \t\r\n");
+    if (end == std::wstring::npos || text[end] != L'>') return nullptr;
+    if (!rootEmpty) {
+        size_t closeTag = text.rfind(L"</", end);
+        if (closeTag == std::wstring::npos) return nullptr;
+        std::wstring tag = text.substr(closeTag + 2, end - closeTag - 2);
+        size_t tagEnd = tag.find_last_not_of(L" \t\r\n");
+        if (tagEnd == std::wstring::npos || tag.substr(0, tagEnd + 1) != rootName) return nullptr;
+    }
     return root;
 }
 

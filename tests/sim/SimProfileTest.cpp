@@ -52,7 +52,9 @@ TEST_F(SimTest, ProfileValidationTable)
         {"ServerNames after TrustedRootCA",
          Replace(enterprise, L"<ServerNames></ServerNames>", L"<TrustedRootCA>00</TrustedRootCA><ServerNames></ServerNames>"),
          1206, 0x80001},
-        {"OneX in the wrong namespace", Replace(enterprise, L"networking/OneX/v1", L"networking/OneX/v2"), 1206, 0x80001},
+        {"OneX in the wrong namespace", Replace(enterprise, L"networking/OneX/v1", L"networking/OneX/v2"), 1206, 0x4000B},
+        {"inner baseEap bound to the outer URI", Replace(enterprise, L"<Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\"><Type>26",
+                                               L"<Eap xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\"><Type>26"), 1206, 0x80001},
     };
     for (const ProfileCase& c : cases) {
         DWORD reason = 0xFFFFFFFF;
