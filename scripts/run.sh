@@ -21,8 +21,8 @@ cp "$root/simwlan/scenarios/demo.ini" "$run/wlansim.ini"
 
 cat <<MSG
 Orvane runs against the simulated wireless service (scenario: $run/wlansim.ini).
-Demo account for "eduroam":  user demo@orvane.edu   password orvane-demo
-Pass phrase of "Orvane-Home" (WPA2-Personal): orvane-home-1234
+Demo account for "eduroam" (WPA2-Enterprise):  account demo@orvane.edu   password orvane-demo
+Pass phrase of "Orvane-Home" (WPA2-Personal):   orvane-home-key   ("Cafe-Open" needs any non-empty text)
 MSG
 
 source "$root/scripts/wine-env.sh"
