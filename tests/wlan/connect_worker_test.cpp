@@ -1,0 +1,493 @@
+// Login attempts against the simulated wireless service: the worker from the
+// interface check to the watch, its reports and log lines, and how an attempt
+// is ended (stop, a second Connect, a failed thread start). Runs in code page
+// 1252 and again in 936 (see CMakeLists.txt).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/wlan/wlan_sim_fixture.h"
+
+using namespace wlantest;
+
+namespace {
+
+const GUID kGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+const wchar_t kAdapter[] = L"Sim Wireless Adapter";
+
+std::string Scenario(const std::string& networks, const std::string& state = "disconnected",
+                     const std::string& extra = "")
+{
+    return "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
+           "description = Sim Wireless Adapter\nstate = " + state + "\n" + extra + networks;
+}
+
+const char kOpen[] = "[network]\nssid = cafe\nauth = open\ncipher = none\nsecurity = no\n";
+const char kPersonal[] =
+    "[network]\nssid = home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\naccept_passphrase = correct horse\n";
+const char kEnterprise[] =
+    "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+    "accept_user = alice@example.org\naccept_password = s3cret!\n";
+
+class ConnectTest : public ManagerTest {
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        ConnectTiming fast;
+        fast.afterRequestMs = 20;
+        fast.beforeWatchMs = 20;
+        fast.pollIntervalMs = 20;
+        fast.polls = 150;  // 3 s: well past every timeline used here
+        Manager().m_timing = fast;
+    }
+
+    void LoadAndList(const std::string& scenario)
+    {
+        Load(scenario.c_str());
+        std::vector<NetworkEntry> rows;
+        ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
+    }
+
+    // A new recording listener for the next case of a table.
+    void Fresh()
+    {
+        m_extra.push_back(std::make_unique<RecordingListener>());
+        Manager().m_pListener = m_extra.back().get();
+    }
+    std::vector<Report> Got()
+    {
+        return m_extra.empty() ? m_listener.Reports() : m_extra.back()->Reports();
+    }
+    std::vector<std::unique_ptr<RecordingListener>> m_extra;
+
+    // Waits until `count` reports arrived (or 10 s passed).
+    std::vector<Report> WaitForReports(size_t count)
+    {
+        for (int i = 0; i < 1000 && Got().size() < count; ++i) Sleep(10);
+        return Got();
+    }
+
+    bool ConsoleHas(const std::wstring& line)
+    {
+        for (const std::wstring& l : ConsoleLines())
+            if (l == line) return true;
+        return false;
+    }
+
+    std::string Journal()
+    {
+        DWORD n = WlanSimGetJournalUtf8(nullptr, 0);
+        std::string text(n + 1, '\0');
+        WlanSimGetJournalUtf8(&text[0], n + 1);
+        text.resize(n);
+        return text;
+    }
+
+    WlanSimProfileInfo Profile(const wchar_t* name)
+    {
+        WlanSimProfileInfo info = {};
+        EXPECT_TRUE(WlanSimGetProfileInfo(&kGuid, name, &info)) << "no profile stored";
+        return info;
+    }
+};
+
+TEST_F(ConnectTest, EachKindOfNetworkEndsConnected)
+{
+    struct Case {
+        const char* network;
+        const wchar_t* ssid;
+        const wchar_t* account;
+        const wchar_t* password;
+        const wchar_t* authentication;
+    };
+    const Case cases[] = {
+        {kOpen, L"cafe", L"anyone", L"ignored", L"open"},
+        {kPersonal, L"home", L"anyone", L"correct horse", L"WPA2PSK"},
+        {kEnterprise, L"eduroam", L"alice@example.org", L"s3cret!", L"WPA2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        LoadAndList(Scenario(c.network));
+        ASSERT_TRUE(Manager().Connect(c.account, kAdapter, c.ssid, c.password));
+        const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+        EXPECT_EQ(expected, WaitForReports(1));
+        Manager().StopConnection();
+        EXPECT_EQ(expected, Got());
+        const WlanSimProfileInfo info = Profile(c.ssid);
+        EXPECT_EQ(std::wstring(c.authentication), info.authentication);
+        if (std::wstring(c.authentication) == L"WPA2PSK") {
+            EXPECT_TRUE(info.keyMatches);
+        }
+        if (std::wstring(c.authentication) == L"WPA2") {
+            EXPECT_TRUE(info.eapPasswordMatches);
+        }
+        EXPECT_EQ(0u, WlanSimOpenHandleCount());
+        Fresh();
+    }
+}
+
+TEST_F(ConnectTest, WrongCredentialsEndInTheDropReports)
+{
+    struct Case {
+        const char* network;
+        const wchar_t* ssid;
+        const wchar_t* account;
+        const wchar_t* password;
+    };
+    const Case cases[] = {
+        {kPersonal, L"home", L"anyone", L"wrong horse"},
+        {kEnterprise, L"eduroam", L"alice@example.org", L"wrong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        LoadAndList(Scenario(c.network));
+        ASSERT_TRUE(Manager().Connect(c.account, kAdapter, c.ssid, c.password));
+        const std::vector<Report> expected = {DisconnectReport(TRUE, 1), ConnectReport(FALSE, 15)};
+        EXPECT_EQ(expected, WaitForReports(2));
+        Manager().StopConnection();
+        EXPECT_TRUE(ConsoleHas(L"wifi连接断开..."));
+        EXPECT_TRUE(ConsoleHas(L"wifi连接超时..."));
+        Fresh();
+    }
+}
+
+TEST_F(ConnectTest, AConnectionThatNeverComesUpTimesOut)
+{
+    ConnectTiming timing = Manager().m_timing;
+    timing.polls = 5;
+    Manager().m_timing = timing;
+    LoadAndList(Scenario("[network]\nssid = slow\nauth = open\nsecurity = no\ntimeline = associating:60000\n"));
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
+    const std::vector<Report> expected = {ConnectReport(FALSE, 15)};
+    EXPECT_EQ(expected, WaitForReports(1));
+    Manager().StopConnection();
+    EXPECT_TRUE(ConsoleHas(L"wifi连接超时..."));
+    EXPECT_NE(std::wstring::npos, FinishAndReadLog().find(L"connected time out\n"));
+}
+
+TEST_F(ConnectTest, ARefusedRequestIsReportedWithItsErrorAndNotWatched)
+{
+    for (DWORD error : {87u, 5023u}) {
+        SCOPED_TRACE(error);
+        LoadAndList(Scenario(kOpen));
+        WlanSimSetFault(L"WlanConnect", error, 0);
+        ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
+        const std::vector<Report> expected = {ConnectReport(FALSE, static_cast<int>(error))};
+        EXPECT_EQ(expected, WaitForReports(1));
+        Manager().StopConnection();
+        EXPECT_EQ(expected, Got());
+        const std::vector<std::wstring> lines = ConsoleLines();
+        // The capture holds every case so far: look at this case's lines.
+        size_t at = lines.size();
+        while (at > 0 && lines[at - 1].rfind(L"SSIDConnection 连接网络失败:", 0) != 0) --at;
+        ASSERT_GT(at, 0u);
+        --at;
+        ASSERT_LT(at + 1, lines.size());
+        EXPECT_EQ(L"SSIDConnection 连接网络失败码:" + std::to_wstring(error), lines[at + 1]);
+        EXPECT_FALSE(ConsoleHas(L"检查wifi连接状态..."));
+        Fresh();
+    }
+    const std::wstring log = FinishAndReadLog();
+    EXPECT_NE(std::wstring::npos, log.find(L"连接网络失败-\n"));
+}
+
+TEST_F(ConnectTest, AnAdapterThatIsNotReadyGivesOneReportAndNoProfile)
+{
+    LoadAndList(Scenario(kOpen));
+    ASSERT_TRUE(WlanSimSetInterfaceState(&kGuid, 0));
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    const std::vector<Report> expected = {ConnectReport(FALSE, 2)};
+    EXPECT_EQ(expected, Got());
+    WlanSimProfileInfo info = {};
+    EXPECT_FALSE(WlanSimGetProfileInfo(&kGuid, L"cafe", &info));
+    EXPECT_TRUE(ConsoleHas(L"SSIDConnection 网卡被禁用"));
+}
+
+TEST_F(ConnectTest, AnUnknownAdapterIsAnUnreadableState)
+{
+    LoadAndList(Scenario(kOpen));
+    ASSERT_TRUE(Manager().Connect(L"a", L"Some Other Adapter", L"cafe", L"p"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    const std::vector<Report> expected = {ConnectReport(FALSE, 6)};
+    EXPECT_EQ(expected, Got());
+    EXPECT_TRUE(ConsoleHas(L"SSIDConnection 检测网卡状态错误-1"));
+    EXPECT_NE(std::wstring::npos, FinishAndReadLog().find(L"检测网卡状态错误\n"));
+}
+
+TEST_F(ConnectTest, AnAdapterGoneAfterTheStateCheckIsReportedAsNoAdapter)
+{
+    // One enumeration for the list, one for the state check; the GUID
+    // lookup finds nothing.
+    LoadAndList(Scenario(kOpen, "disconnected", "vanish_after_enum = 2\n"));
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    const std::vector<Report> expected = {ConnectReport(FALSE, 10)};
+    EXPECT_EQ(expected, Got());
+    EXPECT_TRUE(ConsoleHas(L"ssid connection get guid from string faild"));
+    EXPECT_NE(std::wstring::npos,
+              FinishAndReadLog().find(std::wstring(kAdapter) + L"ssid connection get guid from string faild\n"));
+}
+
+TEST_F(ConnectTest, ThePassPhraseNeverAppearsInTheLogs)
+{
+    LoadAndList(Scenario(kPersonal));
+    ASSERT_TRUE(Manager().Connect(L"anyone", kAdapter, L"home", L"correct horse"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    EXPECT_TRUE(ConsoleHas(L"密码：*************"));
+    for (const std::wstring& line : ConsoleLines()) EXPECT_EQ(std::wstring::npos, line.find(L"correct horse"));
+    EXPECT_EQ(std::string::npos, Journal().find("correct horse"));
+    const std::wstring log = FinishAndReadLog();
+    EXPECT_NE(std::wstring::npos, log.find(L"<keyMaterial>*************</keyMaterial>"));
+    EXPECT_EQ(std::wstring::npos, log.find(L"correct horse"));
+}
+
+TEST_F(ConnectTest, MarkupCharactersInNameAccountAndPasswordArriveUnchanged)
+{
+    LoadAndList(Scenario(
+        "[network]\nssid = a&b<c>'\"\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+        "accept_user = o'brien&<co>\naccept_password = p<&>\"'w\n"));
+    const std::wstring ssid = L"a&b<c>'\"";
+    ASSERT_TRUE(Manager().Connect(L"o'brien&<co>", kAdapter, ssid.c_str(), L"p<&>\"'w"));
+    const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+    EXPECT_EQ(expected, WaitForReports(1));
+    Manager().StopConnection();
+    const WlanSimProfileInfo info = Profile(ssid.c_str());
+    EXPECT_EQ(std::wstring(L"o'brien&<co>"), info.eapUsername);
+    EXPECT_EQ(ssid, std::wstring(info.eapRoutingIdentity));
+    EXPECT_TRUE(info.eapPasswordMatches);
+    // A masked failure text would show the password too: make sure the
+    // credentials never reached the console.
+    for (const std::wstring& line : ConsoleLines()) EXPECT_EQ(std::wstring::npos, line.find(L"p<&>"));
+}
+
+TEST_F(ConnectTest, NonAsciiNetworkNamesConnectByTheirOwnBytes)
+{
+    // "校园网" sent as UTF-8: its ANSI reading differs in every code page.
+    LoadAndList(Scenario("[network]\nssid_hex = E6A0A1E59BADE7BD91\nauth = open\nsecurity = no\n"));
+    ASSERT_EQ(1u, Manager().m_networks.size());
+    ASSERT_EQ(L"校园网", Manager().m_networks[0].ssid);
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"校园网", L"p"));
+    const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+    EXPECT_EQ(expected, WaitForReports(1)) << "code page " << GetACP();
+    const std::wstring profileName = Manager().m_ansiNetworks[0].ssid;
+    Manager().StopConnection();
+    const WlanSimProfileInfo info = Profile(profileName.c_str());
+    ASSERT_EQ(9u, info.ssidLength);
+    EXPECT_EQ(0, memcmp("\xE6\xA0\xA1\xE5\x9B\xAD\xE7\xBD\x91", info.ssid, 9));
+}
+
+TEST_F(ConnectTest, AsciiNetworksGetNoHexInTheirProfile)
+{
+    LoadAndList(Scenario(kOpen));
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    wchar_t xml[4096] = {};
+    WlanSimGetProfileXml(&kGuid, L"cafe", xml, 4096);
+    EXPECT_NE(nullptr, wcsstr(xml, L"<SSID><name>cafe</name></SSID>"));
+}
+
+TEST_F(ConnectTest, ANameTooLongForAnSsidIsReportedNotCut)
+{
+    // Rows made by hand: no raw bytes, and 11 CJK characters are 33 UTF-8 bytes.
+    Load(Scenario(kOpen).c_str());
+    NetworkEntry row;
+    row.ssid = L"一二三四五六七八九十百";
+    row.authText = L"open";
+    Manager().m_networks = {row};
+    Manager().m_ansiNetworks = {row};
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, row.ssid.c_str(), L"p"));
+    for (int i = 0; i < 500; ++i) {
+        const std::vector<Report> r = Got();
+        if (!r.empty() && r.back() == ConnectReport(FALSE, 87)) break;
+        Sleep(10);
+    }
+    Manager().StopConnection();
+    ASSERT_FALSE(Got().empty());
+    EXPECT_EQ(ConnectReport(FALSE, 87), Got().back());
+    EXPECT_TRUE(ConsoleHas(L"SSIDConnection ssid过长:87"));
+    EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
+}
+
+TEST_F(ConnectTest, AProfileTooLargeForItsBufferFailsLikeARefusedProfile)
+{
+    LoadAndList(Scenario(kPersonal));
+    const std::wstring password(5000, L'&');  // 25000 characters once escaped
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"home", password.c_str()));
+    WaitForReports(1);
+    Manager().StopConnection();
+    EXPECT_TRUE(ConsoleHas(L"WlanSetProfile 失败码:122,reason=4294967295"));
+    EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfile "));
+    const std::wstring log = FinishAndReadLog();
+    EXPECT_NE(std::wstring::npos, log.find(L"创建连接失败"));
+    EXPECT_EQ(std::wstring::npos, log.find(password));
+}
+
+TEST_F(ConnectTest, CredentialsTooLargeForTheirBufferReport13)
+{
+    LoadAndList(Scenario(kEnterprise));
+    const std::wstring account(3000, L'<');  // 12000 characters once escaped
+    ASSERT_TRUE(Manager().Connect(account.c_str(), kAdapter, L"eduroam", L"s3cret!"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    ASSERT_FALSE(Got().empty());
+    EXPECT_EQ(ConnectReport(FALSE, 13), Got().front());
+    EXPECT_TRUE(ConsoleHas(L"WlanSetProfileEapXmlUserData 失败:122"));
+    EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfileEapXmlUserData "));
+    EXPECT_NE(std::wstring::npos, FinishAndReadLog().find(L"设置PEAP用户数据失败设置PEAP用户数据失败,错误值：122"));
+}
+
+TEST_F(ConnectTest, RejectedCredentialsReport13WithTheTextMasked)
+{
+    LoadAndList(Scenario(kEnterprise));
+    WlanSimSetFault(L"WlanSetProfileEapXmlUserData", 1206, 0);
+    ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    ASSERT_FALSE(Got().empty());
+    EXPECT_EQ(ConnectReport(FALSE, 13), Got().front());
+    bool sawContent = false;
+    for (const std::wstring& line : ConsoleLines()) {
+        EXPECT_EQ(std::wstring::npos, line.find(L"s3cret!"));
+        if (line.rfind(L"WlanSetProfileEapXmlUserData 内容:", 0) == 0) {
+            sawContent = true;
+            EXPECT_NE(std::wstring::npos, line.find(L"<MsChapV2:Password>*******</MsChapV2:Password>"));
+        }
+    }
+    EXPECT_TRUE(sawContent);
+}
+
+HANDLE FailingStart(LPTHREAD_START_ROUTINE, void*)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+TEST_F(ConnectTest, AThreadThatCannotStartIsReportedAsAFailure)
+{
+    LoadAndList(Scenario(kOpen));
+    Manager().m_startWorker = &FailingStart;
+    EXPECT_FALSE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
+    const std::vector<Report> expected = {ConnectReport(FALSE, 3)};
+    EXPECT_EQ(expected, Got());
+    EXPECT_TRUE(Manager().m_interfaceName.empty());
+    EXPECT_TRUE(Manager().m_password.empty());
+}
+
+TEST_F(ConnectTest, AbsentArgumentsStartNothing)
+{
+    LoadAndList(Scenario(kOpen));
+    EXPECT_FALSE(Manager().Connect(nullptr, kAdapter, L"cafe", L"p"));
+    EXPECT_FALSE(Manager().Connect(L"a", nullptr, L"cafe", L"p"));
+    EXPECT_FALSE(Manager().Connect(L"a", kAdapter, nullptr, L"p"));
+    EXPECT_FALSE(Manager().Connect(L"a", kAdapter, L"cafe", nullptr));
+    EXPECT_TRUE(Manager().m_interfaceName.empty());
+    EXPECT_TRUE(Got().empty());
+}
+
+TEST_F(ConnectTest, ASecondConnectEndsTheFirstAttemptWhichThenStaysSilent)
+{
+    LoadAndList(Scenario(std::string("[network]\nssid = slow\nauth = open\nsecurity = no\n"
+                                     "timeline = associating:60000\n") + kOpen));
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
+    for (int i = 0; i < 300 && !ConsoleHas(L"检查wifi连接状态..."); ++i) Sleep(10);
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_TRUE(Manager().Connect(L"b", kAdapter, L"cafe", L"q"));
+    EXPECT_LT(GetTickCount64() - start, 1500u) << "the first worker was not asked to stop";
+    const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+    EXPECT_EQ(expected, WaitForReports(1));
+    Sleep(200);
+    Manager().StopConnection();
+    EXPECT_EQ(expected, Got());
+    EXPECT_EQ(L"", Manager().m_ssid);
+}
+
+TEST_F(ConnectTest, StopDuringTheWatchEndsTheWorkerPromptlyAndSilently)
+{
+    LoadAndList(Scenario("[network]\nssid = slow\nauth = open\nsecurity = no\ntimeline = associating:60000\n"));
+    Manager().m_timing.pollIntervalMs = 200;
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
+    for (int i = 0; i < 300 && !ConsoleHas(L"检查wifi连接状态..."); ++i) Sleep(10);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(Manager().StopConnection());
+    EXPECT_LE(GetTickCount64() - start, 2300u);
+    const size_t lines = ConsoleLines().size();
+    Sleep(300);
+    EXPECT_TRUE(Got().empty());
+    EXPECT_EQ(lines, ConsoleLines().size()) << "the stopped worker kept logging";
+    EXPECT_TRUE(Manager().m_interfaceName.empty());
+    EXPECT_TRUE(Manager().StopConnection());  // again: nothing left to close
+    // The fixture checks that no client handle and no list are left.
+}
+
+// A listener whose report waits for a window of the test's thread, as the
+// dialog's reports do when they change its controls.
+class SendingListener : public CWlanConnectionListener {
+public:
+    explicit SendingListener(HWND window) : m_window(window), m_inReport(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~SendingListener() { CloseHandle(m_inReport); }
+    void OnConnectResult(int, int) override { Report(); }
+    void OnDisconnectResult(int, int) override { Report(); }
+    void Report()
+    {
+        SetEvent(m_inReport);
+        Sleep(100);  // the stopper is waiting by now
+        SendMessageW(m_window, WM_NULL, 0, 0);
+        ++m_reports;
+        m_lastReportEnded = GetTickCount64();
+    }
+    HWND m_window;
+    HANDLE m_inReport;
+    std::atomic<int> m_reports{0};
+    std::atomic<ULONGLONG> m_lastReportEnded{0};
+};
+
+TEST_F(ConnectTest, StoppingWhileTheWorkerSendsToOurWindowDoesNotDeadlock)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    SendingListener listener(window);
+    LoadAndList(Scenario(kOpen));
+    ASSERT_TRUE(WlanSimSetInterfaceState(&kGuid, 0));
+    Manager().m_pListener = &listener;
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(listener.m_inReport, 5000));
+    const ULONGLONG start = GetTickCount64();
+    Manager().StopConnection();
+    EXPECT_LT(GetTickCount64() - start, 2500u);
+    EXPECT_EQ(1, listener.m_reports.load());
+    Manager().m_pListener = nullptr;
+    DestroyWindow(window);
+}
+
+TEST_F(ConnectTest, DetachListenerWaitsForTheReportUnderWayAndSilencesTheRest)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    SendingListener listener(window);
+    Manager().m_pListener = &listener;
+    // The profile step reports 11 and the worker goes on to connect.
+    LoadAndList(Scenario(kOpen));
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"not in range", L"p"));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(listener.m_inReport, 5000));
+    Manager().DetachListener();
+    const ULONGLONG detached = GetTickCount64();
+    EXPECT_EQ(1, listener.m_reports.load());
+    EXPECT_LE(listener.m_lastReportEnded.load(), detached);
+    EXPECT_EQ(nullptr, Manager().m_pListener);
+    Sleep(300);
+    EXPECT_EQ(1, listener.m_reports.load());
+    DestroyWindow(window);
+}
+
+}  // namespace
