@@ -16,6 +16,7 @@ const wchar_t kLastKey[] = L"last";
 const wchar_t kCountKey[] = L"count";
 const wchar_t kPasswordKey[] = L"pwd";
 const wchar_t kAutoKey[] = L"auto";
+const int kDirectNameKeys = 1024;
 
 std::wstring NameKey(int index)
 {
@@ -62,12 +63,16 @@ bool CAccountConfig::LoadConfig()
     m_lastAccount = AccountNameFromStored(ReadProfileText(kListSection, kLastKey, path));
     int count = ReadProfileNumber(kListSection, kCountKey, path);
 
-    // Only the name keys that exist are read, so a huge "count" costs nothing.
+    // Every index of an ordinary list is looked up. Beyond that only the name
+    // keys the section lists are read, so a huge "count" cannot stall the start.
+    // (The section's key list is not relied on below that: a key line without
+    // a name cuts it short.)
     std::set<int> indices;
-    if (count > 0) {
+    for (int index = 0; index < count && index < kDirectNameKeys; ++index) indices.insert(index);
+    if (count > kDirectNameKeys) {
         for (const std::wstring& key : ReadProfileKeyNames(kListSection, path)) {
             int index = NameKeyIndex(key);
-            if (index >= 0 && index < count) indices.insert(index);
+            if (index >= kDirectNameKeys && index < count) indices.insert(index);
         }
     }
     for (int index : indices) {
