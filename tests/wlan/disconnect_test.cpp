@@ -1,0 +1,144 @@
+// Logging out: DisConnect in each interface state and failure, and what it
+// leaves of the attempt.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wlan/wlan_sim_fixture.h"
+
+using namespace wlantest;
+
+namespace {
+
+const GUID kGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+const wchar_t kAdapter[] = L"Sim Wireless Adapter";
+
+std::string Scenario(const std::string& state, const std::string& extra = "")
+{
+    return "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
+           "description = Sim Wireless Adapter\nstate = " + state + "\n" + extra +
+           "[network]\nssid = slow\nauth = open\nsecurity = no\ntimeline = associating:60000\n";
+}
+
+class DisconnectTest : public ManagerTest {
+protected:
+    // The request of an attempt as Connect leaves it, without a worker.
+    void PretendAttempt(const wchar_t* adapter = kAdapter)
+    {
+        Manager().m_interfaceName = adapter;
+        Manager().m_ssid = L"slow";
+        Manager().m_account = L"a";
+        Manager().m_password = L"p";
+    }
+    std::vector<std::wstring> Tail(size_t n)
+    {
+        std::vector<std::wstring> lines = ConsoleLines();
+        if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<long>(n));
+        return lines;
+    }
+};
+
+TEST_F(DisconnectTest, WithoutAnAttemptThereIsNothingToDisconnect)
+{
+    Load(Scenario("connected").c_str());
+    EXPECT_FALSE(Manager().DisConnect());
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(std::vector<std::wstring>{L"未通过此程序连接上任何网络"}, Tail(1));
+    EXPECT_EQ(L"未通过此程序连接上任何网络\n", FinishAndReadLog());
+}
+
+TEST_F(DisconnectTest, StatesThatNeedNoDisconnectKeepTheRequest)
+{
+    struct Case {
+        const char* state;
+        const wchar_t* adapter;
+        const wchar_t* console;
+        const wchar_t* file;
+    };
+    const Case cases[] = {
+        {"disconnected", kAdapter, L"该无线网卡没有连接任何网络", L"该无线网卡没有连接任何网络\n"},
+        {"connected", L"No Such Adapter", L"断开网络错误，未知错误", L"网络错误，未知错误\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Load(Scenario(c.state).c_str());
+        PretendAttempt(c.adapter);
+        EXPECT_TRUE(Manager().DisConnect());
+        EXPECT_TRUE(Reports().empty());
+        EXPECT_EQ(std::vector<std::wstring>{c.console}, Tail(1));
+        EXPECT_EQ(c.adapter, Manager().m_interfaceName);
+        EXPECT_EQ(L"p", Manager().m_password);
+    }
+}
+
+TEST_F(DisconnectTest, FailuresAreReportedAndOnlyAFailedDisconnectForgetsTheAttempt)
+{
+    struct Case {
+        const char* extra;
+        const wchar_t* faultCall;
+        DWORD error;
+        DWORD nth;
+        Report report;
+        std::vector<std::wstring> console;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        // Open #1 is the state check, #2 DisConnect's own.
+        {"", L"WlanOpenHandle", 1062, 2, DisconnectReport(FALSE, 1062), {L"DisConnect error"}, false},
+        // Enumeration #1 is the state check; the adapter is gone for the lookup.
+        {"vanish_after_enum = 1\n", nullptr, 0, 0, DisconnectReport(FALSE, 0), {L"DisConnect get guid from faild"}, false},
+        {"", L"WlanDisconnect", 5023, 0, DisconnectReport(FALSE, 5023), {L"断开网络失败", L""}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.faultCall ? "fault" : "vanish") << c.error);
+        RecordingListener listener;
+        Manager().m_pListener = &listener;
+        Load(Scenario("connected", c.extra).c_str());
+        if (c.faultCall) WlanSimSetFault(c.faultCall, c.error, c.nth);
+        PretendAttempt();
+        EXPECT_FALSE(Manager().DisConnect());
+        EXPECT_EQ(std::vector<Report>{c.report}, listener.Reports());
+        EXPECT_EQ(c.console, Tail(c.console.size()));
+        EXPECT_EQ(c.forgotten, Manager().m_interfaceName.empty());
+        EXPECT_EQ(0u, WlanSimOpenHandleCount());
+        Manager().m_pListener = &m_listener;
+        Manager().StopConnection();
+    }
+    const std::wstring log = FinishAndReadLog();
+    EXPECT_NE(std::wstring::npos, log.find(L"打开无线网失败\ndisconnect get guid from faild.\n断开网络失败\n"));
+}
+
+TEST_F(DisconnectTest, DisconnectWhileWatchingReportsFirstAndEndsTheAttempt)
+{
+    Load(Scenario("disconnected").c_str());
+    std::vector<NetworkEntry> rows;
+    ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
+    ConnectTiming fast;
+    fast.afterRequestMs = fast.beforeWatchMs = fast.pollIntervalMs = 20;
+    Manager().m_timing = fast;
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
+    bool watching = false;
+    for (int i = 0; i < 300 && !watching; ++i) {
+        for (const std::wstring& l : ConsoleLines()) watching = watching || l == L"检查wifi连接状态...";
+        Sleep(10);
+    }
+    ASSERT_TRUE(watching);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(Manager().DisConnect());
+    EXPECT_LT(GetTickCount64() - start, 2500u);
+    const std::vector<Report> reports = Reports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(DisconnectReport(TRUE, 1), reports.front());
+    // The worker may still see the drop during the wait; nothing after it.
+    Sleep(300);
+    EXPECT_EQ(reports, Reports());
+    EXPECT_TRUE(Manager().m_interfaceName.empty());
+    EXPECT_TRUE(Manager().m_ssid.empty());
+    EXPECT_TRUE(Manager().m_account.empty());
+    EXPECT_TRUE(Manager().m_password.empty());
+    EXPECT_FALSE(Manager().DisConnect());  // back to "no attempt"
+}
+
+}  // namespace
