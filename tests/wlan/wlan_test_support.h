@@ -161,6 +161,10 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         m_reports.push_back(Report{false, success, code});
     }
+    void Clear() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_reports.clear();
+    }
     std::vector<Report> Reports() {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_reports;
