@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "tests/wlan/wlan_sim_fixture.h"
 
 using namespace wlantest;
@@ -438,4 +440,70 @@ TEST_F(ManagerTest, LargeListsAreReadAndReleased) {
     ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, list));
     EXPECT_EQ(500u, list.size());
     EXPECT_EQ(L"net-499", list.back().ssid);
+}
+
+// ---- debugger output ---------------------------------------------------------
+
+namespace {
+
+// OutputDebugString raises a continuable exception that a vectored handler
+// sees before the system's own handler swallows it.
+std::mutex g_debugLock;
+std::vector<std::wstring>* g_debugLines = nullptr;
+
+LONG CALLBACK CaptureDebugString(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* r = info->ExceptionRecord;
+    const DWORD kWide = 0x4001000A;    // DBG_PRINTEXCEPTION_WIDE_C
+    const DWORD kNarrow = 0x40010006;  // DBG_PRINTEXCEPTION_C
+    if ((r->ExceptionCode == kWide || r->ExceptionCode == kNarrow) && r->NumberParameters >= 2) {
+        std::lock_guard<std::mutex> guard(g_debugLock);
+        if (g_debugLines != nullptr) {
+            if (r->ExceptionCode == kWide) {
+                g_debugLines->push_back(reinterpret_cast<const wchar_t*>(r->ExceptionInformation[1]));
+            } else {
+                g_debugLines->push_back(
+                    FromCodePage(CP_ACP, reinterpret_cast<const char*>(r->ExceptionInformation[1])));
+            }
+        }
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+TEST_F(ManagerTest, OneDebuggerLinePerNetwork) {
+    Load(Scenario("[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                  "[network]\nssid = cafe\nauth = open\nsecurity = no\n"
+                  "[network]\nssid = eduroam\nauth = WPA2\nsecurity = yes\n"
+                  "[profile]\nname = eduroam\nssid = eduroam\n")
+             .c_str());
+    std::vector<std::wstring> lines;
+    {
+        std::lock_guard<std::mutex> guard(g_debugLock);
+        g_debugLines = &lines;
+    }
+    PVOID handler = AddVectoredExceptionHandler(1, CaptureDebugString);
+    std::vector<NetworkEntry> list;
+    BOOL ok = Manager().GetSSIDList(kAdapterW, list);
+    RemoveVectoredExceptionHandler(handler);
+    {
+        std::lock_guard<std::mutex> guard(g_debugLock);
+        g_debugLines = nullptr;
+    }
+    ASSERT_TRUE(ok);
+    // Wine and older Windows pass the text on in the ANSI code page, where
+    // the Chinese suffix may not survive: compare in that form.
+    auto ansi = [](const std::wstring& s) { return FromCodePage(CP_ACP, ToCodePage(CP_ACP, s)); };
+    // One line per record the service gave, dropped rows included (the
+    // service lists eduroam once for its profile and once on its own, twice).
+    std::vector<std::wstring> expected = {
+        L"SSID: \teduroam---WPA2-企业\r\n", L"SSID: \teduroam---WPA2-企业\r\n",
+        L"SSID: \tcafe---open\r\n",        L"SSID: \teduroam---WPA2-企业\r\n",
+        L"SSID: \teduroam---WPA2-企业\r\n"};
+    ASSERT_EQ(expected.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != expected[i]) {
+            EXPECT_EQ(ansi(expected[i]), ansi(lines[i])) << i;
+        }
+    }
 }
