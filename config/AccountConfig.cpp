@@ -60,6 +60,7 @@ bool CAccountConfig::LoadConfig()
         return true;
     }
 
+    m_ansiFile = IsAnsiProfileFile(path);
     m_lastAccount = AccountNameFromStored(ReadProfileText(kListSection, kLastKey, path));
     int count = ReadProfileNumber(kListSection, kCountKey, path);
 
@@ -83,7 +84,7 @@ bool CAccountConfig::LoadConfig()
 
     for (const std::wstring& name : m_accountNames) {
         if (m_accounts.count(name) != 0) continue;  // a name listed twice keeps its first record
-        std::wstring section = StoredAccountName(name);
+        std::wstring section = StoredAccountName(name, m_ansiFile);
         AccountRecord record;
         std::wstring value = ReadProfileText(section, kPasswordKey, path);
         record.password = value.empty() ? std::wstring() : DecodePassword(value);
@@ -120,9 +121,12 @@ void CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
     if (name.empty()) return;
     std::lock_guard<std::mutex> hold(m_lock);
     const bool writable = IsUsableConfigPath(m_configPath);
-    if (writable) CreateUnicodeProfileFile(m_configPath);
+    if (writable) {
+        CreateUnicodeProfileFile(m_configPath);
+        m_ansiFile = IsAnsiProfileFile(m_configPath);
+    }
 
-    const std::wstring stored = StoredAccountName(name);
+    const std::wstring stored = StoredAccountName(name, m_ansiFile);
     bool known = false;
     for (const std::wstring& listed : m_accountNames) {
         if (listed == name) {
@@ -158,7 +162,7 @@ void CAccountConfig::AppendNameKey(const std::wstring& storedName)
     // from 0 only ever overwrites a key whose name has been written lower down.
     int index = 0;
     for (const std::wstring& name : m_accountNames)
-        WriteProfileText(kListSection, NameKey(index++), StoredAccountName(name), m_configPath);
+        WriteProfileText(kListSection, NameKey(index++), StoredAccountName(name, m_ansiFile), m_configPath);
     WriteProfileText(kListSection, kCountKey, std::to_wstring(index), m_configPath);
     m_nextNameIndex = index;
 }

@@ -52,5 +52,7 @@ private:
     // Index of the next "name%d" key: one past "count" as loaded, so that a
     // file whose name keys have gaps never gets a listed key overwritten.
     int m_nextNameIndex = 0;
+    // The file is kept in the ANSI code page: names it cannot carry are encoded.
+    bool m_ansiFile = false;
     mutable std::mutex m_lock;
 };

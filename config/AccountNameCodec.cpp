@@ -1,5 +1,7 @@
 #include "config/AccountNameCodec.h"
 
+#include <windows.h>
+
 namespace {
 
 const wchar_t kPrefix[] = L"~~";
@@ -31,9 +33,24 @@ int HexValue(wchar_t c)
     return -1;
 }
 
+// Whether the system ANSI code page, in which the profile functions keep a
+// file without a byte-order mark, gives the same name back.
+bool SystemCodePageCarries(const std::wstring& name)
+{
+    if (name.size() > 0x3FFFFFF) return false;
+    int wideLen = static_cast<int>(name.size());
+    int len = WideCharToMultiByte(CP_ACP, 0, name.data(), wideLen, nullptr, 0, nullptr, nullptr);
+    if (len <= 0) return false;
+    std::string bytes(static_cast<size_t>(len), '\0');
+    WideCharToMultiByte(CP_ACP, 0, name.data(), wideLen, &bytes[0], len, nullptr, nullptr);
+    std::wstring back(name.size() + 1, L'\0');
+    int backLen = MultiByteToWideChar(CP_ACP, 0, bytes.data(), len, &back[0], static_cast<int>(back.size()));
+    return backLen == wideLen && back.compare(0, name.size(), name) == 0;
+}
+
 }  // namespace
 
-bool AccountNameNeedsEncoding(const std::wstring& name)
+bool AccountNameNeedsEncoding(const std::wstring& name, bool ansiFile)
 {
     if (name.empty()) return true;
     if (name.compare(0, kPrefixLen, kPrefix) == 0) return true;
@@ -45,12 +62,12 @@ bool AccountNameNeedsEncoding(const std::wstring& name)
         if (c < 0x20 || c == 0x7F || c == L'[' || c == L']' || c == 0x2028 || c == 0x2029 || c == 0x85)
             return true;
     }
-    return false;
+    return ansiFile && !SystemCodePageCarries(name);
 }
 
-std::wstring StoredAccountName(const std::wstring& name)
+std::wstring StoredAccountName(const std::wstring& name, bool ansiFile)
 {
-    if (!AccountNameNeedsEncoding(name)) return name;
+    if (!AccountNameNeedsEncoding(name, ansiFile)) return name;
     static const wchar_t kDigits[] = L"0123456789ABCDEF";
     std::wstring stored(kPrefix);
     stored.reserve(kPrefixLen + name.size() * 4);

@@ -11,11 +11,12 @@
 // at either end, enclosing quotes, or the start of an encoded form) is written
 // as "~~" followed by four upper-case hex digits per UTF-16 unit. The encoded
 // form has no letter-case twin, so two different names never share a section
-// through it.
-std::wstring StoredAccountName(const std::wstring& name);
+// through it. In a file kept in the ANSI code page (as older builds left it)
+// a name that code page cannot carry is encoded as well.
+std::wstring StoredAccountName(const std::wstring& name, bool ansiFile);
 
 // The name back from a stored value: an encoded form is decoded (hex digits
 // in either case), any other text is the name itself.
 std::wstring AccountNameFromStored(const std::wstring& stored);
 
-bool AccountNameNeedsEncoding(const std::wstring& name);
+bool AccountNameNeedsEncoding(const std::wstring& name, bool ansiFile);

@@ -82,9 +82,24 @@ bool ClearProfileSection(const std::wstring& section, const std::wstring& path)
 
 void CreateUnicodeProfileFile(const std::wstring& path)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return;  // exists already, or cannot be made: the writes decide
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return;  // cannot be opened now: the writes decide
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart != 0) return;  // a file with content keeps its form
     static const unsigned char kBom[2] = {0xFF, 0xFE};
     DWORD written = 0;
     WriteFile(file.get(), kBom, sizeof kBom, &written, nullptr);
+}
+
+bool IsAnsiProfileFile(const std::wstring& path)
+{
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    unsigned char head[2] = {};
+    DWORD got = 0;
+    if (!ReadFile(file.get(), head, sizeof head, &got, nullptr)) return false;
+    if (got == 0) return false;  // empty: the store writes it as UTF-16
+    return !(got == 2 && head[0] == 0xFF && head[1] == 0xFE);
 }

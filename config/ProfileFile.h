@@ -21,7 +21,11 @@ bool WriteProfileText(const std::wstring& section, const std::wstring& key, cons
 // Leaves the section present and without any key.
 bool ClearProfileSection(const std::wstring& section, const std::wstring& path);
 
-// Creates a missing file as empty UTF-16LE text (byte-order mark only), so
+// Makes a missing or empty file empty UTF-16LE text (byte-order mark only), so
 // that the profile functions keep writing it as UTF-16 and names in any
-// script survive. An existing file is left as it is.
+// script survive. A file with content is left as it is.
 void CreateUnicodeProfileFile(const std::wstring& path);
+
+// Whether an existing file is kept in the ANSI code page (no UTF-16 byte-order
+// mark). A missing file is not: the store creates it as UTF-16.
+bool IsAnsiProfileFile(const std::wstring& path);

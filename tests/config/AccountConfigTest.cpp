@@ -101,6 +101,45 @@ TEST(AccountConfig, HandWrittenExampleLoadsInAnsiAndUnicodeForms)
     EXPECT_EQ(L"pw", again.store.GetAccount(L"carol").password);
 }
 
+// Older builds left ANSI files; a name outside the system code page must not
+// turn into question marks there. Under code page 936 the Chinese name is
+// carried plain, under 1252 the Western one is, and the other is encoded.
+TEST(AccountConfig, NamesOutsideTheCodePageOfAnAnsiFileRoundTrip)
+{
+    const std::wstring names[] = {L"\u5F20\u4E09", L"J\u00FCrgen", L"\u0416\u0435\u043D\u044F", L"mixed\u00E9\u4E2D"};
+    TempFolder dir;
+    WriteFileBytes(dir.Config(), kExampleAnsi);
+    {
+        Reloaded r(dir.Config());
+        for (const std::wstring& name : names) r.store.SaveAccount(name, Rec(0, 1, L"pw"));
+    }
+    IniTestReader ini(dir.Config());
+    ASSERT_FALSE(ini.unicode()) << "the file keeps its form";
+    EXPECT_EQ(L"alice", ini.Value(L"usr", L"name0"));
+    for (size_t i = 0; i < 4; ++i) {
+        std::wstring stored = ini.Value(L"usr", L"name" + std::to_wstring(i + 2));
+        bool plain = ThreadAnsiCarries(names[i]);
+        EXPECT_EQ(plain, stored == names[i]) << "name " << i;
+        EXPECT_EQ(std::wstring::npos, stored.find(L'?')) << "name " << i;
+    }
+    Reloaded r(dir.Config());
+    EXPECT_EQ((Names{L"alice", L"bob", names[0], names[1], names[2], names[3]}), r.store.GetAccountNames());
+    for (const std::wstring& name : names) EXPECT_EQ(L"pw", r.store.GetAccount(name).password);
+}
+
+TEST(AccountConfig, EmptyExistingFileIsWrittenAsUnicode)
+{
+    TempFolder dir;
+    WriteFileBytes(dir.Config(), "");
+    {
+        Reloaded r(dir.Config());
+        r.store.SaveAccount(L"\u5F20\u4E09", Rec(0, 0, L""));
+    }
+    IniTestReader ini(dir.Config());
+    EXPECT_TRUE(ini.unicode());
+    EXPECT_EQ(L"\u5F20\u4E09", ini.Value(L"usr", L"name0"));
+}
+
 TEST(AccountConfig, StoredPasswordIsProtectedInTheFileAndLoadsBack)
 {
     TempFolder dir;
