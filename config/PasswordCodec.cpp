@@ -55,7 +55,7 @@ public:
     LocalBlob& operator=(const LocalBlob&) = delete;
     DATA_BLOB* out() { return &m_blob; }
     Bytes ToBytes() const { return Bytes(m_blob.pbData, m_blob.pbData + m_blob.cbData); }
-    void MoveTo(Bytes& target) const { target.assign(m_blob.pbData, m_blob.pbData + m_blob.cbData); }
+    void CopyTo(Bytes& target) const { target.assign(m_blob.pbData, m_blob.pbData + m_blob.cbData); }
 
 private:
     DATA_BLOB m_blob;
@@ -136,7 +136,7 @@ std::wstring DecodePassword(const std::wstring& value)
         in.pbData = decoded.get().data();
         LocalBlob opened;
         if (CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, opened.out()))
-            opened.MoveTo(plain.get());
+            opened.CopyTo(plain.get());
         else
             plain.get() = decoded.get();
     }

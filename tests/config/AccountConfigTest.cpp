@@ -118,7 +118,7 @@ TEST(AccountConfig, NamesOutsideTheCodePageOfAnAnsiFileRoundTrip)
     EXPECT_EQ(L"alice", ini.Value(L"usr", L"name0"));
     for (size_t i = 0; i < 4; ++i) {
         std::wstring stored = ini.Value(L"usr", L"name" + std::to_wstring(i + 2));
-        bool plain = ThreadAnsiCarries(names[i]);
+        bool plain = ThreadAnsiCarries(names[i]);  // thread and system code pages agree in these runs
         EXPECT_EQ(plain, stored == names[i]) << "name " << i;
         EXPECT_EQ(std::wstring::npos, stored.find(L'?')) << "name " << i;
     }

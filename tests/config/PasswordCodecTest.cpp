@@ -96,6 +96,7 @@ TEST(PasswordCodec, ValueThatDoesNotUnprotectIsPlainBase64OfCodePageBytes)
     const LegacyCase cases[] = {
         {"plain ASCII", L"cGFzc3dvcmQ=", L"password"},
         {"unpadded", L"cGFzc3dvcmQ", L"password"},
+        {"line breaks between groups", L"cGFz\r\nc3dv\ncmQ=\r\n", L"password"},
         {"cut at first zero byte", PlainBase64(std::string("ab\0cd", 5)), L"ab"},
         {"only a zero byte", L"AA==", L""},
         {"zero group", L"AAAA", L""},
