@@ -1,5 +1,6 @@
 #include "wlan/WlanManager.h"
 
+#include <cstring>
 #include <cwchar>
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "wlan/WlanManager.h"
 
+#include <cstring>
 #include <cwchar>
 
 namespace {
