@@ -279,6 +279,10 @@ TEST_F(ManagerTest, ProfileRowsReplaceTheRowsOfTheirNetwork) {
          "[network]\nssid = dup\n[network]\nssid = dup\n[network]\nssid = other\n"
          "[profile]\nname = dup\nssid = dup\n",
          {L"dup", L"dup", L"other"}, {1, 1, 0}},
+        {"neighbouring plain rows of one name both go",
+         "[network]\nssid = dup\n[network]\nssid = dup\n[network]\nssid = keep\n"
+         "[profile]\nname = dup\nssid = out-of-range\n",
+         {L"keep"}, {0}},
         {"no stored profiles: nothing dropped",
          "[network]\nssid = a\n[network]\nssid = a\n", {L"a", L"a"}, {0, 0}},
         {"profile of a network out of range: nothing dropped",
