@@ -1,0 +1,205 @@
+#include "Driver.h"
+
+#include <tlhelp32.h>
+
+namespace e2e {
+
+namespace {
+
+constexpr wchar_t kLoginCaption[] = L"Pemrose无线登录助手";
+
+// The test's own environment without WLANSIM_*, plus the sandbox's values.
+std::wstring EnvironmentFor(const Sandbox& sandbox)
+{
+    std::wstring block;
+    wchar_t* strings = ::GetEnvironmentStringsW();
+    for (const wchar_t* p = strings; p != nullptr && *p != L'\0'; p += wcslen(p) + 1) {
+        if (_wcsnicmp(p, L"WLANSIM_", 8) == 0) {
+            continue;
+        }
+        block.append(p);
+        block.push_back(L'\0');
+    }
+    if (strings != nullptr) {
+        ::FreeEnvironmentStringsW(strings);
+    }
+    block += L"WLANSIM_SCENARIO=" + sandbox.ScenarioPath();
+    block.push_back(L'\0');
+    block += L"WLANSIM_JOURNAL=" + sandbox.JournalPath();
+    block.push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
+struct FindWindows {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialogs(HWND hwnd, LPARAM param)
+{
+    auto* find = reinterpret_cast<FindWindows*>(param);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == find->pid && ClassOf(hwnd) == L"#32770") {
+        find->found.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> TopLevelDialogs(DWORD pid)
+{
+    FindWindows find{pid, {}};
+    ::EnumWindows(&CollectDialogs, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+}  // namespace
+
+App::App(const Sandbox& sandbox, const std::wstring& arguments)
+{
+    m_commandLine = L"\"" + sandbox.ExePath() + L"\"";
+    if (!arguments.empty()) {
+        m_commandLine += L" " + arguments;
+    }
+    std::wstring environment = EnvironmentFor(sandbox);
+    std::wstring commandLine = m_commandLine;  // CreateProcessW may write into it
+    // Started as from the desktop: no console of ours is passed on, so a
+    // console the tool has can only be one it opened itself.
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (::CreateProcessW(sandbox.ExePath().c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                         CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, &environment[0], sandbox.Dir().c_str(), &si, &pi)) {
+        ::CloseHandle(pi.hThread);
+        m_process = pi.hProcess;
+        m_pid = pi.dwProcessId;
+    }
+}
+
+App::~App()
+{
+    if (m_process != nullptr) {
+        Kill();
+        ::CloseHandle(m_process);
+    }
+}
+
+HWND App::FindDialog()
+{
+    for (HWND hwnd : TopLevelDialogs(m_pid)) {
+        if (TextOf(hwnd) == kLoginCaption) {
+            m_dialog = hwnd;
+            return hwnd;
+        }
+    }
+    return nullptr;
+}
+
+HWND App::WaitForDialog(DWORD timeoutMs)
+{
+    m_dialog = nullptr;
+    WaitUntil([&] {
+        for (HWND hwnd : TopLevelDialogs(m_pid)) {
+            // Visible once its initialisation has returned.
+            if (::IsWindowVisible(hwnd) && TextOf(hwnd) == kLoginCaption) {
+                m_dialog = hwnd;
+                return true;
+            }
+        }
+        return !IsRunning();
+    }, timeoutMs);
+    return m_dialog;
+}
+
+std::vector<HWND> App::MessageBoxes() const
+{
+    std::vector<HWND> boxes;
+    for (HWND hwnd : TopLevelDialogs(m_pid)) {
+        if (hwnd != m_dialog && TextOf(hwnd) != kLoginCaption && ::IsWindowVisible(hwnd)) {
+            boxes.push_back(hwnd);
+        }
+    }
+    return boxes;
+}
+
+MessageBoxInfo App::WaitForMessageBox(DWORD timeoutMs) const
+{
+    MessageBoxInfo info;
+    WaitUntil([&] {
+        const std::vector<HWND> boxes = MessageBoxes();
+        if (boxes.empty()) {
+            return !IsRunning();
+        }
+        info = ReadMessageBox(boxes.front());
+        return true;
+    }, timeoutMs);
+    return info;
+}
+
+bool App::NoMessageBoxFor(DWORD ms) const
+{
+    return !WaitUntil([&] { return !MessageBoxes().empty(); }, ms);
+}
+
+bool App::IsRunning() const
+{
+    return m_process != nullptr && ::WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT;
+}
+
+bool App::WaitForExit(DWORD timeoutMs, DWORD* exitCode)
+{
+    if (m_process == nullptr || ::WaitForSingleObject(m_process, timeoutMs) != WAIT_OBJECT_0) {
+        return false;
+    }
+    if (exitCode != nullptr) {
+        ::GetExitCodeProcess(m_process, exitCode);
+    }
+    return true;
+}
+
+void App::Kill()
+{
+    if (IsRunning()) {
+        ::TerminateProcess(m_process, 9);
+        ::WaitForSingleObject(m_process, 5000);
+    }
+}
+
+bool App::HasConsole() const
+{
+    // A console given to a window program is hosted by a conhost.exe that
+    // the program starts; a program without console has none.
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool found = false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more && !found;
+         more = ::Process32NextW(snapshot, &entry)) {
+        found = entry.th32ParentProcessID == m_pid && _wcsicmp(entry.szExeFile, L"conhost.exe") == 0;
+    }
+    ::CloseHandle(snapshot);
+    return found;
+}
+
+MessageBoxInfo ReadMessageBox(HWND box)
+{
+    MessageBoxInfo info;
+    info.hwnd = box;
+    info.caption = TextOf(box);
+    info.text = TextOf(::GetDlgItem(box, 0xFFFF));
+    info.owner = ::GetWindow(box, GW_OWNER);
+    info.threadId = ::GetWindowThreadProcessId(box, nullptr);
+    return info;
+}
+
+bool CloseMessageBox(HWND box, DWORD timeoutMs)
+{
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return WaitUntil([&] { return !::IsWindow(box); }, timeoutMs);
+}
+
+}  // namespace e2e

@@ -1,0 +1,217 @@
+#pragma once
+
+// End-to-end driver: runs the real Orvane.exe under Wine (or Windows) against
+// the simulated wireless service and works its dialog as a user would.
+//
+//   e2e::Sandbox box("pickers");                // fresh folder: Orvane.exe, wlanapi.dll, sensapi.dll
+//   box.UseScenario(L"basic.ini");              // tests/e2e/scenarios/basic.ini -> WLANSIM_SCENARIO
+//   box.UseConfig(L"accounts-abc.ini");         // tests/e2e/fixtures/... -> config.ini beside the exe
+//   e2e::App app(box);                          // starts the process (arguments optional)
+//   HWND dlg = app.WaitForDialog();
+//   EXPECT_EQ(e2e::ComboRows(dlg, IDC_COMBO_WIFI), (std::vector<std::wstring>{L"eduroam"}));
+//   e2e::Click(dlg, IDCANCEL);
+//   EXPECT_TRUE(app.WaitForExit());
+//
+// Rules the helpers keep so that a test never hangs on the tool:
+// - input reaches the tool only by PostMessage (clicks, keys, commands), never
+//   by a blocking SendMessage into a handler that may open a message box;
+// - reads use SendMessageTimeout, so a busy dialog gives an empty answer, not a hang;
+// - an App that is still running when it goes out of scope is killed and
+//   waited for, so no stray process outlives a test.
+//
+// Paths: the build passes ORVANE_BIN_DIR (Orvane.exe), ORVANE_SIM_DIR (the
+// simulated DLLs) and ORVANE_E2E_DIR (scenarios/, fixtures/). A Unix path
+// from the build is turned into its Wine Z: form.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Path of the built Orvane.exe (before it is copied into a sandbox).
+std::wstring BuiltExePath();
+
+// Default waiting time for windows and state changes.
+constexpr DWORD kWaitMs = 10000;
+
+// Unix path of the build ("/x/y") -> "Z:\x\y"; other paths unchanged.
+std::wstring NativePath(const std::wstring& path);
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);
+
+// Polls predicate every 20 ms until it holds or timeoutMs passes.
+bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs = kWaitMs);
+
+// ---------------------------------------------------------------------------
+// A fresh folder per test with the program and the simulated service.
+class Sandbox {
+public:
+    // The folder is <TEMP>\orvane-e2e\<name>-<pid>-<n>[\<subfolder>]. The
+    // path must not hold "-d" (it would switch the tool's console on), so
+    // name and subfolder are checked; a subfolder such as "x-data" is how a
+    // test puts the switch into the program's own path on purpose.
+    explicit Sandbox(const std::wstring& name, const std::wstring& subfolder = L"");
+    ~Sandbox();  // removes the folder (and everything in it)
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    const std::wstring& Dir() const { return m_dir; }
+    std::wstring PathOf(const std::wstring& fileName) const { return m_dir + L"\\" + fileName; }
+    std::wstring ExePath() const { return PathOf(L"Orvane.exe"); }
+    std::wstring ScenarioPath() const { return PathOf(L"scenario.ini"); }
+    std::wstring JournalPath() const { return PathOf(L"journal.txt"); }
+    bool Ready() const { return m_ready; }  // false when a copy failed
+
+    // Copies tests/e2e/scenarios/<fileName> as the service's scenario.
+    bool UseScenario(const std::wstring& fileName);
+    // Writes scenario text (UTF-8) as the service's scenario.
+    bool WriteScenario(const std::string& utf8Text);
+    // Copies tests/e2e/fixtures/<fileName> as config.ini.
+    bool UseConfig(const std::wstring& fileName);
+    // Writes config.ini as UTF-16LE text with a byte-order mark.
+    bool WriteConfig(const std::wstring& text);
+
+    bool WriteBytes(const std::wstring& fileName, const std::string& bytes) const;
+    // Whole file; empty when missing.
+    std::string ReadBytes(const std::wstring& fileName) const;
+    bool Exists(const std::wstring& fileName) const;
+
+    // log.txt: hasBom tells whether it starts with FF FE; text is the rest
+    // read as UTF-16LE.
+    struct LogFile {
+        bool exists = false;
+        bool hasBom = false;
+        std::wstring text;
+    };
+    LogFile ReadLog() const;
+    // The simulator's journal (UTF-8 lines).
+    std::string ReadJournal() const;
+    // The journal's "leaks handles=N memory=M" line, or empty.
+    std::string JournalLeakLine() const;
+
+private:
+    std::wstring m_root;  // the per-test folder that is removed
+    std::wstring m_dir;   // where the program lies
+    bool m_ready = false;
+};
+
+// ---------------------------------------------------------------------------
+// What a message box of the tool shows and who owns it.
+struct MessageBoxInfo {
+    HWND hwnd = nullptr;
+    std::wstring text;
+    std::wstring caption;
+    HWND owner = nullptr;  // GetWindow(GW_OWNER)
+    DWORD threadId = 0;    // the thread that runs the box
+};
+
+// One run of Orvane.exe in a sandbox, with WLANSIM_SCENARIO and
+// WLANSIM_JOURNAL in its environment.
+class App {
+public:
+    // arguments: what follows the quoted program path on the command line.
+    explicit App(const Sandbox& sandbox, const std::wstring& arguments = L"");
+    ~App();  // kills and waits for a process that still runs
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    bool Started() const { return m_process != nullptr; }
+    DWORD Pid() const { return m_pid; }
+    const std::wstring& CommandLine() const { return m_commandLine; }
+
+    // The login dialog (top-level "#32770" of this process with the login
+    // caption) once it is visible, that is after its initialisation; null
+    // after the timeout. A dialog hidden through the tray icon is not found.
+    HWND WaitForDialog(DWORD timeoutMs = kWaitMs);
+    // The login dialog whether visible or not (still initialising, hidden),
+    // or null; no waiting.
+    HWND FindDialog();
+    // Top-level message boxes of this process (any "#32770" other than the
+    // login dialog), in no particular order.
+    std::vector<HWND> MessageBoxes() const;
+    // The first message box that appears; hwnd null after the timeout.
+    MessageBoxInfo WaitForMessageBox(DWORD timeoutMs = kWaitMs) const;
+    // True when no message box of this process shows up within ms.
+    bool NoMessageBoxFor(DWORD ms) const;
+
+    bool IsRunning() const;
+    // True when the process ended within the timeout; exitCode optional.
+    bool WaitForExit(DWORD timeoutMs = kWaitMs, DWORD* exitCode = nullptr);
+    void Kill();
+
+    // Whether the process has a console: a conhost.exe started by it.
+    bool HasConsole() const;
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_pid = 0;
+    HWND m_dialog = nullptr;
+    std::wstring m_commandLine;
+};
+
+MessageBoxInfo ReadMessageBox(HWND box);
+// Presses the box's OK (posted); true when the box is gone within the timeout.
+bool CloseMessageBox(HWND box, DWORD timeoutMs = kWaitMs);
+
+// ---------------------------------------------------------------------------
+// Reading the dialog. id is a control id of the dialog (-1 for the unnamed
+// static, found in template order by ControlsInOrder).
+
+HWND Control(HWND dialog, int id);
+// Children of the dialog in z-order, which is template order.
+std::vector<HWND> ControlsInOrder(HWND dialog);
+std::wstring ClassOf(HWND hwnd);
+// WM_GETTEXT through SendMessageTimeout (works across processes).
+std::wstring TextOf(HWND hwnd);
+std::wstring ControlText(HWND dialog, int id);
+LONG StyleOf(HWND hwnd);
+LONG ExStyleOf(HWND hwnd);
+bool IsVisible(HWND dialog, int id);  // the control's own WS_VISIBLE
+bool IsEnabled(HWND dialog, int id);
+// BST_CHECKED / BST_UNCHECKED / BST_INDETERMINATE.
+int CheckState(HWND dialog, int id);
+
+std::vector<std::wstring> ComboRows(HWND dialog, int id);
+int ComboSelection(HWND dialog, int id);  // CB_ERR (-1) when none
+
+// Position and size in dialog units, from the control's pixel rectangle in
+// the dialog's client area scaled by the dialog's client size in dialog units
+// (clientDlu: the template's width and height). Rounded to the nearest unit.
+struct DluRect {
+    int x, y, cx, cy;
+};
+DluRect RectInDlu(HWND dialog, HWND control, SIZE clientDlu);
+
+// Ids met when tabbing from the first tab stop until it comes round again
+// (GetNextDlgTabItem: visible, enabled tab stops only).
+std::vector<int> TabOrder(HWND dialog);
+// The control that has the keyboard focus in the dialog's thread.
+HWND FocusOf(HWND dialog);
+
+// The window's system menu as (command id, text) rows; separators have id 0
+// and empty text. Empty when the menu cannot be read.
+std::vector<std::pair<UINT, std::wstring>> SystemMenuItems(HWND dialog);
+
+// ---------------------------------------------------------------------------
+// Working the dialog (all posted; use WaitUntil for the effect).
+
+void Click(HWND dialog, int id);                 // WM_COMMAND BN_CLICKED from control id
+void SendCommand(HWND dialog, int id, int code); // WM_COMMAND (id, code) from the control
+// WM_KEYDOWN + WM_KEYUP to the focused control (or the dialog when nothing
+// has the focus), so the dialog's own IsDialogMessage sees the key.
+void PressKey(HWND dialog, UINT virtualKey);
+// Selects row of combo id (CB_SETCURSEL, which calls no handler) and posts
+// CBN_SELCHANGE, as a pick with the mouse does.
+void PickComboRow(HWND dialog, int id, int row);
+// Types text into a control as WM_CHAR messages (posted to the control).
+void TypeText(HWND control, const std::wstring& text);
+// Replaces a control's text (WM_SETTEXT: no notification handler of the tool
+// runs), for filling the password or the account name.
+void SetText(HWND control, const std::wstring& text);
+void SysCommand(HWND dialog, UINT command);          // posted WM_SYSCOMMAND
+void TrayNotify(HWND dialog, LPARAM mouseMessage);   // posted 0x500 (id 128, mouse message)
+
+}  // namespace e2e
