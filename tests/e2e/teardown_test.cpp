@@ -1,0 +1,58 @@
+// Closing the dialog while the manager is still at work: the tool ends at
+// once, without a hang, a crash or a stray message box, and releases what it
+// holds of the wireless service.
+
+#include "TestSupport.h"
+
+using namespace e2e;
+
+namespace {
+
+// A closing tool must not take long: the manager's own stop waits up to 2 s.
+constexpr DWORD kExitMs = 8000;
+
+}  // namespace
+
+TEST(Teardown, ClosingWhileAnAttemptRunsEndsTheToolAndReleasesTheService)
+{
+    Session s = StartTool(L"closeattempt", L"slow-eduroam.ini", L"accounts-abc.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_EQ(ControlText(s.dialog, IDC_COMBO_WIFI), L"eduroam");
+    ASSERT_EQ(ControlText(s.dialog, IDC_COMBO_ACCOUNT), L"b");
+
+    Click(s.dialog, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsEnabled(s.dialog, IDOK); })) << "the attempt did not start";
+    EXPECT_TRUE(IsEnabled(s.dialog, IDCANCEL));
+    ::Sleep(500);  // the worker is inside its watch now
+
+    PressKey(s.dialog, VK_ESCAPE);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(s.app->WaitForExit(kExitMs, &exitCode)) << "the tool hung on exit";
+    EXPECT_EQ(exitCode, 0u) << "the tool did not end normally";
+    EXPECT_EQ(s.box->JournalLeakLine(), "leaks handles=0 memory=0");
+}
+
+TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
+{
+    // The nameless row: the manager cannot find the network and its worker
+    // reports code 11, shown by the worker in a box without owner.
+    Session s = StartTool(L"closebox", L"two-eduroam.ini", L"accounts-abc.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    PickComboRow(s.dialog, IDC_COMBO_WIFI, 1);
+    ASSERT_TRUE(WaitUntil([&] { return ComboSelection(s.dialog, IDC_COMBO_WIFI) == 1; }));
+    Click(s.dialog, IDOK);
+
+    const MessageBoxInfo box = s.app->WaitForMessageBox();
+    ASSERT_NE(box.hwnd, nullptr);
+    EXPECT_EQ(box.text, L"刷新无线网络失败...");
+    EXPECT_EQ(box.caption, kAppTitle);
+    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_NE(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
+    EXPECT_TRUE(::IsWindowEnabled(s.dialog)) << "a worker's box must not block the dialog";
+
+    PressKey(s.dialog, VK_ESCAPE);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(s.app->WaitForExit(kExitMs, &exitCode)) << "the tool waited for the worker's box";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(s.box->JournalLeakLine(), "leaks handles=0 memory=0");
+}
