@@ -106,7 +106,7 @@ TEST(Startup, AboutItemIsInTheSystemMenuAndDoesNothing)
 {
     Session s = StartTool(L"about", L"basic.ini");
     ASSERT_NE(s.dialog, nullptr);
-    const auto items = SystemMenuItems(s.dialog);
+    const auto items = s.app->SystemMenuItems();
     ASSERT_GE(items.size(), 2u);
     EXPECT_EQ(items[items.size() - 2], (std::pair<UINT, std::wstring>{0, L""}));
     EXPECT_EQ(items.back(), (std::pair<UINT, std::wstring>{IDM_ABOUTBOX, L"关于 Orvane(&A)..."}));

@@ -58,6 +58,7 @@ std::vector<HWND> TopLevelDialogs(DWORD pid)
 
 App::App(const Sandbox& sandbox, const std::wstring& arguments)
 {
+    m_dir = sandbox.Dir();
     m_commandLine = L"\"" + sandbox.ExePath() + L"\"";
     if (!arguments.empty()) {
         m_commandLine += L" " + arguments;
@@ -183,6 +184,64 @@ bool App::HasConsole() const
     }
     ::CloseHandle(snapshot);
     return found;
+}
+
+std::vector<std::pair<UINT, std::wstring>> App::SystemMenuItems() const
+{
+    std::vector<std::pair<UINT, std::wstring>> items;
+    const std::wstring result = m_dir + L"\\menuprobe.txt";
+    ::DeleteFileW(result.c_str());
+
+    const std::wstring probe = NativePath(Utf8ToWide(ORVANE_PROBE_DLL));
+    const SIZE_T bytes = (probe.size() + 1) * sizeof(wchar_t);
+    HANDLE process = ::OpenProcess(PROCESS_CREATE_THREAD | PROCESS_VM_OPERATION | PROCESS_VM_WRITE |
+                                       PROCESS_QUERY_INFORMATION, FALSE, m_pid);
+    if (process == nullptr) {
+        return items;
+    }
+    void* remote = ::VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    HANDLE thread = nullptr;
+    if (remote != nullptr && ::WriteProcessMemory(process, remote, probe.c_str(), bytes, nullptr)) {
+        // kernel32 lies at the same address in every process of a session.
+        auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+        thread = ::CreateRemoteThread(process, nullptr, 0, loadLibrary, remote, 0, nullptr);
+    }
+    if (thread != nullptr) {
+        ::WaitForSingleObject(thread, kWaitMs);
+        ::CloseHandle(thread);
+    }
+    if (remote != nullptr) {
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+
+    if (!WaitUntil([&] { return ::GetFileAttributesW(result.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+        return items;
+    }
+    HANDLE file = ::CreateFileW(result.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return items;
+    }
+    std::string raw;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+        raw.append(buffer, got);
+    }
+    ::CloseHandle(file);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
+    size_t start = 0;
+    for (size_t end = text.find(L'\n'); end != std::wstring::npos; end = text.find(L'\n', start)) {
+        const std::wstring line = text.substr(start, end - start);
+        const size_t tab = line.find(L'\t');
+        if (tab != std::wstring::npos) {
+            items.emplace_back(static_cast<UINT>(std::stoul(line.substr(0, tab))), line.substr(tab + 1));
+        }
+        start = end + 1;
+    }
+    return items;
 }
 
 MessageBoxInfo ReadMessageBox(HWND box)

@@ -143,33 +143,6 @@ HWND FocusOf(HWND dialog)
     return info.hwndFocus;
 }
 
-std::vector<std::pair<UINT, std::wstring>> SystemMenuItems(HWND dialog)
-{
-    std::vector<std::pair<UINT, std::wstring>> items;
-    HMENU menu = ::GetSystemMenu(dialog, FALSE);
-    if (menu == nullptr) {
-        return items;
-    }
-    const int count = ::GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STRING;
-        wchar_t text[256] = {};
-        info.dwTypeData = text;
-        info.cch = 256;
-        if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) {
-            continue;
-        }
-        if (info.fType & MFT_SEPARATOR) {
-            items.emplace_back(0, std::wstring());
-        } else {
-            items.emplace_back(info.wID, std::wstring(text));
-        }
-    }
-    return items;
-}
-
 void Click(HWND dialog, int id)
 {
     SendCommand(dialog, id, BN_CLICKED);

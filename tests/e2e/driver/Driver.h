@@ -145,11 +145,18 @@ public:
     // Whether the process has a console: a conhost.exe started by it.
     bool HasConsole() const;
 
+    // The login dialog's system menu as (command id, text) rows; separators
+    // have id 0 and empty text. A menu belongs to its process, so a small
+    // probe DLL is loaded into the tool to read it (it writes menuprobe.txt
+    // into the sandbox and unloads). Empty when it cannot be read.
+    std::vector<std::pair<UINT, std::wstring>> SystemMenuItems() const;
+
 private:
     HANDLE m_process = nullptr;
     DWORD m_pid = 0;
     HWND m_dialog = nullptr;
     std::wstring m_commandLine;
+    std::wstring m_dir;
 };
 
 MessageBoxInfo ReadMessageBox(HWND box);
@@ -191,9 +198,6 @@ std::vector<int> TabOrder(HWND dialog);
 // The control that has the keyboard focus in the dialog's thread.
 HWND FocusOf(HWND dialog);
 
-// The window's system menu as (command id, text) rows; separators have id 0
-// and empty text. Empty when the menu cannot be read.
-std::vector<std::pair<UINT, std::wstring>> SystemMenuItems(HWND dialog);
 
 // ---------------------------------------------------------------------------
 // Working the dialog (all posted; use WaitUntil for the effect).
