@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 using namespace e2e;
 
@@ -145,6 +146,26 @@ TEST(Startup, TrayDoubleClickTogglesHideAndShowOtherClicksDoNothing)
     // Hidden, the dialog still ends on IDCANCEL.
     Click(s.dialog, IDCANCEL);
     EXPECT_TRUE(s.app->WaitForExit());
+}
+
+TEST(Startup, TrayIconIsThereWhileTheToolRunsAndGoneAfterwards)
+{
+    Session s = StartTool(L"trayicon", L"basic.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    // The shell knows an icon by window and id: only an existing one can be
+    // modified (a modification without flags changes nothing).
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof(nid);
+    nid.hWnd = s.dialog;
+    nid.uID = IDR_MAINFRAME;
+    EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &nid)) << "no tray icon with id 128";
+    nid.uID = IDR_MAINFRAME + 1;
+    EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &nid));
+    CloseWithEscape(s);
+    // Wine's tray also drops the icons of destroyed windows by itself, so
+    // this last check only bites on Windows, where a forgotten icon stays.
+    nid.uID = IDR_MAINFRAME;
+    EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &nid)) << "the tray icon stayed";
 }
 
 TEST(Startup, EnterStartsALoginAndDoesNotClose)
