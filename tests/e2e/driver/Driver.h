@@ -3,7 +3,7 @@
 // End-to-end driver: runs the real Orvane.exe under Wine (or Windows) against
 // the simulated wireless service and works its dialog as a user would.
 //
-//   e2e::Sandbox box("pickers");                // fresh folder: Orvane.exe, wlanapi.dll, sensapi.dll
+//   e2e::Sandbox box(L"pickers");               // fresh folder: Orvane.exe, wlanapi.dll, sensapi.dll
 //   box.UseScenario(L"basic.ini");              // tests/e2e/scenarios/basic.ini -> WLANSIM_SCENARIO
 //   box.UseConfig(L"accounts-abc.ini");         // tests/e2e/fixtures/... -> config.ini beside the exe
 //   e2e::App app(box);                          // starts the process (arguments optional)
@@ -17,7 +17,19 @@
 //   by a blocking SendMessage into a handler that may open a message box;
 // - reads use SendMessageTimeout, so a busy dialog gives an empty answer, not a hang;
 // - an App that is still running when it goes out of scope is killed and
-//   waited for, so no stray process outlives a test.
+//   waited for, so no stray process outlives a test;
+// - the tool is started detached from the test's console, as from the
+//   desktop, so App::HasConsole sees only a console the tool opened.
+//
+// Message boxes: App::WaitForMessageBox returns the first visible one with
+// its text, caption, owner window and thread; a box of the dialog's thread is
+// owned by the dialog, a box of the connect worker has no owner.
+//
+// Tests with many starts: each start and end of the tool costs a few seconds
+// under Wine (Xvfb without a window manager); share one session per test
+// where the cases allow it.
+//
+// The ids of the dialog's controls come from resources/resource.h.
 //
 // Paths: the build passes ORVANE_BIN_DIR (Orvane.exe), ORVANE_SIM_DIR (the
 // simulated DLLs) and ORVANE_E2E_DIR (scenarios/, fixtures/). A Unix path
@@ -186,7 +198,9 @@ int ComboSelection(HWND dialog, int id);  // CB_ERR (-1) when none
 
 // Position and size in dialog units, from the control's pixel rectangle in
 // the dialog's client area scaled by the dialog's client size in dialog units
-// (clientDlu: the template's width and height). Rounded to the nearest unit.
+// (clientDlu: the template's width and height). Rounded to the nearest unit;
+// compare with a tolerance of 1. (MapDialogRect needs the dialog's own
+// process, so the scale is taken from the client size instead.)
 struct DluRect {
     int x, y, cx, cy;
 };
