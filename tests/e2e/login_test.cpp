@@ -1,0 +1,111 @@
+// The main road through the dialog: a login that succeeds (its report comes
+// from the connect worker), the connected view, the saved account, and the
+// logout that brings the login view back.
+
+#include "TestSupport.h"
+
+using namespace e2e;
+
+namespace {
+
+const int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI, IDC_COMBO_WIFI,
+                       IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK};
+
+bool InputsEnabled(HWND dialog, bool enabled)
+{
+    for (int id : kInputs) {
+        if (IsEnabled(dialog, id) != enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoginViewShown(HWND dialog, bool shown)
+{
+    for (int id : kInputs) {
+        if (IsVisible(dialog, id) != shown) {
+            return false;
+        }
+    }
+    return IsVisible(dialog, IDCANCEL) == shown && IsVisible(dialog, IDC_BUTTON_LOGOUT) == !shown;
+}
+
+}  // namespace
+
+TEST(Login, SuccessShowsTheConnectedViewSavesTheAccountAndLogoutReturns)
+{
+    Session s = StartTool(L"login", L"eduroam-accepts-b.ini", L"accounts-abc.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_EQ(ControlText(s.dialog, IDC_COMBO_ACCOUNT), L"b");
+    ASSERT_EQ(ControlText(s.dialog, IDC_EDIT_PASSWORD), L"secret-b");
+    // Unticked: the account is saved without its password.
+    ::PostMessageW(Control(s.dialog, IDC_CHECK_SAVE_PASSWORD), BM_SETCHECK, BST_UNCHECKED, 0);
+    ASSERT_TRUE(WaitUntil([&] { return CheckState(s.dialog, IDC_CHECK_SAVE_PASSWORD) == BST_UNCHECKED; }));
+
+    Click(s.dialog, IDOK);
+    const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+    ASSERT_NE(box.hwnd, nullptr) << "no outcome of the login";
+    EXPECT_EQ(box.text, L"认证已通过，请继续访问网络");
+    EXPECT_EQ(box.owner, nullptr) << "the worker's box has no owner";
+    EXPECT_NE(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
+    // While the box is open the dialog is usable but still in the attempt.
+    EXPECT_TRUE(::IsWindowEnabled(s.dialog));
+    EXPECT_TRUE(InputsEnabled(s.dialog, false));
+    EXPECT_TRUE(CloseMessageBox(box.hwnd));
+
+    EXPECT_TRUE(WaitUntil([&] { return LoginViewShown(s.dialog, false); })) << "no connected view";
+    EXPECT_TRUE(InputsEnabled(s.dialog, false)) << "inputs stay disabled while connected";
+    EXPECT_TRUE(IsEnabled(s.dialog, IDCANCEL));
+    const std::string config = s.box->ReadBytes(L"config.ini");
+    const std::wstring configText = config.size() >= 2 && config[0] == '\xFF'
+        ? std::wstring(reinterpret_cast<const wchar_t*>(config.data() + 2), (config.size() - 2) / 2)
+        : Utf8ToWide(config);
+    EXPECT_NE(configText.find(L"last=b"), std::wstring::npos) << WideToUtf8(configText);
+    const size_t section = configText.find(L"[b]");
+    ASSERT_NE(section, std::wstring::npos);
+    EXPECT_EQ(configText.compare(configText.find(L"pwd=", section), 6, L"pwd=\r\n"), 0)
+        << "the password was saved although the box was unticked";
+
+    Click(s.dialog, IDC_BUTTON_LOGOUT);
+    EXPECT_TRUE(WaitUntil([&] { return LoginViewShown(s.dialog, true) && InputsEnabled(s.dialog, true); }))
+        << "logout did not bring the login view back";
+    EXPECT_TRUE(s.app->NoMessageBoxFor(800)) << "a successful logout shows nothing";
+    CloseWithEscape(s);
+    EXPECT_EQ(s.box->JournalLeakLine(), "leaks handles=0 memory=0");
+    // The password went through the tool and the service but is written nowhere.
+    EXPECT_EQ(s.box->ReadLog().text.find(L"secret-b"), std::wstring::npos);
+    EXPECT_EQ(s.box->ReadJournal().find("secret-b"), std::string::npos);
+    EXPECT_EQ(s.box->ReadBytes(L"config.ini").find("secret-b"), std::string::npos);
+}
+
+TEST(Login, EmptyAccountOrPasswordAsksForThemAndChangesNothing)
+{
+    Session s = StartTool(L"empty", L"basic.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    struct Case {
+        const wchar_t* account;
+        const wchar_t* password;
+        bool passes;
+    };
+    const Case cases[] = {{L"", L"", false}, {L"a", L"", false}, {L"", L"p", false}, {L" ", L" ", true}};
+    HWND accountField = ::GetWindow(Control(s.dialog, IDC_COMBO_ACCOUNT), GW_CHILD);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << WideToUtf8(c.account) << "' '" << WideToUtf8(c.password) << "'");
+        SetText(accountField, c.account);
+        SetText(Control(s.dialog, IDC_EDIT_PASSWORD), c.password);
+        Click(s.dialog, IDOK);
+        if (!c.passes) {
+            const MessageBoxInfo box = s.app->WaitForMessageBox();
+            ASSERT_NE(box.hwnd, nullptr);
+            EXPECT_EQ(box.text, L"请输入帐号密码");
+            EXPECT_EQ(box.owner, s.dialog);
+            EXPECT_TRUE(InputsEnabled(s.dialog, true));
+            EXPECT_TRUE(CloseMessageBox(box.hwnd));
+        } else {
+            // A single space is an account and a password: the attempt starts.
+            EXPECT_TRUE(WaitUntil([&] { return InputsEnabled(s.dialog, false); }));
+        }
+    }
+    CloseWithEscape(s);
+}
