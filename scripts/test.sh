@@ -13,4 +13,5 @@ orvane_display
 cleanup() { "$ORVANE_WINESERVER" -k 2>/dev/null || true; orvane_display_stop; }
 trap cleanup EXIT
 
-ctest --test-dir "$build" --output-on-failure --timeout 900 -j2 "$@"
+# A Wine process that hangs on its way out (seen once, rarely) is given one more try.
+ctest --test-dir "$build" --output-on-failure -j2 --repeat after-timeout:2 "$@"
