@@ -57,10 +57,7 @@ TEST(Login, SuccessShowsTheConnectedViewSavesTheAccountAndLogoutReturns)
     EXPECT_TRUE(WaitUntil([&] { return LoginViewShown(s.dialog, false); })) << "no connected view";
     EXPECT_TRUE(InputsEnabled(s.dialog, false)) << "inputs stay disabled while connected";
     EXPECT_TRUE(IsEnabled(s.dialog, IDCANCEL));
-    const std::string config = s.box->ReadBytes(L"config.ini");
-    const std::wstring configText = config.size() >= 2 && config[0] == '\xFF'
-        ? std::wstring(reinterpret_cast<const wchar_t*>(config.data() + 2), (config.size() - 2) / 2)
-        : Utf8ToWide(config);
+    const std::wstring configText = s.box->ReadConfig();
     EXPECT_NE(configText.find(L"last=b"), std::wstring::npos) << WideToUtf8(configText);
     const size_t section = configText.find(L"[b]");
     ASSERT_NE(section, std::wstring::npos);

@@ -99,6 +99,9 @@ public:
         std::wstring text;
     };
     LogFile ReadLog() const;
+    // config.ini as text, whether the tool wrote it as UTF-16LE (with BOM)
+    // or in the ANSI code page; empty when missing.
+    std::wstring ReadConfig() const;
     // The simulator's journal (UTF-8 lines).
     std::string ReadJournal() const;
     // The journal's "leaks handles=N memory=M" line, or empty.

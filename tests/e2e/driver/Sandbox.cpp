@@ -141,6 +141,22 @@ Sandbox::LogFile Sandbox::ReadLog() const
     return log;
 }
 
+std::wstring Sandbox::ReadConfig() const
+{
+    const std::string bytes = ReadBytes(L"config.ini");
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
+    }
+    if (bytes.empty()) {
+        return std::wstring();
+    }
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], n);
+    return text;
+}
+
 std::string Sandbox::ReadJournal() const
 {
     return ReadBytes(L"journal.txt");
