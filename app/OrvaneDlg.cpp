@@ -133,11 +133,12 @@ void COrvaneDlg::RemoveTrayIcon()
 void COrvaneDlg::OnDestroy()
 {
     // The dialog is going away while the connect worker may still run and
-    // report, possibly from inside a message box of its own. From here on the
-    // listener operations do nothing; the worker's boxes are closed (and new
-    // ones refused) so it is not left waiting for a user; then the manager
-    // ends the attempt and withdraws the listener. Both waits handle the
-    // messages the worker sends to the controls, which still exist here.
+    // report, possibly from inside a message box of its own. From here on a
+    // new report does nothing; the worker's boxes are closed (and new ones
+    // refused) so it is not left waiting for a user; then the manager ends
+    // the attempt, withdraws the listener and waits for a report under way to
+    // finish. Both waits handle the messages the worker sends to the
+    // controls, which still exist here, as do the store and the manager.
     m_bClosing.store(true);
     CloseWorkerMessageBoxes(kWorkerBoxCloseTimeoutMs);
     m_wlanManager.DetachListener();

@@ -72,11 +72,13 @@ void COrvaneDlg::OnConnectResult(int success, int code)
     if (success) {
         m_bConnected = TRUE;
         ShowMessage(L"认证已通过，请继续访问网络");
-        // The user may have closed the dialog while the box was open.
+        // The login did succeed, so the account is remembered even when the
+        // user closed the dialog while the box was open: the closing dialog
+        // waits for this report to end before its controls and the store go.
+        SaveLoginAccount();
         if (IsClosing()) {
             return;
         }
-        SaveLoginAccount();
         EnableInputs();
         ShowConnectedView(TRUE);
     } else {

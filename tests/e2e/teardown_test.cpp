@@ -56,3 +56,24 @@ TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
     EXPECT_EQ(exitCode, 0u);
     EXPECT_EQ(s.box->JournalLeakLine(), "leaks handles=0 memory=0");
 }
+
+TEST(Teardown, ClosingWhileTheSuccessMessageIsOpenStillRemembersTheAccount)
+{
+    Session s = StartTool(L"closesuccess", L"eduroam-accepts-b.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    SetText(::GetWindow(Control(s.dialog, IDC_COMBO_ACCOUNT), GW_CHILD), L"b");
+    SetText(Control(s.dialog, IDC_EDIT_PASSWORD), L"secret-b");
+    Click(s.dialog, IDOK);
+    const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+    ASSERT_NE(box.hwnd, nullptr);
+    ASSERT_EQ(box.text, L"认证已通过，请继续访问网络");
+
+    PressKey(s.dialog, VK_ESCAPE);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(s.app->WaitForExit(kExitMs, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    const std::wstring config = s.box->ReadConfig();
+    EXPECT_NE(config.find(L"last=b"), std::wstring::npos) << WideToUtf8(config);
+    EXPECT_NE(config.find(L"name0=b"), std::wstring::npos);
+    EXPECT_EQ(s.box->JournalLeakLine(), "leaks handles=0 memory=0");
+}
