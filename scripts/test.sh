@@ -9,7 +9,11 @@ build=${ORVANE_BUILD_DIR:-$root/build}
 source "$root/scripts/wine-env.sh"
 orvane_prefix
 orvane_display
-"$ORVANE_WINESERVER" -p   # keep one wineserver for the whole run
+# One wineserver for the whole run, and Wine's own services started now by a
+# throw-away program: whatever Wine starts in the background keeps the output
+# pipes of the program that started it open, and CTest would wait on them.
+"$ORVANE_WINESERVER" -p </dev/null >/dev/null 2>&1
+"$ORVANE_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 cleanup() { "$ORVANE_WINESERVER" -k 2>/dev/null || true; orvane_display_stop; }
 trap cleanup EXIT
 
