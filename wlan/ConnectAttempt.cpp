@@ -1,16 +1,9 @@
 #include "wlan/ConnectAttempt.h"
 
+#include "wlan/InterfaceQuery.h"
+
 #include <cwchar>
 
-namespace {
-
-std::wstring DescriptionOf(const WLAN_INTERFACE_INFO& info)
-{
-    const size_t cap = sizeof(info.strInterfaceDescription) / sizeof(info.strInterfaceDescription[0]);
-    return std::wstring(info.strInterfaceDescription, wcsnlen(info.strInterfaceDescription, cap));
-}
-
-}  // namespace
 
 CConnectAttempt::CConnectAttempt(const ConnectRequest& request, CWlanConnectionListener* listener,
                                  std::shared_ptr<CDiagLog> log)
@@ -140,47 +133,21 @@ void CConnectAttempt::CloseClient()
 // failures logged and reported through this attempt's gate.
 int CConnectAttempt::GetNetStatus()
 {
-    CWlanClientHandle client;
-    DWORD rc = client.Open();
-    if (rc != ERROR_SUCCESS) {
-        File(L"打开无线网失败\n");
-        ConsoleCode(L"GetNetStatus 打开无线网失败:", rc);
-        ReportConnect(FALSE, static_cast<int>(rc));
-        return -1;
-    }
-    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
-    rc = WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive());
-    if (rc != ERROR_SUCCESS) {
-        File(L"查找无线网卡失败\n");
-        ConsoleCode(L"GetNetStatus 查找无线网卡失败:", rc);
-        ReportConnect(FALSE, static_cast<int>(rc));
-        return -2;
-    }
-    if (interfaces) {
-        for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
-            const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
-            if (DescriptionOf(info) == m_request.interfaceName) return static_cast<int>(info.isState);
-        }
-    }
-    return -1;
+    return QueryInterfaceState(GatedOutput(), m_request.interfaceName);
 }
 
 bool CConnectAttempt::FindInterfaceGuid(HANDLE hClient, GUID* guid)
 {
-    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
-    if (WlanEnumInterfaces(hClient, nullptr, interfaces.Receive()) != ERROR_SUCCESS) {
-        ConsoleCode(L"GetGUIDFromString error:", GetLastError());
-        return false;
-    }
-    if (!interfaces) return false;
-    for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
-        const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
-        if (DescriptionOf(info) == m_request.interfaceName) {
-            *guid = info.InterfaceGuid;
-            return true;
-        }
-    }
-    return false;
+    return LookupInterfaceGuid(GatedOutput(), hClient, m_request.interfaceName, guid);
+}
+
+InterfaceQueryOutput CConnectAttempt::GatedOutput()
+{
+    InterfaceQueryOutput out;
+    out.file = [this](const std::wstring& text) { File(text); };
+    out.consoleCode = [this](const std::wstring& text, unsigned long code) { ConsoleCode(text, code); };
+    out.reportConnect = [this](int success, int code) { ReportConnect(success, code); };
+    return out;
 }
 
 // --- waiting on the dialog's thread ----------------------------------------------

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "wlan/DiagLog.h"
+#include "wlan/InterfaceQuery.h"
 #include "wlan/NetworkEntry.h"
 #include "wlan/ServerValidation.h"
 #include "wlan/WlanConnectionListener.h"
@@ -78,6 +79,8 @@ public:
 private:
     int GetNetStatus();
     bool FindInterfaceGuid(HANDLE hClient, GUID* guid);
+    // Lines and reports of the shared interface lookups, through the gate.
+    InterfaceQueryOutput GatedOutput();
     bool Pause(DWORD ms);  // false when stopped meanwhile
     void CloseClient();
 

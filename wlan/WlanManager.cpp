@@ -1,18 +1,10 @@
 #include "wlan/WlanManager.h"
 
+#include "wlan/InterfaceQuery.h"
+
 #include <cstring>
 #include <cwchar>
 
-namespace {
-
-// Description texts are fixed arrays in the service's records; never read past
-// them even if the service forgot the terminator.
-std::wstring DescriptionOf(const WLAN_INTERFACE_INFO& info) {
-    const size_t cap = sizeof(info.strInterfaceDescription) / sizeof(info.strInterfaceDescription[0]);
-    return std::wstring(info.strInterfaceDescription, wcsnlen(info.strInterfaceDescription, cap));
-}
-
-}  // namespace
 
 std::wstring LogPathForModule(const std::wstring& modulePath) {
     size_t slash = modulePath.find_last_of(L'\\');
@@ -71,56 +63,25 @@ BOOL CWlanManager::GetInterfaceList(std::vector<std::wstring>& list) {
     }
     if (interfaces) {
         for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i)
-            list.push_back(DescriptionOf(interfaces->InterfaceInfo[i]));
+            list.push_back(InterfaceDescription(interfaces->InterfaceInfo[i]));
     }
     return TRUE;
 }
 
+InterfaceQueryOutput CWlanManager::QueryOutput() {
+    InterfaceQueryOutput out;
+    out.file = [this](const std::wstring& text) { m_logFile->File(text); };
+    out.consoleCode = [this](const std::wstring& text, unsigned long code) { m_logFile->ConsoleCode(text, code); };
+    out.reportConnect = [this](int success, int code) { ReportConnectResult(success, code); };
+    return out;
+}
+
 BOOL CWlanManager::GetGUIDFromString(HANDLE hClient, const std::wstring& text, GUID* guid) {
-    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
-    if (WlanEnumInterfaces(hClient, nullptr, interfaces.Receive()) != ERROR_SUCCESS) {
-        m_logFile->ConsoleCode(L"GetGUIDFromString error:", GetLastError());
-        return FALSE;
-    }
-    if (!interfaces || guid == nullptr) return FALSE;
-    for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
-        const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
-        if (DescriptionOf(info) == text) {
-            *guid = info.InterfaceGuid;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    return LookupInterfaceGuid(QueryOutput(), hClient, text, guid) ? TRUE : FALSE;
 }
 
 int CWlanManager::GetNetStatus(const std::wstring& text) {
-    int state = -1;
-    CWlanClientHandle client;
-    DWORD rc = client.Open();
-    if (rc != ERROR_SUCCESS) {
-        m_logFile->File(L"打开无线网失败\n");
-        m_logFile->ConsoleCode(L"GetNetStatus 打开无线网失败:", rc);
-        ReportConnectResult(FALSE, static_cast<int>(rc));
-        return -1;
-    }
-    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
-    rc = WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive());
-    if (rc != ERROR_SUCCESS) {
-        m_logFile->File(L"查找无线网卡失败\n");
-        m_logFile->ConsoleCode(L"GetNetStatus 查找无线网卡失败:", rc);
-        ReportConnectResult(FALSE, static_cast<int>(rc));
-        return -2;
-    }
-    if (interfaces) {
-        for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
-            const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
-            if (DescriptionOf(info) == text) {
-                state = static_cast<int>(info.isState);
-                break;
-            }
-        }
-    }
-    return state;
+    return QueryInterfaceState(QueryOutput(), text);
 }
 
 DWORD CWlanManager::MakeDot11Ssid(const wchar_t* text, PDOT11_SSID ssid) {

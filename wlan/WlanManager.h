@@ -11,6 +11,7 @@
 
 #include "wlan/ConnectAttempt.h"
 #include "wlan/DiagLog.h"
+#include "wlan/InterfaceQuery.h"
 #include "wlan/NetworkEntry.h"
 #include "wlan/ServerValidation.h"
 #include "wlan/WlanConnectionListener.h"
@@ -101,6 +102,9 @@ private:
     // Reports from operations of the manager; only when a listener is set.
     void ReportConnectResult(int success, int code);
     void ReportDisconnectResult(int success, int code);
+    // Lines and reports of the shared interface lookups: straight to the log
+    // and the listener.
+    InterfaceQueryOutput QueryOutput();
 
     // --- connect worker (private details) -----------------------------------
     // Runs an attempt; its argument is a heap copy of a shared_ptr to it.

@@ -1,0 +1,58 @@
+#include "wlan/InterfaceQuery.h"
+
+#include <cwchar>
+
+#include "wlan/WlanHandles.h"
+
+std::wstring InterfaceDescription(const WLAN_INTERFACE_INFO& info)
+{
+    // A fixed array in the record; the terminator is not trusted.
+    const size_t cap = sizeof(info.strInterfaceDescription) / sizeof(info.strInterfaceDescription[0]);
+    return std::wstring(info.strInterfaceDescription, wcsnlen(info.strInterfaceDescription, cap));
+}
+
+int QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& description)
+{
+    CWlanClientHandle client;
+    DWORD rc = client.Open();
+    if (rc != ERROR_SUCCESS) {
+        out.file(L"打开无线网失败\n");
+        out.consoleCode(L"GetNetStatus 打开无线网失败:", rc);
+        out.reportConnect(FALSE, static_cast<int>(rc));
+        return -1;
+    }
+    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
+    rc = WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive());
+    if (rc != ERROR_SUCCESS) {
+        out.file(L"查找无线网卡失败\n");
+        out.consoleCode(L"GetNetStatus 查找无线网卡失败:", rc);
+        out.reportConnect(FALSE, static_cast<int>(rc));
+        return -2;
+    }
+    if (interfaces) {
+        for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
+            const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
+            if (InterfaceDescription(info) == description) return static_cast<int>(info.isState);
+        }
+    }
+    return -1;
+}
+
+bool LookupInterfaceGuid(const InterfaceQueryOutput& out, HANDLE hClient,
+                         const std::wstring& description, GUID* guid)
+{
+    CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
+    if (WlanEnumInterfaces(hClient, nullptr, interfaces.Receive()) != ERROR_SUCCESS) {
+        out.consoleCode(L"GetGUIDFromString error:", GetLastError());
+        return false;
+    }
+    if (!interfaces || guid == nullptr) return false;
+    for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
+        const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
+        if (InterfaceDescription(info) == description) {
+            *guid = info.InterfaceGuid;
+            return true;
+        }
+    }
+    return false;
+}
