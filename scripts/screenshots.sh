@@ -21,13 +21,6 @@ mkdir -p "$out"
 source "$root/scripts/wine-env.sh"
 export LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8
 orvane_prefix
-# Wine draws the caption buttons with Marlett; Debian's Wine does not find
-# its own copy, and the buttons would show as the letters "0 1 r".
-if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
-    for f in /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf; do
-        if [ -f "$f" ]; then cp "$f" "$WINEPREFIX/drive_c/windows/Fonts/"; break; fi
-    done
-fi
 # Always a private virtual display: the pictures must not depend on (or show)
 # the caller's own screen.
 unset DISPLAY

@@ -19,7 +19,7 @@ ORVANE_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 # Creates the prefix once: wineboot, and a CJK font for the dialogs' "宋体".
 orvane_prefix() {
-    if [ -f "$WINEPREFIX/.orvane-ready" ]; then return 0; fi
+    if [ -f "$WINEPREFIX/.orvane-ready" ]; then orvane_marlett; return 0; fi
     mkdir -p "$WINEPREFIX"
     echo "wine: preparing prefix $WINEPREFIX" >&2
     "$ORVANE_WINE" wineboot -i >/dev/null 2>&1 || true
@@ -40,7 +40,19 @@ orvane_prefix() {
     "$ORVANE_WINE" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1
     "$ORVANE_WINESERVER" -w
     rm -f "$reg"
+    orvane_marlett
     touch "$WINEPREFIX/.orvane-ready"
+}
+
+# Wine draws the caption buttons with Marlett; Debian's Wine does not find its
+# own copy, and the buttons would show as the letters "0 1 r".
+orvane_marlett() {
+    local f fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    [ -f "$fonts/marlett.ttf" ] && return 0
+    for f in /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf; do
+        if [ -f "$f" ] && [ -d "$fonts" ]; then cp "$f" "$fonts/"; return 0; fi
+    done
+    return 0
 }
 
 winepath_w() { echo "Z:${1//\//\\}"; }
