@@ -8,6 +8,8 @@ namespace {
 
 constexpr wchar_t kLoginCaption[] = L"Pemrose无线登录助手";
 
+}  // namespace
+
 // The test's own environment without WLANSIM_*, plus the sandbox's values.
 std::wstring EnvironmentFor(const Sandbox& sandbox)
 {
@@ -30,6 +32,8 @@ std::wstring EnvironmentFor(const Sandbox& sandbox)
     block.push_back(L'\0');
     return block;
 }
+
+namespace {
 
 struct FindWindows {
     DWORD pid;
@@ -75,6 +79,16 @@ App::App(const Sandbox& sandbox, const std::wstring& arguments)
         ::CloseHandle(pi.hThread);
         m_process = pi.hProcess;
         m_pid = pi.dwProcessId;
+    }
+}
+
+App::App(const Sandbox& sandbox, DWORD pid)
+{
+    m_dir = sandbox.Dir();
+    m_commandLine = L"\"" + sandbox.ExePath() + L"\"";
+    m_process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+    if (m_process != nullptr) {
+        m_pid = pid;
     }
 }
 

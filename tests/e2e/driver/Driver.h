@@ -129,6 +129,9 @@ class App {
 public:
     // arguments: what follows the quoted program path on the command line.
     explicit App(const Sandbox& sandbox, const std::wstring& arguments = L"");
+    // Takes over a tool started elsewhere (DebuggedStart): the same waiting,
+    // reading and killing as for a process started here.
+    App(const Sandbox& sandbox, DWORD pid);
     ~App();  // kills and waits for a process that still runs
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -173,6 +176,45 @@ private:
     std::wstring m_commandLine;
     std::wstring m_dir;
 };
+
+// The environment block a tool in this sandbox is started with: the test's
+// own environment without WLANSIM_*, plus the sandbox's scenario and journal.
+std::wstring EnvironmentFor(const Sandbox& sandbox);
+
+// Starts the tool in a sandbox under a debugger thread of the test and keeps
+// every debugger output string it writes (OUTPUT_DEBUG_STRING_EVENT), so a
+// test can look at what a debugger attached to the tool would see. Hand
+// Pid() to App(sandbox, pid) for the usual driving; destroy the App first
+// (it kills a tool that still runs), then this object (it waits for the
+// debugger thread, which ends with the process).
+class DebuggedStart {
+public:
+    DebuggedStart(const Sandbox& sandbox, const std::wstring& arguments = L"");
+    ~DebuggedStart();
+    DebuggedStart(const DebuggedStart&) = delete;
+    DebuggedStart& operator=(const DebuggedStart&) = delete;
+
+    DWORD Pid() const { return m_pid; }  // 0 when the start failed
+    // The strings received so far, one per OutputDebugString call.
+    std::vector<std::wstring> Strings() const;
+
+private:
+    static DWORD WINAPI Loop(void* self);
+    void Run();
+
+    std::wstring m_exe, m_commandLine, m_dir, m_environment;
+    HANDLE m_thread = nullptr;
+    HANDLE m_started = nullptr;  // set once m_pid is known (or the start failed)
+    DWORD m_pid = 0;
+    mutable CRITICAL_SECTION m_lock;
+    std::vector<std::wstring> m_strings;
+};
+
+// The visible text of the console of process pid, row by row (trailing
+// blanks cut). The test process leaves its own console to attach to that
+// one for the read and does not come back to it (a test run by CTest writes
+// through pipes, which stay). Empty when the console cannot be attached.
+std::vector<std::wstring> ReadConsoleOf(DWORD pid);
 
 MessageBoxInfo ReadMessageBox(HWND box);
 // Presses the box's OK (posted); true when the box is gone within the timeout.
