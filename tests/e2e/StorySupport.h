@@ -1,0 +1,177 @@
+#pragma once
+
+// What the login stories look at besides the dialog itself: the eight input
+// controls, the two views, the journal lines of one attempt, and the end of
+// the tool (exit code, released service, no process left behind).
+
+#include "TestSupport.h"
+
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The controls a running attempt disables, in the order the dialog lists them.
+constexpr int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI, IDC_COMBO_WIFI,
+                           IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK};
+
+inline bool InputsEnabled(HWND dialog, bool enabled)
+{
+    for (int id : kInputs) {
+        if (IsEnabled(dialog, id) != enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The visible push buttons and check boxes of the dialog, as their texts.
+inline std::vector<std::wstring> VisibleButtons(HWND dialog)
+{
+    std::vector<std::wstring> texts;
+    for (HWND child : ControlsInOrder(dialog)) {
+        if (ClassOf(child) == L"Button" && (StyleOf(child) & WS_VISIBLE) != 0) {
+            texts.push_back(TextOf(child));
+        }
+    }
+    return texts;
+}
+
+inline bool LoginView(HWND dialog)
+{
+    for (int id : kInputs) {
+        if (!IsVisible(dialog, id)) {
+            return false;
+        }
+    }
+    return IsVisible(dialog, IDCANCEL) && !IsVisible(dialog, IDC_BUTTON_LOGOUT);
+}
+
+inline bool ConnectedView(HWND dialog)
+{
+    return VisibleButtons(dialog) == std::vector<std::wstring>{L"注销退出"} && !IsVisible(dialog, IDC_COMBO_WIFI) &&
+           !IsVisible(dialog, IDC_COMBO_ACCOUNT) && !IsVisible(dialog, IDC_EDIT_PASSWORD) &&
+           !IsVisible(dialog, IDC_STATIC_ACCOUNT) && !IsVisible(dialog, IDC_STATIC_PASSWORD) &&
+           !IsVisible(dialog, IDC_STATIC_WIFI);
+}
+
+// Idle: login view, all inputs enabled, the way out always enabled.
+inline bool Idle(HWND dialog)
+{
+    return LoginView(dialog) && InputsEnabled(dialog, true) && IsEnabled(dialog, IDCANCEL);
+}
+
+// Connected: connected view, the inputs still disabled from the attempt.
+inline bool Connected(HWND dialog)
+{
+    return ConnectedView(dialog) && InputsEnabled(dialog, false) && IsEnabled(dialog, IDCANCEL);
+}
+
+inline HWND AccountField(HWND dialog)
+{
+    return ::GetWindow(Control(dialog, IDC_COMBO_ACCOUNT), GW_CHILD);
+}
+
+inline int RowOf(HWND dialog, const std::wstring& network)
+{
+    const std::vector<std::wstring> rows = ComboRows(dialog, IDC_COMBO_WIFI);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == network) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Fills the login view as a user would before pressing "登录".
+inline bool FillLogin(HWND dialog, const std::wstring& network, const std::wstring& account,
+                      const std::wstring& password, bool savePassword)
+{
+    const int row = RowOf(dialog, network);
+    if (row < 0) {
+        return false;
+    }
+    PickComboRow(dialog, IDC_COMBO_WIFI, row);
+    SetText(AccountField(dialog), account);
+    SetText(Control(dialog, IDC_EDIT_PASSWORD), password);
+    ::PostMessageW(Control(dialog, IDC_CHECK_SAVE_PASSWORD), BM_SETCHECK,
+                   savePassword ? BST_CHECKED : BST_UNCHECKED, 0);
+    const int check = savePassword ? BST_CHECKED : BST_UNCHECKED;
+    return WaitUntil([&] {
+        return ComboSelection(dialog, IDC_COMBO_WIFI) == row && ControlText(dialog, IDC_COMBO_WIFI) == network &&
+               ControlText(dialog, IDC_COMBO_ACCOUNT) == account &&
+               ControlText(dialog, IDC_EDIT_PASSWORD) == password &&
+               CheckState(dialog, IDC_CHECK_SAVE_PASSWORD) == check;
+    });
+}
+
+// The journal from byte offset `from` on (what one step made the service do).
+inline std::string JournalSince(const Sandbox& box, size_t from)
+{
+    const std::string journal = box.ReadJournal();
+    return from < journal.size() ? journal.substr(from) : std::string();
+}
+
+// The first journal line that starts with `call` and holds every fragment.
+inline bool JournalHasLine(const std::string& journal, const std::string& call,
+                           const std::vector<std::string>& fragments)
+{
+    size_t start = 0;
+    while (start < journal.size()) {
+        size_t end = journal.find('\n', start);
+        if (end == std::string::npos) {
+            end = journal.size();
+        }
+        const std::string line = journal.substr(start, end - start);
+        if (line.compare(0, call.size() + 1, call + " ") == 0) {
+            bool all = true;
+            for (const std::string& f : fragments) {
+                all = all && line.find(f) != std::string::npos;
+            }
+            if (all) {
+                return true;
+            }
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// Number of running processes whose file name is Orvane.exe.
+inline int ToolProcesses()
+{
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    int count = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        count += _wcsicmp(entry.szExeFile, L"Orvane.exe") == 0 ? 1 : 0;
+    }
+    ::CloseHandle(snapshot);
+    return count;
+}
+
+// The tool ended normally, released every handle and list of the service,
+// and left no process of its own behind.
+inline void ExpectCleanEnd(App& app, const Sandbox& box)
+{
+    DWORD exitCode = 1;
+    EXPECT_TRUE(app.WaitForExit(8000, &exitCode)) << "the tool did not end";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(box.JournalLeakLine(), "leaks handles=0 memory=0");
+    std::string journal = box.ReadJournal();
+    while (!journal.empty() && (journal.back() == '\n' || journal.back() == '\r')) {
+        journal.pop_back();
+    }
+    const size_t lastLine = journal.find_last_of('\n');
+    EXPECT_EQ(journal.substr(lastLine == std::string::npos ? 0 : lastLine + 1), "leaks handles=0 memory=0")
+        << "the leak line is not the journal's last";
+    EXPECT_TRUE(WaitUntil([] { return ToolProcesses() == 0; }, 3000)) << "a tool process is left";
+}
+
+}  // namespace e2e
