@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <mutex>
 #include <vector>
 
@@ -106,6 +109,27 @@ std::wstring MaskPassword(const std::wstring& password) {
 
 void OpenLogConsole() {
     AllocConsole();
-    FILE* out = _wfreopen(L"CONOUT$", L"w", stdout);
-    CDiagLog::SetConsoleSink(out);
+    // Standard output goes to the new console too, for anything written there.
+    FILE* reopened = _wfreopen(L"CONOUT$", L"w", stdout);
+    // The log's lines are bytes in code page 936; the console shows them in
+    // that code page. A GUI process has no usable standard streams to begin
+    // with, and whether the C run time reopens stdout onto the console varies
+    // (under Wine it does not), so the log writes through a stream of its own
+    // over the console's output handle.
+    SetConsoleOutputCP(936);
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILE* sink = nullptr;
+    if (console != INVALID_HANDLE_VALUE) {
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_WRONLY | _O_BINARY);
+        if (fd != -1) {
+            sink = _fdopen(fd, "wb");
+            if (sink == nullptr) _close(fd);  // closes the handle too
+        } else {
+            CloseHandle(console);
+        }
+    }
+    // The sink lives as long as the process: console lines may come from the
+    // worker until the very end.
+    CDiagLog::SetConsoleSink(sink != nullptr ? sink : reopened);
 }
