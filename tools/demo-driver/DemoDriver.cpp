@@ -37,15 +37,7 @@ std::wstring MarkerPath(const std::wstring& name)
 
 bool WriteText(const std::wstring& path, const std::string& text)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    ::CloseHandle(file);
-    return ok && written == text.size();
+    return e2e::WriteFileBytes(path, text);
 }
 
 // Written under a temporary name and renamed, so the caller never reads half a line.

@@ -54,6 +54,9 @@ std::wstring NativePath(const std::wstring& path);
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
 
+// Writes a whole file (created or replaced).
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
 // Polls predicate every 20 ms until it holds or timeoutMs passes.
 bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs = kWaitMs);
 

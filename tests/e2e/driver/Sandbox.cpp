@@ -90,9 +90,9 @@ bool Sandbox::WriteConfig(const std::wstring& text)
     return WriteBytes(L"config.ini", bytes);
 }
 
-bool Sandbox::WriteBytes(const std::wstring& fileName, const std::string& bytes) const
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {
-    HANDLE file = ::CreateFileW(PathOf(fileName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
@@ -101,6 +101,11 @@ bool Sandbox::WriteBytes(const std::wstring& fileName, const std::string& bytes)
     const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     ::CloseHandle(file);
     return ok && written == bytes.size();
+}
+
+bool Sandbox::WriteBytes(const std::wstring& fileName, const std::string& bytes) const
+{
+    return WriteFileBytes(PathOf(fileName), bytes);
 }
 
 std::string Sandbox::ReadBytes(const std::wstring& fileName) const
