@@ -44,5 +44,5 @@ for _ in $(seq 60); do
     if xwininfo -root -tree 2>/dev/null | grep -q 'Orvane'; then break; fi
 done
 sleep 3
-import -display "$DISPLAY" -window root "$shot"
+import -display "$DISPLAY" -window root -crop 640x420+0+0 +repage "$shot"
 echo "No display: the dialog ran on a virtual one; screenshot written to $shot"
