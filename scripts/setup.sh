@@ -6,14 +6,14 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
 for p in cmake make python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-         wine wine64 xvfb xauth fonts-wqy-microhei googletest locales imagemagick x11-utils; do
+         wine wine64 fonts-wine xvfb xauth fonts-wqy-microhei googletest locales imagemagick x11-utils; do
     have "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
     echo "setup: installing ${need[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
-    apt-get install -y -q --no-install-recommends "${need[@]}"
+    apt-get install -y -q "${need[@]}"
 fi
 
 # Chinese locale: gives the ANSI code page 936 that the tool's users have.
