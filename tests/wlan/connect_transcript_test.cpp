@@ -1,0 +1,109 @@
+// What one whole login attempt writes to the two sides of the log, line by
+// line, for a personal network that comes up and for a refused request.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wlan/wlan_sim_fixture.h"
+
+using namespace wlantest;
+
+namespace {
+
+const wchar_t kAdapter[] = L"Sim Wireless Adapter";
+const char kScenario[] =
+    "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
+    "description = Sim Wireless Adapter\nstate = disconnected\n"
+    "[network]\nssid = home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
+    "accept_passphrase = correct horse\ntimeline = associating:40, authenticating:40\n";
+
+class TranscriptTest : public ManagerTest {
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        ConnectTiming fast;
+        fast.afterRequestMs = 10;
+        fast.beforeWatchMs = 10;
+        fast.pollIntervalMs = 10;
+        fast.polls = 300;
+        Manager().m_timing = fast;
+    }
+
+    void ConnectAndWait(size_t reports)
+    {
+        Load(kScenario);
+        std::vector<NetworkEntry> rows;
+        ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
+        ASSERT_TRUE(Manager().Connect(L"anyone", kAdapter, L"home", L"correct horse"));
+        for (int i = 0; i < 500 && m_listener.Reports().size() < reports; ++i) Sleep(10);
+        Manager().StopConnection();
+    }
+};
+
+TEST_F(TranscriptTest, PersonalNetworkThatComesUp)
+{
+    ConnectAndWait(1);
+    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, 1)}, Reports());
+
+    const std::vector<std::wstring> console = ConsoleLines();
+    // The address line depends on the host's adapters; everything before it is fixed.
+    const std::vector<std::wstring> expected = {
+        L"连接的wifi:home",
+        L"帐号：anyone",
+        L"密码：*************",
+        L"无线网卡：Sim Wireless Adapter",
+        L"GUID:{11111111-2222-3333-4444-555555555555}",
+        L"准备连接wifi:home",
+        L"ssid类型:1",
+        L"WlanConnect...",
+        L"检查wifi连接状态...",
+        L"wifi已经连接成功",
+    };
+    ASSERT_GE(console.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::wstring>(console.begin(), console.begin() + expected.size()));
+
+    const std::wstring log = FinishAndReadLog();
+    // The profile comes first, whole and without a line break, the pass
+    // phrase as asterisks; then the success line.
+    const std::wstring head = L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">";
+    EXPECT_EQ(0u, log.find(head)) << ToCodePage(CP_UTF8, log);
+    EXPECT_NE(std::wstring::npos, log.find(L"<keyMaterial>*************</keyMaterial>"));
+    EXPECT_EQ(std::wstring::npos, log.find(L"correct horse"));
+    const std::wstring tail = L"</WLANProfile>wifi已经连接成功\n";
+    const size_t at = log.find(tail);
+    ASSERT_NE(std::wstring::npos, at) << ToCodePage(CP_UTF8, log);
+    EXPECT_EQ(at + tail.size() - 1, log.find(L'\n')) << "a line break inside the profile";
+}
+
+TEST_F(TranscriptTest, RefusedRequest)
+{
+    Load(kScenario);
+    WlanSimSetFault(L"WlanConnect", 5023, 0);
+    std::vector<NetworkEntry> rows;
+    ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
+    ASSERT_TRUE(Manager().Connect(L"anyone", kAdapter, L"home", L"correct horse"));
+    for (int i = 0; i < 500 && m_listener.Reports().empty(); ++i) Sleep(10);
+    Sleep(50);
+    Manager().StopConnection();
+    EXPECT_EQ(std::vector<Report>{ConnectReport(FALSE, 5023)}, Reports());
+
+    const std::vector<std::wstring> console = ConsoleLines();
+    ASSERT_GE(console.size(), 3u);
+    // The request's last lines: reason text, code; no watch follows.
+    const size_t n = console.size();
+    EXPECT_EQ(L"WlanConnect...", console[n - 3]);
+    EXPECT_EQ(0u, console[n - 2].find(L"SSIDConnection 连接网络失败:"));
+    EXPECT_EQ(L"SSIDConnection 连接网络失败码:5023", console[n - 1]);
+
+    const std::wstring log = FinishAndReadLog();
+    const size_t at = log.find(L"</WLANProfile>连接网络失败-\n");
+    ASSERT_NE(std::wstring::npos, at) << ToCodePage(CP_UTF8, log);
+    // Then the reason text, exactly as the service gave it, and nothing after.
+    const std::wstring reason = console[n - 2].substr(std::wstring(L"SSIDConnection 连接网络失败:").size());
+    EXPECT_EQ(log.substr(at + std::wstring(L"</WLANProfile>连接网络失败-\n").size()), reason);
+}
+
+}  // namespace
