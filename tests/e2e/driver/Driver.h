@@ -56,6 +56,8 @@ std::string WideToUtf8(const std::wstring& text);
 
 // Writes a whole file (created or replaced).
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+// A whole file; empty when it cannot be read.
+std::string ReadFileBytes(const std::wstring& path);
 
 // Polls predicate every 20 ms until it holds or timeoutMs passes.
 bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs = kWaitMs);

@@ -108,10 +108,10 @@ bool Sandbox::WriteBytes(const std::wstring& fileName, const std::string& bytes)
     return WriteFileBytes(PathOf(fileName), bytes);
 }
 
-std::string Sandbox::ReadBytes(const std::wstring& fileName) const
+std::string ReadFileBytes(const std::wstring& path)
 {
     // Shared access: the tool may still hold log.txt open.
-    HANDLE file = ::CreateFileW(PathOf(fileName).c_str(), GENERIC_READ,
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -125,6 +125,11 @@ std::string Sandbox::ReadBytes(const std::wstring& fileName) const
     }
     ::CloseHandle(file);
     return bytes;
+}
+
+std::string Sandbox::ReadBytes(const std::wstring& fileName) const
+{
+    return ReadFileBytes(PathOf(fileName));
 }
 
 bool Sandbox::Exists(const std::wstring& fileName) const
