@@ -13,6 +13,7 @@ using namespace wlantest;
 namespace {
 
 const wchar_t kAdapter[] = L"Sim Wireless Adapter";
+const GUID kGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 const char kScenario[] =
     "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
     "description = Sim Wireless Adapter\nstate = disconnected\n"
@@ -104,6 +105,78 @@ TEST_F(TranscriptTest, RefusedRequest)
     // Then the reason text, exactly as the service gave it, and nothing after.
     const std::wstring reason = console[n - 2].substr(std::wstring(L"SSIDConnection 连接网络失败:").size());
     EXPECT_EQ(log.substr(at + std::wstring(L"</WLANProfile>连接网络失败-\n").size()), reason);
+}
+
+// The profile step's failures: each is logged, the attempt goes on to the
+// connect request all the same.
+TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* password;
+        DWORD openHandleFault;            // k-th WlanOpenHandle fails with 5, 0 for none
+        std::vector<Report> reports;      // in order
+        std::vector<std::wstring> console;  // lines that must be there
+        std::wstring file;                // text the file side must hold
+    };
+    const Case cases[] = {
+        // A pass phrase the service refuses: three lines, no report; no profile
+        // was stored, so the request names a profile that does not exist.
+        {"pass phrase too short", L"short", 0,
+         {ConnectReport(FALSE, ERROR_NOT_FOUND)},
+         {L"WlanSetProfile 失败码:1206,reason="},
+         L"创建连接失败"},
+        // The profile step's own client handle (the 4th opened: the list, the
+        // state check, the worker's handle, then this one).
+        {"no client handle for the profile", L"correct horse", 4,
+         {ConnectReport(FALSE, 3), ConnectReport(FALSE, ERROR_NOT_FOUND)},
+         {L"打开wifi失败:5"},
+         L"打开wifi失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_listener.Clear();
+        Load(kScenario);
+        if (c.openHandleFault != 0) WlanSimSetFault(L"WlanOpenHandle", ERROR_ACCESS_DENIED, c.openHandleFault);
+        std::vector<NetworkEntry> rows;
+        ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
+        ASSERT_TRUE(Manager().Connect(L"anyone", kAdapter, L"home", c.password));
+        for (int i = 0; i < 500 && m_listener.Reports().size() < c.reports.size(); ++i) Sleep(10);
+        Sleep(50);
+        Manager().StopConnection();
+        EXPECT_EQ(c.reports, Reports());
+        const std::vector<std::wstring> console = ConsoleLines();
+        for (const std::wstring& expected : c.console) {
+            bool found = false;
+            for (const std::wstring& line : console) found = found || line.find(expected) == 0;
+            EXPECT_TRUE(found) << ToCodePage(CP_UTF8, expected);
+        }
+        WlanSimProfileInfo info = {};
+        EXPECT_FALSE(WlanSimGetProfileInfo(&kGuid, L"home", &info)) << "a profile was stored";
+        EXPECT_EQ(0u, WlanSimOpenHandleCount());
+    }
+    const std::wstring log = FinishAndReadLog();
+    for (const Case& c : cases) EXPECT_NE(std::wstring::npos, log.find(c.file)) << c.name;
+}
+
+// The chosen network must be one of the list: with none chosen, or a name the
+// list does not hold, the profile step reports 11 and stores nothing.
+TEST_F(TranscriptTest, ProfileStepWithoutAListedNetworkReports11)
+{
+    Load(kScenario);
+    std::vector<NetworkEntry> rows;
+    ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
+
+    Manager().m_ssid.clear();
+    EXPECT_FALSE(Manager().ConnectionFromTemp());
+    Manager().m_ssid = L"elsewhere";
+    EXPECT_FALSE(Manager().ConnectionFromTemp());
+    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, 11), ConnectReport(FALSE, 11)}), Reports());
+
+    const std::vector<std::wstring> console = ConsoleLines();
+    EXPECT_EQ((std::vector<std::wstring>{L"ConnectionFromTemp 找不到所选的ssid ", L"找不到对应的ssid,请刷新后再试"}),
+              console);
+    EXPECT_EQ(L"找不到所选的ssid", FinishAndReadLog());
 }
 
 }  // namespace
