@@ -17,8 +17,6 @@ constexpr LPARAM kTrayToggleClick = WM_LBUTTONDBLCLK;  // 0x203
 // The line in control 1012 that replaces the template's placeholder.
 constexpr wchar_t kOwnerNotice[] = L"© 2026 Orvane 项目组 · 帐号仅保存在本机";
 
-// How long a closing dialog waits for the message boxes of a worker to go.
-constexpr DWORD kWorkerBoxCloseTimeoutMs = 5000;
 
 }  // namespace
 

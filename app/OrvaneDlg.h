@@ -38,6 +38,9 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    // How long the dialog waits for the message boxes of a worker to go.
+    static constexpr DWORD kWorkerBoxCloseTimeoutMs = 5000;
+
     // Message handlers.
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnPaint();

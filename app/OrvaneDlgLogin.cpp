@@ -49,6 +49,14 @@ void COrvaneDlg::OnBnClickedOk()
         ShowMessage(L"请输入帐号密码");
         return;
     }
+    // The worker of an earlier attempt may still run (a failure of its
+    // profile step gave the inputs back) and may even wait in a message box of
+    // its own. It is ended first, its boxes closed, so that nothing it still
+    // does to the controls lands after this attempt has disabled them.
+    CloseWorkerMessageBoxes(kWorkerBoxCloseTimeoutMs);
+    m_wlanManager.CancelAttempt();
+    AllowWorkerMessageBoxes();
+
     const std::wstring account = m_comboAccount.GetWindowText();
     std::wstring password = m_editPassword.GetWindowText();
     m_strSsid = m_comboWifi.GetWindowText();

@@ -85,6 +85,11 @@ BOOL CWlanManager::StopConnection()
     return TRUE;
 }
 
+void CWlanManager::CancelAttempt()
+{
+    EndAttempt(true);
+}
+
 void CWlanManager::DetachListener()
 {
     if (m_attempt) m_attempt->Detach();

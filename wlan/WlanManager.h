@@ -72,6 +72,10 @@ public:
     // Called first thing in the listener's teardown: ends a running attempt and
     // withdraws the listener, so no report can reach an object being destroyed.
     void DetachListener();
+    // Ends an earlier attempt whose worker may still run (a failure of its
+    // profile step gave the dialog's inputs back) before a new login starts:
+    // its worker is told to stop and makes no further report once this returns.
+    void CancelAttempt();
 
     // --- fields -----------------------------------------------------------
     CWlanConnectionListener* m_pListener = nullptr;  // set by the dialog, not owned
