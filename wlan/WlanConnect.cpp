@@ -195,6 +195,9 @@ void CConnectAttempt::SSIDConnection()
     params.pDesiredBssidList = nullptr;
     params.dot11BssType = dot11_BSS_type_any;
     params.dwFlags = 0;
+    // A stopper may have taken and closed the handle while this worker was
+    // held up in a log line: no request after a stop.
+    if (StopRequested()) return;
     rc = WlanConnect(h, &guid, &params, nullptr);
     if (!Pause(m_request.timing.afterRequestMs)) return;
 
