@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <set>
+#include <windows.h>
+
 #include <utility>
 
 #include "config/AccountNameCodec.h"
@@ -147,7 +149,12 @@ void CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
         }
     }
     if (writable) WriteAccountSettings(stored, record);
-    if (!known) m_accounts.emplace(name, std::move(record));
+    if (!known) {
+        m_accounts.emplace(name, std::move(record));
+    } else if (!record.password.empty()) {
+        // A known name keeps its record in memory; this copy goes.
+        SecureZeroMemory(&record.password[0], record.password.size() * sizeof(wchar_t));
+    }
 }
 
 void CAccountConfig::AppendNameKey(const std::wstring& storedName)

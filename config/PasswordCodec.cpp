@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <cstring>
 #include <vector>
 
 #include "config/Base64.h"
@@ -120,6 +121,20 @@ std::wstring EncodePassword(const std::wstring& password)
     return std::wstring(text.begin(), text.end());
 }
 
+namespace {
+
+// Every blob of the per-user data protection begins with its version, the
+// 32-bit number 1 (followed on Windows by the provider's GUID; Wine puts a
+// text of its own there). No password read as plain bytes starts like that:
+// it would end at the first zero byte and be the one character U+0001.
+bool IsProtectedBlob(const Bytes& bytes)
+{
+    static const unsigned char kVersion[] = {0x01, 0x00, 0x00, 0x00};
+    return bytes.size() > sizeof(kVersion) && memcmp(bytes.data(), kVersion, sizeof(kVersion)) == 0;
+}
+
+}  // namespace
+
 std::wstring DecodePassword(const std::wstring& value)
 {
     if (value.empty()) return std::wstring();
@@ -137,6 +152,11 @@ std::wstring DecodePassword(const std::wstring& value)
         LocalBlob opened;
         if (CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, opened.out()))
             opened.CopyTo(plain.get());
+        else if (IsProtectedBlob(decoded.get()))
+            // Protected, but not for this user or machine (a copied config.ini,
+            // a changed key): read as plain Base64 it would "load" as junk and
+            // fail every login, so it loads as no password at all.
+            return std::wstring();
         else
             plain.get() = decoded.get();
     }

@@ -117,6 +117,20 @@ TEST(PasswordCodec, CorruptedProtectedValueDoesNotCrash)
     DecodePassword(value.substr(0, 7));  // a cut value: no crash, no over-read
 }
 
+// A value protected for someone else (a config.ini copied from another user
+// or PC, or damaged after its header) does not unprotect here; read as plain
+// Base64 it would give a one-character junk password that fails every login.
+TEST(PasswordCodec, ProtectedValueOfAnotherUserLoadsAsNoPassword)
+{
+    std::wstring value = EncodePassword(L"secret");
+    ASSERT_GT(value.size(), 60u);
+    // In the sealed data near its end (the signature), past every header field.
+    const size_t at = value.size() - 8;
+    value[at] = value[at] == L'A' ? L'B' : L'A';
+    const std::wstring decoded = DecodePassword(value);
+    EXPECT_EQ(L"", decoded) << "length " << decoded.size() << " first " << (decoded.empty() ? 0 : static_cast<int>(decoded[0]));
+}
+
 // The password's bytes are those of the thread's ANSI code page: 1252 by
 // default, 936 in the run under LC_ALL=zh_CN.UTF-8.
 TEST(PasswordCodec, BytesFollowTheThreadCodePage)
