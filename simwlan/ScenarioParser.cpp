@@ -3,7 +3,6 @@
 #include "simwlan/WlanSimControl.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 namespace wlansim {
@@ -88,12 +87,20 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// Decimal, or hex after 0x/0X. A leading zero is just a zero: "010" is ten,
+// not the octal eight a C parser would read.
 bool ParseNumber(const std::string& v, DWORD& out)
 {
-    if (v.empty()) return false;
-    char* end = nullptr;
-    unsigned long long n = std::strtoull(v.c_str(), &end, 0);
-    if (*end != '\0' || n > 0xFFFFFFFFull) return false;
+    bool hex = v.size() > 1 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
+    size_t at = hex ? 2 : 0;
+    if (at >= v.size()) return false;
+    unsigned long long n = 0;
+    for (; at < v.size(); ++at) {
+        int digit = HexDigit(static_cast<wchar_t>(static_cast<unsigned char>(v[at])));
+        if (digit < 0 || (!hex && digit > 9)) return false;
+        n = n * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+        if (n > 0xFFFFFFFFull) return false;
+    }
     out = static_cast<DWORD>(n);
     return true;
 }
@@ -205,8 +212,17 @@ public:
 
     bool Finish(std::wstring& error)
     {
-        for (const Fault& f : m_s.faults) {
+        for (size_t k = 0; k < m_s.faults.size(); ++k) {
+            const Fault& f = m_s.faults[k];
+            lineNumber = m_faultLines[k];
             if (f.call.empty()) return Fail(error, L"a [fault] needs call");
+            // A fault with error 0 would make the call report success while
+            // doing nothing, which no real service does.
+            if (!f.listMode && f.error == 0) return Fail(error, L"a [fault] needs a non-zero error or a list");
+            if (f.listMode && !IsListCall(f.call)) {
+                return Fail(error, L"list faults apply only to WlanEnumInterfaces, WlanGetAvailableNetworkList "
+                                   L"and WlanGetProfileList, not " + f.call);
+            }
         }
         return true;
     }
@@ -242,6 +258,7 @@ private:
         }
         if (name == "fault") {
             m_s.faults.emplace_back();
+            m_faultLines.push_back(lineNumber);
             m_section = 4;
             return true;
         }
@@ -352,12 +369,18 @@ private:
     }
 
     Scenario& m_s;
+    std::vector<int> m_faultLines;   // header line of each [fault], for messages
     int m_section = 0;
     size_t m_iface = 0;
     size_t m_target = 0;
 };
 
 }  // namespace
+
+bool IsListCall(const std::wstring& call)
+{
+    return call == L"WlanEnumInterfaces" || call == L"WlanGetAvailableNetworkList" || call == L"WlanGetProfileList";
+}
 
 bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error)
 {

@@ -17,5 +17,7 @@ std::string WideToUtf8(const std::wstring& s);
 bool ParseGuid(const std::wstring& text, GUID& guid);
 std::wstring GuidText(const GUID& guid);
 const wchar_t* StateName(DWORD state);
+// The calls a list fault (empty/huge list) can apply to.
+bool IsListCall(const std::wstring& call);
 
 }  // namespace wlansim

@@ -76,7 +76,7 @@ void WlanSimReset(void)
 
 BOOL WlanSimSetFault(const wchar_t* call, DWORD error, DWORD nth)
 {
-    if (!call) return FALSE;
+    if (!call || error == 0) return FALSE;   // same rule as a scenario's [fault]
     wlansim::Fault f;
     f.call = call;
     f.error = error;
@@ -87,7 +87,9 @@ BOOL WlanSimSetFault(const wchar_t* call, DWORD error, DWORD nth)
 
 BOOL WlanSimSetListFault(const wchar_t* call, DWORD mode, DWORD count, DWORD nth)
 {
-    if (!call || (mode != WLANSIM_LIST_EMPTY && mode != WLANSIM_LIST_HUGE)) return FALSE;
+    if (!call || (mode != WLANSIM_LIST_EMPTY && mode != WLANSIM_LIST_HUGE) || !wlansim::IsListCall(call)) {
+        return FALSE;
+    }
     wlansim::Fault f;
     f.call = call;
     f.listMode = mode;

@@ -73,6 +73,20 @@ bool CipherFits(DWORD cipher, const std::wstring& encryption)
     }
 }
 
+// An empty accept value means the network takes anything, so the journal and
+// the control API call that a match, just as the connect attempt does.
+bool KeyFits(const SimNetwork& n, const StoredProfile& p)
+{
+    if (n.acceptPassphrase.empty()) return true;
+    return p.hasKey && !p.keyProtected && n.acceptPassphrase == p.key;
+}
+
+bool EapFits(const SimNetwork& n, const StoredProfile& p)
+{
+    return p.hasEapUserData && (n.acceptUser.empty() || n.acceptUser == p.eapUsername) &&
+           (n.acceptPassword.empty() || n.acceptPassword == p.eapPassword);
+}
+
 }  // namespace
 
 SimService& SimService::Instance()
@@ -481,14 +495,13 @@ const SimNetwork* SimService::NetworkForProfile(const SimInterface& iface, const
 bool SimService::KeyMatches(const SimInterface& iface, const StoredProfile& p) const
 {
     const SimNetwork* n = NetworkForProfile(iface, p);
-    return p.hasKey && !p.keyProtected && n && !n->acceptPassphrase.empty() && n->acceptPassphrase == p.key;
+    return p.hasKey && n && KeyFits(*n, p);
 }
 
 bool SimService::EapMatches(const SimInterface& iface, const StoredProfile& p) const
 {
     const SimNetwork* n = NetworkForProfile(iface, p);
-    return p.hasEapUserData && n && !n->acceptUser.empty() && n->acceptUser == p.eapUsername &&
-           n->acceptPassword == p.eapPassword;
+    return n && EapFits(*n, p);
 }
 
 std::wstring SimService::Describe(const SimInterface& iface, const StoredProfile& p) const
@@ -626,10 +639,10 @@ void SimService::StartConnection(SimInterface& iface, const StoredProfile& p)
         } else if (!authFits) {
             c.succeeds = false;
             c.failReason = kReasonProfileNotCompatible;
-        } else if (psk && !n.acceptPassphrase.empty() && !KeyMatches(iface, p)) {
+        } else if (psk && !KeyFits(n, p)) {
             c.succeeds = false;
             c.failReason = kReasonPskMismatchSuspected;
-        } else if (enterprise && (!p.hasEapUserData || (!n.acceptUser.empty() && !EapMatches(iface, p)))) {
+        } else if (enterprise && !EapFits(n, p)) {
             c.succeeds = false;
             c.failReason = kReasonOneXAuthFailed;
         }

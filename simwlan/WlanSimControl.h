@@ -26,6 +26,8 @@ void WlanSimReset(void);
 // nth = 0: every use fails; nth = k: only the k-th use (counted from the
 // last load/reset, 1-based) fails. A list fault makes a list call succeed
 // with an empty list (WLANSIM_LIST_EMPTY) or with `count` made-up items.
+// FALSE (nothing set) for error 0, or for a list fault on any call other than
+// WlanEnumInterfaces, WlanGetAvailableNetworkList and WlanGetProfileList.
 #define WLANSIM_LIST_EMPTY 1
 #define WLANSIM_LIST_HUGE 2
 BOOL WlanSimSetFault(const wchar_t* call, DWORD error, DWORD nth);
@@ -53,11 +55,13 @@ typedef struct WlanSimProfileInfo {
     wchar_t encryption[32];
     BOOL useOneX;
     BOOL hasKey;                  // a sharedKey was stored
-    BOOL keyMatches;              // ... and equals the scenario's pass phrase
+    BOOL keyMatches;              // ... and is what the scenario accepts (any, when
+                                  // its accept_passphrase is empty)
     BOOL hasEapUserData;
     wchar_t eapUsername[256];
     wchar_t eapRoutingIdentity[256];
-    BOOL eapPasswordMatches;      // user and password are what the scenario accepts
+    BOOL eapPasswordMatches;      // user data stored, user and password are what the
+                                  // scenario accepts (an empty accept value: any)
 } WlanSimProfileInfo;
 BOOL WlanSimGetProfileInfo(const GUID* interfaceGuid, const wchar_t* profileName,
                            WlanSimProfileInfo* info);

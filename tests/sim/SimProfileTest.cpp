@@ -45,6 +45,12 @@ TEST_F(SimTest, ProfileValidationTable)
          1206, 0x80001},
         {"short pass phrase", PersonalProfile(L"Home", L"short"), 1206, 0x40004},
         {"64-char pass phrase", PersonalProfile(L"Home", std::wstring(64, L'k')), 1206, 0x40004},
+        // 64 hex digits are a key only when keyType says networkKey.
+        {"64 hex digits as a pass phrase", PersonalProfile(L"Home", std::wstring(64, L'a')), 1206, 0x40004},
+        {"63 hex digit network key", Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse",
+                                             std::wstring(63, L'a')), 1206, 0x40003},
+        {"network key with a non-hex digit", Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse",
+                                                     std::wstring(63, L'a') + L"g"), 1206, 0x40003},
         {"control char in pass phrase", PersonalProfile(L"Home", L"abcdefgh\x01"), 1206, 0x40016},
         {"non-ASCII name without hex", OpenProfile(L"\x56FE\x4E66\x9986"), 1206, 0x80013},
         {"unknown authentication", Replace(open, L">open<", L">WPA9<"), 1206, 0x40009},
