@@ -216,6 +216,7 @@ public:
             const Fault& f = m_s.faults[k];
             lineNumber = m_faultLines[k];
             if (f.call.empty()) return Fail(error, L"a [fault] needs call");
+            if (!IsFaultableCall(f.call)) return Fail(error, L"a [fault] names no simulated call: " + f.call);
             // A fault with error 0 would make the call report success while
             // doing nothing, which no real service does.
             if (!f.listMode && f.error == 0) return Fail(error, L"a [fault] needs a non-zero error or a list");
@@ -380,6 +381,19 @@ private:
 bool IsListCall(const std::wstring& call)
 {
     return call == L"WlanEnumInterfaces" || call == L"WlanGetAvailableNetworkList" || call == L"WlanGetProfileList";
+}
+
+bool IsFaultableCall(const std::wstring& call)
+{
+    static const wchar_t* const kCalls[] = {
+        L"WlanOpenHandle", L"WlanCloseHandle", L"WlanEnumInterfaces", L"WlanGetAvailableNetworkList",
+        L"WlanGetProfileList", L"WlanSetProfile", L"WlanSetProfileEapXmlUserData", L"WlanConnect",
+        L"WlanDisconnect", L"WlanReasonCodeToString",
+    };
+    for (const wchar_t* known : kCalls) {
+        if (call == known) return true;
+    }
+    return false;
 }
 
 bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error)

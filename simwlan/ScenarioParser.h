@@ -19,5 +19,7 @@ std::wstring GuidText(const GUID& guid);
 const wchar_t* StateName(DWORD state);
 // The calls a list fault (empty/huge list) can apply to.
 bool IsListCall(const std::wstring& call);
+// The Native Wifi calls a fault can name (a misspelt name would never fire).
+bool IsFaultableCall(const std::wstring& call);
 
 }  // namespace wlansim

@@ -76,7 +76,7 @@ void WlanSimReset(void)
 
 BOOL WlanSimSetFault(const wchar_t* call, DWORD error, DWORD nth)
 {
-    if (!call || error == 0) return FALSE;   // same rule as a scenario's [fault]
+    if (!call || error == 0 || !wlansim::IsFaultableCall(call)) return FALSE;   // same rules as a scenario's [fault]
     wlansim::Fault f;
     f.call = call;
     f.error = error;

@@ -26,7 +26,8 @@ void WlanSimReset(void);
 // nth = 0: every use fails; nth = k: only the k-th use (counted from the
 // last load/reset, 1-based) fails. A list fault makes a list call succeed
 // with an empty list (WLANSIM_LIST_EMPTY) or with `count` made-up items.
-// FALSE (nothing set) for error 0, or for a list fault on any call other than
+// FALSE (nothing set) for error 0, for a call the service does not simulate,
+// or for a list fault on any call other than
 // WlanEnumInterfaces, WlanGetAvailableNetworkList and WlanGetProfileList.
 #define WLANSIM_LIST_EMPTY 1
 #define WLANSIM_LIST_HUGE 2

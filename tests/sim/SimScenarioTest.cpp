@@ -94,6 +94,7 @@ TEST(SimScenario, FaultSectionNeedsAnErrorOrAListOfAListCall)
         {"call = WlanConnect\nlist = empty\n", false, L"not WlanConnect"},
         {"call = WlanSetProfile\nlist = huge\ncount = 3\nerror = 5\n", false, L"not WlanSetProfile"},
         {"error = 5\n", false, L"needs call"},
+        {"call = WlanConect\nerror = 5\n", false, L"no simulated call: WlanConect"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
