@@ -58,20 +58,26 @@ orvane_marlett() {
 winepath_w() { echo "Z:${1//\//\\}"; }
 
 # Starts Xvfb when there is no display. Sets ORVANE_XVFB_PID when it did.
+# Xvfb picks a free display number itself (-displayfd) and writes it once it
+# accepts connections, so two runs side by side never share a display.
 orvane_display() {
     if [ -n "${DISPLAY:-}" ]; then return 0; fi
-    local n
-    for n in 91 92 93 94 95 96 97 98 99; do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-        ORVANE_XVFB_PID=$!
-        export DISPLAY=":$n"
-        local i
-        for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-        echo "Xvfb did not start on :$n" >&2
-        return 1
+    local numfile n i
+    numfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+    ORVANE_XVFB_PID=$!
+    for i in $(seq 100); do
+        n=$(tr -dc '0-9' < "$numfile")
+        if [ -n "$n" ]; then
+            rm -f "$numfile"
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill -0 "$ORVANE_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
-    echo "no free display number for Xvfb" >&2
+    rm -f "$numfile"
+    echo "Xvfb did not start" >&2
     return 1
 }
 

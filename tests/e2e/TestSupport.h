@@ -38,7 +38,12 @@ inline Session StartTool(const std::wstring& name, const std::wstring& scenario,
     s.app = std::make_unique<App>(*s.box, arguments);
     EXPECT_TRUE(s.app->Started());
     s.dialog = s.app->WaitForDialog();
-    EXPECT_NE(s.dialog, nullptr) << "no login dialog";
+    if (s.dialog == nullptr) {
+        DWORD exitCode = STILL_ACTIVE;
+        const bool ended = !s.app->IsRunning() && s.app->WaitForExit(0, &exitCode);
+        ADD_FAILURE() << "no login dialog; the tool " << (ended ? "ended with exit code 0x" : "still runs")
+                      << std::hex << (ended ? exitCode : 0);
+    }
     return s;
 }
 

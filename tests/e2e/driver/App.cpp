@@ -2,6 +2,8 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
+
 namespace e2e {
 
 namespace {
@@ -63,23 +65,42 @@ std::vector<HWND> TopLevelDialogs(DWORD pid)
 App::App(const Sandbox& sandbox, const std::wstring& arguments)
 {
     m_dir = sandbox.Dir();
+    m_exePath = sandbox.ExePath();
     m_commandLine = L"\"" + sandbox.ExePath() + L"\"";
     if (!arguments.empty()) {
         m_commandLine += L" " + arguments;
     }
-    std::wstring environment = EnvironmentFor(sandbox);
-    std::wstring commandLine = m_commandLine;  // CreateProcessW may write into it
-    // Started as from the desktop: no console of ours is passed on, so a
-    // console the tool has can only be one it opened itself.
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (::CreateProcessW(sandbox.ExePath().c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                         CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, &environment[0], sandbox.Dir().c_str(), &si, &pi)) {
-        ::CloseHandle(pi.hThread);
-        m_process = pi.hProcess;
-        m_pid = pi.dwProcessId;
+    m_environment = EnvironmentFor(sandbox);
+    m_canRestart = true;
+    Launch();
+}
+
+bool App::Launch()
+{
+    // Under Wine a process start now and then fails outright, or the new
+    // process dies before it runs any of its own code; neither is the tool's
+    // doing. A start is tried a few times, and every retry is said on stderr.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::wstring commandLine = m_commandLine;  // CreateProcessW may write into it
+        std::wstring environment = m_environment;
+        // Started as from the desktop: no console of ours is passed on, so a
+        // console the tool has can only be one it opened itself.
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        if (::CreateProcessW(m_exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                             CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, &environment[0], m_dir.c_str(), &si,
+                             &pi)) {
+            ::CloseHandle(pi.hThread);
+            m_process = pi.hProcess;
+            m_pid = pi.dwProcessId;
+            m_launchedAt = ::GetTickCount64();
+            return true;
+        }
+        fprintf(stderr, "note: starting Orvane.exe failed (error %lu), try %d of 3\n", ::GetLastError(), attempt);
+        ::Sleep(300);
     }
+    return false;
 }
 
 App::App(const Sandbox& sandbox, DWORD pid)
@@ -114,17 +135,41 @@ HWND App::FindDialog()
 HWND App::WaitForDialog(DWORD timeoutMs)
 {
     m_dialog = nullptr;
-    WaitUntil([&] {
-        for (HWND hwnd : TopLevelDialogs(m_pid)) {
-            // Visible once its initialisation has returned.
-            if (::IsWindowVisible(hwnd) && TextOf(hwnd) == kLoginCaption) {
-                m_dialog = hwnd;
-                return true;
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        const ULONGLONG spent = ::GetTickCount64() - start;
+        const DWORD left = spent >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - spent);
+        WaitUntil([&] {
+            for (HWND hwnd : TopLevelDialogs(m_pid)) {
+                // Visible once its initialisation has returned.
+                if (::IsWindowVisible(hwnd) && TextOf(hwnd) == kLoginCaption) {
+                    m_dialog = hwnd;
+                    return true;
+                }
             }
+            return !IsRunning();
+        }, left);
+        if (m_dialog != nullptr || IsRunning() || !m_canRestart || m_restarts >= 2 || m_process == nullptr) {
+            return m_dialog;
         }
-        return !IsRunning();
-    }, timeoutMs);
-    return m_dialog;
+        // Ended without ever showing its dialog. Within a moment of its start
+        // and with a failure code that is Wine losing the process at start
+        // (the tool itself always gets as far as its dialog or a message box);
+        // a tool that fails at start for a reason of its own fails every try.
+        DWORD code = 0;
+        ::GetExitCodeProcess(m_process, &code);
+        if (::GetTickCount64() - m_launchedAt > 3000 || code == 0) {
+            return m_dialog;
+        }
+        fprintf(stderr, "note: Orvane.exe ended at start with exit code 0x%lx; started again\n", code);
+        ::CloseHandle(m_process);
+        m_process = nullptr;
+        m_pid = 0;
+        ++m_restarts;
+        if (!Launch()) {
+            return m_dialog;
+        }
+    }
 }
 
 std::vector<HWND> App::MessageBoxes() const

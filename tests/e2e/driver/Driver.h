@@ -175,11 +175,19 @@ public:
     std::vector<std::pair<UINT, std::wstring>> SystemMenuItems() const;
 
 private:
+    // Starts the program (again); false when CreateProcess keeps failing.
+    bool Launch();
+
     HANDLE m_process = nullptr;
     DWORD m_pid = 0;
     HWND m_dialog = nullptr;
     std::wstring m_commandLine;
     std::wstring m_dir;
+    std::wstring m_exePath;
+    std::wstring m_environment;
+    bool m_canRestart = false;  // started here (not adopted), so it can be started again
+    ULONGLONG m_launchedAt = 0;
+    int m_restarts = 0;
 };
 
 // The environment block a tool in this sandbox is started with: the test's
