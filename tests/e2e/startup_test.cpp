@@ -12,7 +12,7 @@ namespace {
 
 constexpr wchar_t kLoginCaption[] = L"Pemrose无线登录助手";
 
-struct ControlSpec {
+struct ExpectedControl {
     int id;
     const wchar_t* className;
     const wchar_t* text;
@@ -26,7 +26,7 @@ struct ControlSpec {
 // checked on the resource itself by the resource tests.
 
 // Template order is tab order.
-const ControlSpec kControls[] = {
+const ExpectedControl kControls[] = {
     {IDC_COMBO_WIFI, L"ComboBox", nullptr, {94, 19, 149, 0}, true, CBS_DROPDOWNLIST | WS_TABSTOP},
     {IDC_COMBO_ACCOUNT, L"ComboBox", nullptr, {94, 42, 149, 0}, true, CBS_DROPDOWN | WS_TABSTOP},
     {IDC_EDIT_PASSWORD, L"Edit", nullptr, {94, 69, 149, 14}, true, WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL},
@@ -61,24 +61,24 @@ TEST(Startup, DialogShowsTheTemplateControlsInOrder)
     const std::vector<HWND> children = ControlsInOrder(s.dialog);
     ASSERT_EQ(children.size(), std::size(kControls));
     for (size_t i = 0; i < children.size(); ++i) {
-        const ControlSpec& spec = kControls[i];
+        const ExpectedControl& want = kControls[i];
         HWND child = children[i];
-        SCOPED_TRACE(testing::Message() << "control " << spec.id);
-        EXPECT_EQ(static_cast<UINT16>(::GetDlgCtrlID(child)), spec.id);
-        EXPECT_EQ(ClassOf(child), spec.className);
-        if (spec.text != nullptr) {
-            EXPECT_EQ(TextOf(child), spec.text);
+        SCOPED_TRACE(testing::Message() << "control " << want.id);
+        EXPECT_EQ(static_cast<UINT16>(::GetDlgCtrlID(child)), want.id);
+        EXPECT_EQ(ClassOf(child), want.className);
+        if (want.text != nullptr) {
+            EXPECT_EQ(TextOf(child), want.text);
         }
         const LONG childStyle = StyleOf(child);
-        EXPECT_EQ(childStyle & spec.style, spec.style) << std::hex << childStyle;
-        EXPECT_EQ((childStyle & WS_VISIBLE) != 0, spec.visible);
+        EXPECT_EQ(childStyle & want.style, want.style) << std::hex << childStyle;
+        EXPECT_EQ((childStyle & WS_VISIBLE) != 0, want.visible);
         EXPECT_TRUE(::IsWindowEnabled(child));
         const DluRect r = RectInDlu(s.dialog, child, SIZE{296, 163});
-        EXPECT_NEAR(r.x, spec.rect.x, 1);
-        EXPECT_NEAR(r.y, spec.rect.y, 1);
-        EXPECT_NEAR(r.cx, spec.rect.cx, 1);
-        if (spec.rect.cy != 0) {  // a combo's window is its edit field, not its list
-            EXPECT_NEAR(r.cy, spec.rect.cy, 1);
+        EXPECT_NEAR(r.x, want.rect.x, 1);
+        EXPECT_NEAR(r.y, want.rect.y, 1);
+        EXPECT_NEAR(r.cx, want.rect.cx, 1);
+        if (want.rect.cy != 0) {  // a combo's window is its edit field, not its list
+            EXPECT_NEAR(r.cy, want.rect.cy, 1);
         }
     }
     // Neither combo sorts; the account field stops at its width.
