@@ -25,12 +25,7 @@ protected:
     void SetUp() override
     {
         ManagerTest::SetUp();
-        ConnectTiming fast;
-        fast.afterRequestMs = 10;
-        fast.beforeWatchMs = 10;
-        fast.pollIntervalMs = 10;
-        fast.polls = 300;
-        Manager().m_timing = fast;
+        Manager().m_timing = FastTiming(10, 300);
     }
 
     void ConnectAndWait(size_t reports)

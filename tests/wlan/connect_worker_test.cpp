@@ -38,12 +38,7 @@ protected:
     void SetUp() override
     {
         ManagerTest::SetUp();
-        ConnectTiming fast;
-        fast.afterRequestMs = 20;
-        fast.beforeWatchMs = 20;
-        fast.pollIntervalMs = 20;
-        fast.polls = 150;  // 3 s: well past every timeline used here
-        Manager().m_timing = fast;
+        Manager().m_timing = FastTiming(20, 150);  // 3 s: well past every timeline used here
     }
 
     void LoadAndList(const std::string& scenario)

@@ -115,9 +115,7 @@ TEST_F(DisconnectTest, DisconnectWhileWatchingReportsFirstAndEndsTheAttempt)
     Load(Scenario("disconnected").c_str());
     std::vector<NetworkEntry> rows;
     ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
-    ConnectTiming fast;
-    fast.afterRequestMs = fast.beforeWatchMs = fast.pollIntervalMs = 20;
-    Manager().m_timing = fast;
+    Manager().m_timing = FastTiming(20, ConnectTiming().polls);
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
     bool watching = false;
     for (int i = 0; i < 300 && !watching; ++i) {

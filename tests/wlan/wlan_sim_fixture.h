@@ -75,6 +75,16 @@ protected:
     std::unique_ptr<CWlanManager> m_manager;
 };
 
+// The product's pauses and poll interval shortened to `ms`, for `polls` polls.
+inline ConnectTiming FastTiming(DWORD ms, int polls) {
+    ConnectTiming timing;
+    timing.afterRequestMs = ms;
+    timing.beforeWatchMs = ms;
+    timing.pollIntervalMs = ms;
+    timing.polls = polls;
+    return timing;
+}
+
 inline bool SameGuid(const GUID& a, const GUID& b) { return IsEqualGUID(a, b) != 0; }
 
 }  // namespace wlantest
