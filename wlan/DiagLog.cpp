@@ -108,7 +108,12 @@ std::wstring MaskPassword(const std::wstring& password) {
 }
 
 void OpenLogConsole() {
-    AllocConsole();
+    // Creating the console starts its host process; should that start fail
+    // (it does now and then under Wine), one more try after a pause.
+    if (!AllocConsole() && GetConsoleWindow() == nullptr) {
+        Sleep(200);
+        AllocConsole();
+    }
     // Standard output goes to the new console too, for anything written there.
     FILE* reopened = _wfreopen(L"CONOUT$", L"w", stdout);
     // The log's lines are bytes in code page 936; the console shows them in

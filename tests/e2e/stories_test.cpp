@@ -170,7 +170,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
     App app(box, debugged.Pid());
     const HWND dialog = app.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(app.HasConsole()) << "-d did not open the console";
+    EXPECT_TRUE(WaitUntil([&] { return app.HasConsole(); }, 3000)) << "-d did not open the console";
 
     struct Case {
         const wchar_t* network;
