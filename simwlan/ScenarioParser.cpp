@@ -388,7 +388,7 @@ bool IsFaultableCall(const std::wstring& call)
     static const wchar_t* const kCalls[] = {
         L"WlanOpenHandle", L"WlanCloseHandle", L"WlanEnumInterfaces", L"WlanGetAvailableNetworkList",
         L"WlanGetProfileList", L"WlanSetProfile", L"WlanSetProfileEapXmlUserData", L"WlanConnect",
-        L"WlanDisconnect", L"WlanReasonCodeToString",
+        L"WlanDisconnect", L"WlanReasonCodeToString", L"IsNetworkAlive",
     };
     for (const wchar_t* known : kCalls) {
         if (call == known) return true;

@@ -11,6 +11,12 @@ extern "C" BOOL WINAPI IsNetworkAlive(LPDWORD lpdwFlags)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // A failed SENS query: FALSE with a non-zero last error.
+    if (DWORD error = WlanSimNetworkAliveFault()) {
+        *lpdwFlags = 0;
+        SetLastError(error);
+        return FALSE;
+    }
     BOOL alive = WlanSimNetworkAlive();
     *lpdwFlags = alive ? NETWORK_ALIVE_LAN : 0;
     // Last error 0 with FALSE is the documented "no connection" answer.

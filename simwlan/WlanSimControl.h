@@ -22,7 +22,8 @@ DWORD WlanSimLastScenarioError(wchar_t* buffer, DWORD chars);
 // An empty service: no interface, no fault, nothing tracked, empty journal.
 void WlanSimReset(void);
 
-// Fault injection. `call` is the Native Wifi function name ("WlanConnect").
+// Fault injection. `call` is the Native Wifi function name ("WlanConnect"),
+// or "IsNetworkAlive" (then FALSE with that last error).
 // nth = 0: every use fails; nth = k: only the k-th use (counted from the
 // last load/reset, 1-based) fails. A list fault makes a list call succeed
 // with an empty list (WLANSIM_LIST_EMPTY) or with `count` made-up items.
@@ -71,9 +72,19 @@ BOOL WlanSimGetProfileInfo(const GUID* interfaceGuid, const wchar_t* profileName
 DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName,
                            wchar_t* buffer, DWORD chars);
 
+// The GetTickCount value at which the last connect timeline on an interface
+// reaches (or reached) connected, from the moment WlanConnect started it and
+// the durations of its steps, whether or not a call has observed it yet.
+// FALSE for an unknown GUID, when no timeline was started since the last
+// load, reset or state change, or when the timeline ends disconnected.
+BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick);
+
 // Reachability as sensapi.dll's IsNetworkAlive sees it: TRUE when some
 // interface is connected (per its timeline) on a network marked alive.
 BOOL WlanSimNetworkAlive(void);
+// For sensapi.dll: counts a use of IsNetworkAlive and gives the error of a
+// fault set on it for that use ("IsNetworkAlive" in a [fault]), else 0.
+DWORD WlanSimNetworkAliveFault(void);
 
 #ifdef __cplusplus
 }
