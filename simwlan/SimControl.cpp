@@ -157,6 +157,12 @@ DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName
     return CopyOut(p.xml, buffer, chars);
 }
 
+BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick)
+{
+    if (!tick) return FALSE;
+    return SimService::Instance().ConnectedTick(interfaceGuid, *tick);
+}
+
 BOOL WlanSimNetworkAlive(void)
 {
     return SimService::Instance().NetworkAlive();

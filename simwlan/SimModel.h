@@ -58,6 +58,7 @@ struct StoredProfile {
 
 struct Connection {
     bool active = false;
+    bool started = false;        // set by WlanConnect; cleared by a state change
     int network = -1;            // index in SimInterface::networks, -1: none in range
     DWORD startTick = 0;
     std::vector<TimelineStep> steps;

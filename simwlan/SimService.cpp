@@ -600,6 +600,7 @@ void SimService::StartConnection(SimInterface& iface, const StoredProfile& p)
 {
     Connection c;
     c.active = true;
+    c.started = true;
     c.startTick = GetTickCount();
     for (SimNetwork& n : iface.networks) n.connected = false;
     int index = -1;
@@ -812,6 +813,18 @@ DWORD SimService::NetworkAliveFault()
     EnsureLoaded();
     const Fault* f = TakeFault(L"IsNetworkAlive");
     return f ? f->error : 0;
+}
+
+bool SimService::ConnectedTick(const GUID* guid, DWORD& tick)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    EnsureLoaded();
+    SimInterface* iface = guid ? FindInterface(guid) : nullptr;
+    if (!iface || !iface->connection.started || !iface->connection.succeeds) return false;
+    DWORD at = iface->connection.startTick;
+    for (const TimelineStep& s : iface->connection.steps) at += s.durationMs;
+    tick = at;
+    return true;
 }
 
 bool SimService::NetworkAlive()

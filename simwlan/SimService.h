@@ -48,6 +48,7 @@ public:
     bool GetProfile(const GUID* guid, const std::wstring& name, StoredProfile& profile, bool& keyMatches,
                     bool& eapMatches);
     bool NetworkAlive();
+    bool ConnectedTick(const GUID* guid, DWORD& tick);
     // Error of a fault set on IsNetworkAlive for this use (a use is counted), else 0.
     DWORD NetworkAliveFault();
     std::wstring LastScenarioError();

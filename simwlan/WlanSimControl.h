@@ -72,6 +72,13 @@ BOOL WlanSimGetProfileInfo(const GUID* interfaceGuid, const wchar_t* profileName
 DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName,
                            wchar_t* buffer, DWORD chars);
 
+// The GetTickCount value at which the last connect timeline on an interface
+// reaches (or reached) connected, from the moment WlanConnect started it and
+// the durations of its steps, whether or not a call has observed it yet.
+// FALSE for an unknown GUID, when no timeline was started since the last
+// load, reset or state change, or when the timeline ends disconnected.
+BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick);
+
 // Reachability as sensapi.dll's IsNetworkAlive sees it: TRUE when some
 // interface is connected (per its timeline) on a network marked alive.
 BOOL WlanSimNetworkAlive(void);

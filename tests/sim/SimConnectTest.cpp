@@ -155,3 +155,40 @@ TEST_F(SimTest, NetworkAliveFaultGivesFalseWithItsLastError)
     EXPECT_NE(std::string::npos, Journal().find("fault IsNetworkAlive use=2 error=1722"));
     EXPECT_FALSE(WlanSimSetListFault(L"IsNetworkAlive", WLANSIM_LIST_EMPTY, 0, 0));
 }
+
+// The bench times the manager's success report from this tick, so it must be
+// the moment the interface really turns connected, not a later observation.
+TEST_F(SimTest, ConnectedTickIsWhenTheTimelineReachesConnected)
+{
+    Open();
+    DWORD tick = 0;
+    EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, &tick));   // no connect yet
+    ASSERT_EQ(0u, SetProfile(OpenProfile(L"Cafe")));
+    const DWORD before = GetTickCount();
+    ASSERT_EQ(0u, ConnectProfile(L"Cafe"));
+    const DWORD after = GetTickCount();
+    ASSERT_TRUE(WlanSimConnectedTick(&kIfGuid, &tick));
+    EXPECT_GE(tick - before, 100u);   // associating:100
+    EXPECT_LE(tick - after, 100u);
+    ASSERT_EQ(wlan_interface_state_connected, WaitForState(wlan_interface_state_connected, 2000));
+    const DWORD seen = GetTickCount();
+    DWORD again = 0;
+    ASSERT_TRUE(WlanSimConnectedTick(&kIfGuid, &again));   // unchanged by being observed
+    EXPECT_EQ(tick, again);
+    EXPECT_LE(static_cast<LONG>(tick - seen), 0);
+
+    ASSERT_TRUE(WlanSimSetInterfaceState(&kIfGuid, wlan_interface_state_disconnected));
+    EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, &again));   // a state change ends the timeline
+    const GUID unknown = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    EXPECT_FALSE(WlanSimConnectedTick(&unknown, &again));
+    EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, nullptr));
+}
+
+TEST_F(SimTest, ConnectedTickIsRefusedForATimelineThatFails)
+{
+    Open();
+    ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", L"wrong-horse")));
+    ASSERT_EQ(0u, ConnectProfile(L"Home"));
+    DWORD tick = 0;
+    EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, &tick));
+}
