@@ -42,10 +42,16 @@ std::string Base64Encode(const std::vector<unsigned char>& bytes)
 
 std::vector<unsigned char> Base64Decode(const std::string& text)
 {
+    return Base64Decode(text.data(), text.size());
+}
+
+std::vector<unsigned char> Base64Decode(const char* text, size_t length)
+{
     std::vector<unsigned char> bytes;
-    bytes.reserve(text.size() / 4 * 3 + 2);
+    if (text == nullptr) return bytes;
+    bytes.reserve(length / 4 * 3 + 2);
     size_t pos = 0;
-    const size_t end = text.size();
+    const size_t end = length;
     while (pos < end) {
         if (text[pos] == '\r' || text[pos] == '\n') {
             ++pos;

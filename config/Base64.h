@@ -17,3 +17,6 @@ std::string Base64Encode(const std::vector<unsigned char>& bytes);
 //   give two (as if the missing places held "=");
 // - the input is never read past its end.
 std::vector<unsigned char> Base64Decode(const std::string& text);
+
+// The same over `length` characters at `text` (which need not end in a zero).
+std::vector<unsigned char> Base64Decode(const char* text, size_t length);
