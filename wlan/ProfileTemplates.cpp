@@ -174,6 +174,15 @@ bool FillCredentialsTemplate(const std::wstring& networkName, const std::wstring
                 {XmlEscape(networkName), XmlEscape(account), XmlEscape(password)}, capacity, out);
 }
 
+std::wstring ProfileNameFor(const std::wstring& networkName)
+{
+    std::wstring name = networkName;
+    for (wchar_t& c : name) {
+        if (c < 0x20) c = static_cast<wchar_t>(0x2400 + c);
+    }
+    return name;
+}
+
 std::wstring SsidHexForProfile(const std::wstring& name, const unsigned char* bytes, uint32_t length)
 {
     if (!bytes || length == 0 || length > 32) return std::wstring();

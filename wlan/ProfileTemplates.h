@@ -34,6 +34,13 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
 bool FillCredentialsTemplate(const std::wstring& networkName, const std::wstring& account,
                              const std::wstring& password, size_t capacity, std::wstring& out);
 
+// The name under which the profile of a network is stored and connected: the
+// network name itself, except that control characters (U+0000 to U+001F),
+// which XML 1.0 cannot carry even as character references (a carriage return
+// would come back as a line feed), become their visible symbols U+2400 to
+// U+241F. The network itself is then named by the SSID's hex form.
+std::wstring ProfileNameFor(const std::wstring& networkName);
+
 // The hex form the profile's SSID needs, or empty when the name alone names
 // the network. The service reads a name without hex as ASCII, so any SSID
 // whose bytes are not exactly that printable-ASCII name must travel as hex.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wlan/ConnectAttempt.h"
+#include "wlan/ProfileTemplates.h"
 #include "wlan/WlanManager.h"
 #include "wlan/XmlEscape.h"
 
@@ -190,7 +191,8 @@ void CConnectAttempt::SSIDConnection()
     }
     WLAN_CONNECTION_PARAMETERS params = {};
     params.wlanConnectionMode = wlan_connection_mode_profile;
-    params.strProfile = m_request.ssid.c_str();
+    const std::wstring profileName = ProfileNameFor(m_request.ssid);  // as the profile step stored it
+    params.strProfile = profileName.c_str();
     params.pDot11Ssid = &dot11;
     params.pDesiredBssidList = nullptr;
     params.dot11BssType = dot11_BSS_type_any;

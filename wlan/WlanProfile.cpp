@@ -38,8 +38,11 @@ BOOL CConnectAttempt::ConnectionFromTemp()
     const int kind = CWlanManager::GetSsidType(*row);
     ConsoleSigned(L"ssid类型:", kind);
 
+    // A name the profile's XML can carry: the profile is stored, given user
+    // data and connected under this one name.
+    const std::wstring profileName = ProfileNameFor(row->ssid);
     ProfileValues values;
-    values.name = row->ssid;
+    values.name = profileName;
     values.ssidHex = SsidHexForProfile(row->ssid, m_request.ssidBytes, m_request.ssidLength);
     values.serverValidation = &m_request.serverValidation;
     values.password = m_request.password;
@@ -80,7 +83,7 @@ BOOL CConnectAttempt::ConnectionFromTemp()
         Console(L"WlanSetProfile 失败码:" + std::to_wstring(rc) + L",reason=" + std::to_wstring(reason));
         return FALSE;
     }
-    if (kind == kProfileEnterprise && !StopRequested()) SetEapUserData(client.Get(), row->ssid);
+    if (kind == kProfileEnterprise && !StopRequested()) SetEapUserData(client.Get(), profileName);
     return TRUE;
 }
 
