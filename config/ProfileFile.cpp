@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
 // Values beyond this are cut; no file this tool writes comes near it.
@@ -80,13 +82,60 @@ bool ClearProfileSection(const std::wstring& section, const std::wstring& path)
     return WritePrivateProfileSectionW(section.c_str(), kNoKeys, path.c_str()) != FALSE;
 }
 
+namespace {
+
+// Whether the bytes begin with a byte-order mark (UTF-8, UTF-16LE or BE).
+bool StartsWithBom(const std::string& bytes, size_t at)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    const size_t left = bytes.size() - at;
+    if (left >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return true;
+    return left >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF));
+}
+
+// An ANSI file whose first line that is not blank begins with the bytes of a
+// byte-order mark: the profile functions drop the blank lines when they write
+// it back, and from then on read it as Unicode text, so every key written
+// before would be lost.
+bool RewriteWouldLookUnicode(const std::string& bytes)
+{
+    size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && first > 0 && StartsWithBom(bytes, first);
+}
+
+void WriteAsUtf16(HANDLE file, const std::string& ansi)
+{
+    int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    if (units <= 0) return;
+    std::wstring text(static_cast<size_t>(units) + 1, L'\xFEFF');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &text[1], units);
+    LARGE_INTEGER start = {};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return;
+    DWORD written = 0;
+    const DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (WriteFile(file, text.data(), size, &written, nullptr) && written == size) SetEndOfFile(file);
+}
+
+}  // namespace
+
 void CreateUnicodeProfileFile(const std::wstring& path)
 {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return;  // cannot be opened now: the writes decide
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart != 0) return;  // a file with content keeps its form
+    if (!GetFileSizeEx(file.get(), &size)) return;
+    if (size.QuadPart != 0) {
+        // A file with content keeps its form, unless writing it would
+        // turn it into one that no longer reads back (see above).
+        if (size.QuadPart > (1 << 26)) return;
+        std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+        DWORD got = 0;
+        if (!ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr)) return;
+        bytes.resize(got);
+        if (!StartsWithBom(bytes, 0) && RewriteWouldLookUnicode(bytes)) WriteAsUtf16(file.get(), bytes);
+        return;
+    }
     static const unsigned char kBom[2] = {0xFF, 0xFE};
     DWORD written = 0;
     WriteFile(file.get(), kBom, sizeof kBom, &written, nullptr);

@@ -23,7 +23,10 @@ bool ClearProfileSection(const std::wstring& section, const std::wstring& path);
 
 // Makes a missing or empty file empty UTF-16LE text (byte-order mark only), so
 // that the profile functions keep writing it as UTF-16 and names in any
-// script survive. A file with content is left as it is.
+// script survive. A file with content is left as it is, except an ANSI file
+// that the profile functions would write back in a form they then read as
+// Unicode (its first non-blank line begins with a byte-order mark's bytes):
+// that one is turned into UTF-16 text first.
 void CreateUnicodeProfileFile(const std::wstring& path);
 
 // Whether an existing file is kept in the ANSI code page (no UTF-16 byte-order

@@ -359,6 +359,11 @@ std::string Check(const std::string& input)
     }
     if (saved.autoLogin != (save.record.autoLogin == 1 ? 1 : 0)) failure += "auto not saved for " + Narrow(save.name) + "\n";
 
+    if (!failure.empty()) {
+        // The file as the save left it, for a look beside the failing input.
+        CopyFileW(path.c_str(), L"fuzz-failure-config-after-save.ini", FALSE);
+        failure += "(the file after the save: fuzz-failure-config-after-save.ini)\n";
+    }
     DeleteFileW(path.c_str());
     return failure;
 }

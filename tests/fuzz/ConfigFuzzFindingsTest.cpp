@@ -1,0 +1,35 @@
+// Files the fuzz run found to lose accounts, kept as fixed cases.
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+
+#include "config/AccountConfig.h"
+#include "tests/config/TestFiles.h"
+
+// An ANSI file whose first non-blank line begins with the bytes of a
+// byte-order mark: the profile functions wrote it back without the blank
+// line, read it as Unicode from then on, and the listed account was gone.
+TEST(ConfigFuzzFindings, AnsiFileWithBomBytesAfterABlankLineKeepsItsAccounts)
+{
+    const char* const kBoms[] = {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"};
+    for (const char* bom : kBoms) {
+        SCOPED_TRACE(testing::Message() << "mark of " << std::string(bom).size() << " bytes");
+        TempFolder dir;
+        WriteFileBytes(dir.Config(), std::string("\r\n") + bom +
+                                         "X\r\n[usr]\r\nlast=alice\r\ncount=1\r\nname0=alice\r\n[alice]\r\npwd=\r\nauto=1\r\n");
+        {
+            CAccountConfig store(dir.Config());
+            store.LoadConfig();
+            ASSERT_EQ(std::list<std::wstring>{L"alice"}, store.GetAccountNames());
+            AccountRecord bob;
+            store.SaveAccount(L"bob", bob);
+        }
+        CAccountConfig reloaded(dir.Config());
+        reloaded.LoadConfig();
+        EXPECT_EQ((std::list<std::wstring>{L"alice", L"bob"}), reloaded.GetAccountNames());
+        EXPECT_EQ(L"bob", reloaded.GetLastAccount());
+        EXPECT_EQ(1, reloaded.GetAccount(L"alice").autoLogin);
+    }
+}
