@@ -87,7 +87,11 @@ void COrvaneDlg::OnConnectResult(int success, int code)
         if (IsClosing()) {
             return;
         }
-        EnableInputs();
+        // An earlier failure report of the same attempt (a failed state
+        // query or credentials step) may have enabled the inputs again; the
+        // connected view keeps them disabled, or Enter would start another
+        // login through the hidden, still enabled login button.
+        DisableInputs();
         ShowConnectedView(TRUE);
     } else {
         m_bConnected = FALSE;

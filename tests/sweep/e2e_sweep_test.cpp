@@ -1,0 +1,420 @@
+// Fault sweep through the real Orvane.exe: for each call and each error
+// documented for it (and empty and huge lists for the list calls), at the
+// use that matters, the whole story runs: start-up, a login on "eduroam"
+// with "保存密码" ticked, the success message, the logout, the exit. Every
+// case names the messages the dialog must show and the state it must end
+// in; besides, the tool must end with exit code 0 and give back every handle
+// and list of the service, and config.ini must stay byte for byte the same
+// unless the login came up.
+//
+// A case costs a tool start and end (a few seconds under Wine), so several
+// sandboxes run at once; the table is split over two programs that CTest
+// runs side by side (SWEEP_PART 1: start-up and list calls, 2: the login
+// and the logout).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/StorySupport.h"
+#include "tests/sweep/fault_table.h"
+
+using namespace e2e;
+
+namespace {
+
+const char kScenario[] =
+    "[interface]\n"
+    "guid = {5EE1D0C7-0000-4000-8000-00000000E2E0}\n"
+    "description = Sweep Adapter\n"
+    "state = disconnected\n"
+    "[network]\n"
+    "ssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+    "accept_user = alice\naccept_password = Pa55-w0rd!\n"
+    "timeline = associating:100, authenticating:100\n"
+    "[network]\n"
+    "ssid = Blocked\nauth = open\ncipher = none\nconnectable = no\nnot_connectable_reason = 0x20001\n";
+
+const wchar_t kAccount[] = L"alice";
+const wchar_t kPassword[] = L"Pa55-w0rd!";
+const wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
+const wchar_t kNoAdapter[] = L"读取无线网卡失败";
+
+// What the dialog shows for a status code (the login dialog's table), or
+// nothing.
+std::wstring M(DWORD code)
+{
+    switch (static_cast<int>(code)) {
+    case 2: return L"网卡停止 ";
+    case 3: return L"连接无线网卡失败";
+    case 5: return L"无线网卡在断开中...";
+    case 6: return L"未知错误...";
+    case 8: return L"身份验证中...";
+    case 10: return L"找不到可用的无线网卡...";
+    case 11: return L"刷新无线网络失败...";
+    case 13: return L"设置wifi连接属性失败..";
+    case 15: return L"连接ssid超时... ";
+    case 87: return L"参数错误..";
+    case 5023: return L"请求错误..";
+    default: return L"";
+    }
+}
+
+using Texts = std::vector<std::wstring>;
+
+// The messages in order, codes without a text left out.
+Texts Shown(std::initializer_list<std::wstring> texts)
+{
+    Texts out;
+    for (const std::wstring& t : texts) {
+        if (!t.empty()) out.push_back(t);
+    }
+    return out;
+}
+
+enum class End { Idle, Connected };
+
+struct Case {
+    std::string call;
+    DWORD error = 0;        // or a list fault:
+    std::string list;       // "empty", "huge"
+    DWORD at = 1;
+    Texts startup;          // messages while the dialog starts
+    Texts login;            // messages after "登录"
+    End loginEnd = End::Idle;
+    Texts logout;           // after "注销退出" (only when connected)
+    End logoutEnd = End::Idle;
+    int leakedHandles = 0;  // a close the service refused stays open there
+};
+
+std::string Describe(const Case& c)
+{
+    std::string s = c.call + (c.list.empty() ? " error=" + std::to_string(c.error) : " list=" + c.list);
+    return s + " at=" + std::to_string(c.at);
+}
+
+Case Make(const std::string& call, DWORD error, DWORD at, Texts startup, Texts login, End loginEnd)
+{
+    Case c;
+    c.call = call;
+    c.error = error;
+    c.at = at;
+    c.startup = std::move(startup);
+    c.login = std::move(login);
+    c.loginEnd = loginEnd;
+    return c;
+}
+
+Case WithList(Case c, const std::string& list)
+{
+    c.list = list;
+    c.error = 0;
+    return c;
+}
+
+const sweep::CallErrors& ErrorsOf(const std::string& call)
+{
+    for (const sweep::CallErrors& c : sweep::DocumentedErrors()) {
+        if (sweep::Narrow(c.call) == call) return c;
+    }
+    static const sweep::CallErrors none{L"", {}, false};
+    return none;
+}
+
+// Uses by the start-up (one interface, two rows, one not connectable):
+// WlanOpenHandle/WlanEnumInterfaces/WlanCloseHandle twice (interface list,
+// network list), the network and profile lists and one reason text once.
+// The first use of a login is therefore the 3rd of those three calls and
+// the 1st of the profile, credentials, connect and reachability calls.
+std::vector<Case> StartupCases()
+{
+    std::vector<Case> cases;
+    // Interface list at start-up: no adapter, so the login meets no interface.
+    for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
+        cases.push_back(Make("WlanEnumInterfaces", e, 1, {kNoAdapter}, Shown({M(6)}), End::Idle));
+    }
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {kNoAdapter}, Shown({M(6)}), End::Idle), "empty"));
+    // Made-up adapters: the first one is nowhere to be found later.
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(6)}), End::Idle), "huge"));
+    // The network list's interface lookup: no networks to pick, the login
+    // meets no chosen network, then the request for no profile (1168, no text).
+    for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
+        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(11)}), End::Idle));
+    }
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11)}), End::Idle), "huge"));
+    // The login's state check: a failed listing is reported and the worker
+    // goes on; an empty or made-up list means the interface is gone.
+    for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
+        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({M(e), kSuccess}), End::Connected);
+        cases.push_back(c);
+    }
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(6)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(6)}), End::Idle), "huge"));
+    // Available networks at start-up: reported on the dialog's thread.
+    for (DWORD e : ErrorsOf("WlanGetAvailableNetworkList").errors) {
+        cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({M(e)}), Shown({M(11)}), End::Idle));
+    }
+    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11)}), End::Idle), "empty"));
+    // Thousands of made-up networks, none of them in range: the first row is
+    // picked, its open profile is written and the link never comes up.
+    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(15)}), End::Idle), "huge"));
+    // Stored profiles at start-up: reported, and the picker stays empty.
+    for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
+        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({M(e)}), Shown({M(11)}), End::Idle));
+    }
+    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccess}, End::Connected), "empty"));
+    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccess}, End::Connected), "huge"));
+    // The reason text of the row that is not connectable: nothing visible.
+    for (DWORD e : ErrorsOf("WlanReasonCodeToString").errors) {
+        cases.push_back(Make("WlanReasonCodeToString", e, 1, {}, {kSuccess}, End::Connected));
+    }
+    return cases;
+}
+
+std::vector<Case> LoginCases()
+{
+    std::vector<Case> cases;
+    // The worker's state check cannot open a client: its own report, then
+    // "the state cannot be read".
+    for (DWORD e : ErrorsOf("WlanOpenHandle").errors) {
+        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({M(e), M(6)}), End::Idle));
+    }
+    for (DWORD e : ErrorsOf("WlanCloseHandle").errors) {
+        Case c = Make("WlanCloseHandle", e, 3, {}, {kSuccess}, End::Connected);
+        c.leakedHandles = 1;
+        cases.push_back(c);
+    }
+    // No profile stored: no report of its own, and the request for that
+    // profile is refused with 1168, which has no text.
+    for (DWORD e : ErrorsOf("WlanSetProfile").errors) {
+        cases.push_back(Make("WlanSetProfile", e, 1, {}, {}, End::Idle));
+    }
+    // Credentials refused: code 13 at once; the request goes on without them
+    // and the link ends down during the watch.
+    for (DWORD e : ErrorsOf("WlanSetProfileEapXmlUserData").errors) {
+        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(13), M(15)}), End::Idle));
+    }
+    for (DWORD e : ErrorsOf("WlanConnect").errors) {
+        cases.push_back(Make("WlanConnect", e, 1, {}, Shown({M(e)}), End::Idle));
+    }
+    // One reachability query fails: the next poll finds the network.
+    for (DWORD e : ErrorsOf("IsNetworkAlive").errors) {
+        cases.push_back(Make("IsNetworkAlive", e, 1, {}, {kSuccess}, End::Connected));
+    }
+    // The logout is refused: the connected view stays, with the code's text.
+    for (DWORD e : ErrorsOf("WlanDisconnect").errors) {
+        Case c = Make("WlanDisconnect", e, 1, {}, {kSuccess}, End::Connected);
+        c.logout = Shown({M(e)});
+        c.logoutEnd = End::Connected;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+std::string ToUtf8(const Texts& texts)
+{
+    std::string s = "[";
+    for (const std::wstring& t : texts) s += " \"" + WideToUtf8(t) + "\"";
+    return s + " ]";
+}
+
+// Collects what one case did wrong; the main thread turns it into failures.
+struct Outcome {
+    std::vector<std::string> problems;
+    void Expect(bool ok, const std::string& what)
+    {
+        if (!ok) problems.push_back(what);
+    }
+};
+
+bool DisconnectFailedView(HWND dialog)
+{
+    return Connected(dialog);
+}
+
+bool InEndState(HWND dialog, End end)
+{
+    return end == End::Connected ? Connected(dialog) : Idle(dialog);
+}
+
+// Closes every message box as it comes and records its text, until the
+// dialog rests: in one of its end states, no box open, and the service
+// not called for a while (a running worker polls it every 200 ms).
+Texts CollectUntilRested(App& app, const Sandbox& box, HWND dialog, DWORD limitMs)
+{
+    Texts texts;
+    size_t journalSize = box.ReadJournal().size();
+    ULONGLONG quietSince = GetTickCount64();
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < limitMs) {
+        bool sawBox = false;
+        for (HWND hwnd : app.MessageBoxes()) {
+            const MessageBoxInfo info = ReadMessageBox(hwnd);
+            if (info.hwnd == nullptr || info.text.empty()) continue;
+            texts.push_back(info.text);
+            CloseMessageBox(hwnd);
+            sawBox = true;
+        }
+        const size_t now = box.ReadJournal().size();
+        if (sawBox || now != journalSize) {
+            journalSize = now;
+            quietSince = GetTickCount64();
+        }
+        if (GetTickCount64() - quietSince > 1500 && (Idle(dialog) || ConnectedView(dialog))) break;
+        Sleep(50);
+    }
+    return texts;
+}
+
+Outcome RunCase(const Case& c, int index)
+{
+    Outcome out;
+    Sandbox box(L"sweep" + std::to_wstring(index));
+    out.Expect(box.Ready(), "sandbox not ready");
+    std::string scenario = kScenario;
+    scenario += "[fault]\ncall = " + c.call + "\nat = " + std::to_string(c.at) + "\n";
+    scenario += c.list.empty() ? "error = " + std::to_string(c.error) + "\n"
+                               : "list = " + c.list + "\ncount = " + std::to_string(sweep::kHugeCount) + "\n";
+    out.Expect(box.WriteScenario(scenario), "scenario not written");
+    out.Expect(box.UseConfig(L"accounts-abc.ini"), "config.ini not copied");
+    const std::string configBefore = box.ReadBytes(L"config.ini");
+
+    App app(box);
+    if (!app.Started()) {
+        out.Expect(false, "the tool did not start");
+        return out;
+    }
+    // Start-up messages come while the dialog initialises, before it shows.
+    Texts startup;
+    HWND dialog = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND hwnd : app.MessageBoxes()) {
+                const MessageBoxInfo info = ReadMessageBox(hwnd);
+                if (info.hwnd == nullptr || info.text.empty()) continue;
+                startup.push_back(info.text);
+                CloseMessageBox(hwnd);
+            }
+            HWND d = app.FindDialog();
+            if (d != nullptr && IsWindowVisible(d)) dialog = d;
+            return dialog != nullptr;
+        },
+        40000);
+    if (dialog == nullptr) {
+        out.Expect(false, "no dialog; start-up messages " + ToUtf8(startup));
+        return out;
+    }
+    out.Expect(startup == c.startup, "start-up messages " + ToUtf8(startup) + ", expected " + ToUtf8(c.startup));
+    out.Expect(WaitUntil([&] { return Idle(dialog); }), "not idle after start-up");
+
+    // Fill in the login: "eduroam" when the picker has it, else what it shows.
+    if (RowOf(dialog, L"eduroam") >= 0) {
+        out.Expect(FillLogin(dialog, L"eduroam", kAccount, kPassword, true), "login not filled in");
+    } else {
+        SetText(AccountField(dialog), kAccount);
+        SetText(Control(dialog, IDC_EDIT_PASSWORD), kPassword);
+        ::PostMessageW(Control(dialog, IDC_CHECK_SAVE_PASSWORD), BM_SETCHECK, BST_CHECKED, 0);
+        out.Expect(WaitUntil([&] {
+                       return ControlText(dialog, IDC_EDIT_PASSWORD) == kPassword &&
+                              CheckState(dialog, IDC_CHECK_SAVE_PASSWORD) == BST_CHECKED;
+                   }),
+                   "login not filled in");
+    }
+    const size_t journalAtLogin = box.ReadJournal().size();
+    Click(dialog, IDOK);
+    // Bounded by the slowest path here (a link that goes down during the
+    // watch) with room for a loaded machine; a 60 s watch would overrun it.
+    const Texts login = CollectUntilRested(app, box, dialog, 45000);
+    out.Expect(login == c.login, "login messages " + ToUtf8(login) + ", expected " + ToUtf8(c.login));
+    out.Expect(InEndState(dialog, c.loginEnd),
+               std::string("after the login the dialog is not ") + (c.loginEnd == End::Connected ? "connected" : "idle") +
+                   " (login view " + std::to_string(LoginView(dialog)) + ", connected view " +
+                   std::to_string(ConnectedView(dialog)) + ", inputs enabled " +
+                   std::to_string(InputsEnabled(dialog, true)) + ", disabled " + std::to_string(InputsEnabled(dialog, false)) +
+                   ")");
+    if (c.loginEnd == End::Connected && ConnectedView(dialog)) {
+        // The login controls are hidden in the connected view; Enter there
+        // must not start another login.
+        const size_t beforeEnter = box.ReadJournal().size();
+        PressKey(dialog, VK_RETURN);
+        const bool relogin = WaitUntil(
+            [&] { return JournalSince(box, beforeEnter).find("WlanConnect ") != std::string::npos; }, 2500);
+        out.Expect(!relogin, "Enter in the connected view started another login");
+        if (relogin) CollectUntilRested(app, box, dialog, 45000);
+    }
+    if (c.loginEnd == End::Connected && ConnectedView(dialog)) {
+        Click(dialog, IDC_BUTTON_LOGOUT);
+        const Texts logout = CollectUntilRested(app, box, dialog, 20000);
+        out.Expect(logout == c.logout, "logout messages " + ToUtf8(logout) + ", expected " + ToUtf8(c.logout));
+        out.Expect(c.logoutEnd == End::Connected ? DisconnectFailedView(dialog) : Idle(dialog),
+                   "the dialog is not in the state its logout report names");
+    }
+
+    PressKey(dialog, VK_ESCAPE);
+    DWORD exitCode = 1;
+    out.Expect(app.WaitForExit(20000, &exitCode), "the tool did not end");
+    out.Expect(exitCode == 0, "exit code " + std::to_string(exitCode));
+    std::string all = box.ReadJournal();
+    while (!all.empty() && (all.back() == '\n' || all.back() == '\r')) all.pop_back();
+    const size_t lastLine = all.find_last_of('\n');
+    const std::string leaks = all.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    const std::string wanted = "leaks handles=" + std::to_string(c.leakedHandles) + " memory=0";
+    out.Expect(leaks == wanted, "journal ends \"" + leaks + "\", expected \"" + wanted + "\"");
+    // The case tests what it says: its fault fired, and a login-time fault
+    // only after the login began.
+    const std::string fired = "fault " + c.call + " use=" + std::to_string(c.at) + " ";
+    const bool loginUse = c.at == 3 || c.call == "WlanSetProfile" || c.call == "WlanSetProfileEapXmlUserData" ||
+                          c.call == "WlanConnect" || c.call == "IsNetworkAlive" || c.call == "WlanDisconnect";
+    out.Expect(all.find(fired, loginUse ? journalAtLogin : 0) != std::string::npos,
+               loginUse ? "the fault did not fire during the login" : "the fault never fired");
+    out.Expect(all.find("error double-free") == std::string::npos && all.find("error foreign-pointer") == std::string::npos,
+               "bad WlanFreeMemory");
+
+    const std::string configAfter = box.ReadBytes(L"config.ini");
+    if (c.loginEnd == End::Connected) {
+        out.Expect(configAfter != configBefore, "a successful login saved nothing");
+    } else {
+        out.Expect(configAfter == configBefore, "config.ini changed without a successful login");
+    }
+    out.Expect(box.ReadLog().text.find(kPassword) == std::wstring::npos, "password in log.txt");
+    out.Expect(all.find("Pa55-w0rd!") == std::string::npos, "password in the journal");
+    return out;
+}
+
+// Several sandboxes at once: each worker takes the next case.
+void RunAll(const std::vector<Case>& cases, int parallel)
+{
+    std::vector<Outcome> outcomes(cases.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < parallel; ++w) {
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < cases.size(); i = next++) {
+                outcomes[i] = RunCase(cases[i], static_cast<int>(i));
+            }
+        });
+    }
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (const std::string& p : outcomes[i].problems) {
+            ADD_FAILURE() << Describe(cases[i]) << ": " << p;
+        }
+    }
+    EXPECT_TRUE(WaitUntil([] { return ToolProcesses() == 0; }, 5000)) << "a tool process is left";
+}
+
+constexpr int kParallel = 3;
+
+}  // namespace
+
+// Part 1: the start-up and the list calls; part 2: the login and the logout.
+TEST(EndToEndSweep, EveryCallFailsAtTheUseThatMatters)
+{
+    RunAll(SWEEP_PART == 1 ? StartupCases() : LoginCases(), kParallel);
+}
