@@ -23,7 +23,7 @@ public:
     CManagerRun& operator=(const CManagerRun&) = delete;
 
     bool Ok() const { return m_ok; }
-    CWlanManager& Manager() { return *m_manager; }
+    CWlanManager& Manager() { return *m_manager; }   // only when Ok()
     CTimedListener& Listener() { return m_listener; }
     // Starts the attempt with the manager's current timing.
     bool Connect();

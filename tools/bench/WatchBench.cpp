@@ -30,6 +30,10 @@ int CallsAfter(const std::string& journal, const std::string& after, const std::
 bool RunWatchBench(const BenchOptions& options)
 {
     CManagerRun run(WatchScenario(), L"Bench-Unreachable");
+    if (!run.Ok()) {
+        std::printf("watch not measured (scenario or network list)\n");
+        return false;
+    }
     run.Manager().m_timing.polls = options.watchPolls;   // the product's pauses, fewer polls in quick mode
     const double cpuBefore = ProcessCpuMs();
     LARGE_INTEGER start;
