@@ -1,0 +1,602 @@
+// Many login attempts against the simulated service, ended at random moments
+// from the test's thread while the worker reports: logout, stop, a new login,
+// the listener going away, and a second login while a failed attempt's worker
+// still runs. The listener behaves like the dialog: it may hold a report for
+// a while (a message box) and it sends to a window of the test's thread (the
+// dialog's controls), which the test's thread serves while it waits.
+//
+// Every worker thread is known before it runs (the manager's thread start is
+// replaced), so a report can be told apart by the thread that makes it: once
+// the call that ended an attempt has returned, no report of that attempt's
+// worker may start or still be running.
+//
+// The seed is printed; ORVANE_STRESS_SEED=<n> repeats a run.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/wlan/wlan_sim_fixture.h"
+
+using namespace wlantest;
+
+namespace {
+
+const wchar_t kAdapter[] = L"Sim Wireless Adapter";
+const wchar_t kAccount[] = L"alice";
+const wchar_t kPassword[] = L"s3cret!";
+const wchar_t kWrongPassword[] = L"not-it";
+
+// eduroam comes up after ~40 ms with the right account; with a wrong one, or
+// without stored credentials, its timeline ends disconnected: the watch then
+// sees the drop. "far" never comes up within a round.
+const char kScenario[] =
+    "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
+    "description = Sim Wireless Adapter\nstate = disconnected\n"
+    "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+    "accept_user = alice\naccept_password = s3cret!\n"
+    "timeline = associating:20, authenticating:20\nalive = yes\n"
+    "[network]\nssid = far\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+    "accept_user = alice\naccept_password = s3cret!\n"
+    "timeline = associating:60000\n";
+
+unsigned StressSeed()
+{
+    const char* fixed = getenv("ORVANE_STRESS_SEED");
+    if (fixed != nullptr && *fixed != '\0') return static_cast<unsigned>(strtoul(fixed, nullptr, 10));
+    return static_cast<unsigned>(GetTickCount64() & 0x7fffffff);
+}
+
+// --- worker threads by id ---------------------------------------------------------
+
+std::mutex g_threadsLock;
+std::set<DWORD> g_endedWorkers;  // workers whose attempt has been ended
+DWORD g_currentWorker = 0;
+
+HANDLE StartKnownWorker(LPTHREAD_START_ROUTINE proc, void* param)
+{
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, proc, param, CREATE_SUSPENDED, &id);
+    if (thread == nullptr) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_threadsLock);
+        g_endedWorkers.erase(id);  // an id of a thread that has gone may come again
+        g_currentWorker = id;
+    }
+    ResumeThread(thread);
+    return thread;
+}
+
+DWORD CurrentWorker()
+{
+    std::lock_guard<std::mutex> guard(g_threadsLock);
+    return g_currentWorker;
+}
+
+// --- waiting like the dialog's thread ---------------------------------------------------
+
+// Serves this thread's messages (sent and posted) for ms, or until done().
+template <class Done>
+bool PumpUntil(DWORD ms, Done done)
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done()) return true;
+        const ULONGLONG spent = GetTickCount64() - start;
+        if (spent >= ms) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ms - spent < 5 ? ms - spent : 5),
+                                  QS_ALLINPUT);
+    }
+}
+
+void Pump(DWORD ms)
+{
+    PumpUntil(ms, [] { return false; });
+}
+
+// --- a hang is a failure with its round, not a test time-out -------------------------------
+
+class Watchdog {
+public:
+    explicit Watchdog(DWORD limitMs) : m_limitMs(limitMs)
+    {
+        Progress("start");
+        m_thread = CreateThread(nullptr, 0, &Watchdog::Run, this, 0, nullptr);
+    }
+    ~Watchdog()
+    {
+        m_stop = true;
+        if (m_thread != nullptr) {
+            WaitForSingleObject(m_thread, INFINITE);
+            CloseHandle(m_thread);
+        }
+    }
+    void Progress(const std::string& where)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_where = where;
+        m_last = GetTickCount64();
+    }
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        auto* dog = static_cast<Watchdog*>(self);
+        while (!dog->m_stop) {
+            Sleep(100);
+            std::lock_guard<std::mutex> guard(dog->m_lock);
+            if (GetTickCount64() - dog->m_last > dog->m_limitMs) {
+                fprintf(stderr, "HANG: no progress for %lu ms at: %s\n", dog->m_limitMs, dog->m_where.c_str());
+                fflush(stderr);
+                TerminateProcess(GetCurrentProcess(), 3);
+            }
+        }
+        return 0;
+    }
+
+    DWORD m_limitMs;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::string m_where;
+    ULONGLONG m_last = 0;
+    HANDLE m_thread = nullptr;
+};
+
+// --- the listener ----------------------------------------------------------------------
+
+struct Seen {
+    DWORD thread;
+    bool connect;
+    int success;
+    int code;
+};
+
+// Reports of a worker whose attempt was ended count as violations; the
+// listener otherwise behaves as the dialog does, at random: returns at once,
+// holds the report for a few ms, sends to the test thread's window, or holds
+// it in a "message box" until the test closes the boxes.
+class StressListener : public CWlanConnectionListener {
+public:
+    StressListener(unsigned seed, DWORD testThread) : m_random(seed), m_testThread(testThread)
+    {
+        m_boxesClosed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_sawFailure13 = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_sawSuccess = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~StressListener()
+    {
+        CloseHandle(m_boxesClosed);
+        CloseHandle(m_sawFailure13);
+        CloseHandle(m_sawSuccess);
+    }
+
+    void OnConnectResult(int success, int code) override { Report(true, success, code); }
+    void OnDisconnectResult(int success, int code) override { Report(false, success, code); }
+
+    void SetWindow(HWND window) { m_window = window; }
+    // Failure reports of code 15 wait in a "box" until CloseBoxes.
+    void HoldTimeoutBoxes(bool hold) { m_holdTimeoutBoxes = hold; }
+    // As the closing dialog does: open boxes end, new ones are refused.
+    void CloseBoxes() { SetEvent(m_boxesClosed); }
+    void AllowBoxes() { ResetEvent(m_boxesClosed); }
+
+    void ClearRound()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_seen.clear();
+        ResetEvent(m_sawFailure13);
+        ResetEvent(m_sawSuccess);
+    }
+    std::vector<Seen> Round()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_seen;
+    }
+    HANDLE SawFailure13() const { return m_sawFailure13; }
+    HANDLE SawSuccess() const { return m_sawSuccess; }
+    bool InBox(DWORD thread)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_inBox.count(thread) != 0;
+    }
+
+    // Called once the call that ended the attempt of `worker` has returned.
+    // byNewConnect: the call was the next Connect, whose worker may have been
+    // given the old thread's id (the old thread is gone then).
+    void AttemptEnded(DWORD worker, const std::string& how, bool byNewConnect = false)
+    {
+        if (worker == 0) return;
+        {
+            std::lock_guard<std::mutex> threads(g_threadsLock);
+            if (!(byNewConnect && worker == g_currentWorker)) g_endedWorkers.insert(worker);
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_inFlight[worker] != 0) {
+            m_violations.push_back("a report of the ended attempt was still running after " + how + " returned");
+        }
+    }
+
+    std::vector<std::string> Violations()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_violations;
+    }
+    void AddViolation(const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_violations.push_back(text);
+    }
+    int WindowCalls() const { return m_windowCalls.load(); }
+    void CountWindowCall() { ++m_windowCalls; }
+
+private:
+    void Report(bool connect, int success, int code)
+    {
+        const DWORD self = GetCurrentThreadId();
+        int behaviour = 0;
+        DWORD holdMs = 0;
+        {
+            std::lock_guard<std::mutex> threads(g_threadsLock);
+            if (g_endedWorkers.count(self) != 0) {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_violations.push_back(std::string("late report ") + (connect ? "connect(" : "disconnect(") +
+                                       std::to_string(success) + "," + std::to_string(code) +
+                                       ") from the worker of an ended attempt");
+            }
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_seen.push_back(Seen{self, connect, success, code});
+            ++m_inFlight[self];
+            behaviour = static_cast<int>(m_random() % 4);
+            holdMs = 1 + m_random() % 15;
+            if (connect && !success && code == 13) SetEvent(m_sawFailure13);
+            if (connect && success) SetEvent(m_sawSuccess);
+        }
+        if (self != m_testThread) {
+            const bool timeoutBox = connect && !success && code == 15 && m_holdTimeoutBoxes.load();
+            if (timeoutBox) {
+                {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_inBox.insert(self);
+                }
+                // Bounded, so a fault shows as a failed check rather than a hang.
+                WaitForSingleObject(m_boxesClosed, 5000);
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_inBox.erase(self);
+            } else if (behaviour == 1) {
+                // A box the user closes quickly; a closing dialog ends it at once.
+                WaitForSingleObject(m_boxesClosed, holdMs);
+            } else if (behaviour >= 2 && m_window != nullptr) {
+                // The dialog's control changes: handled on the test's thread.
+                DWORD_PTR result = 0;
+                if (!SendMessageTimeoutW(m_window, WM_APP, 0, 0, SMTO_NORMAL, 5000, &result)) {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_violations.push_back("a report's message to the test's window was not served within 5 s");
+                }
+            }
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        --m_inFlight[self];
+    }
+
+    std::mutex m_lock;
+    std::mt19937 m_random;
+    const DWORD m_testThread;
+    HWND m_window = nullptr;
+    std::atomic<bool> m_holdTimeoutBoxes{false};
+    HANDLE m_boxesClosed;
+    HANDLE m_sawFailure13;
+    HANDLE m_sawSuccess;
+    std::atomic<int> m_windowCalls{0};
+    std::vector<Seen> m_seen;
+    std::map<DWORD, int> m_inFlight;
+    std::set<DWORD> m_inBox;
+    std::vector<std::string> m_violations;
+};
+
+StressListener* g_windowListener = nullptr;
+
+LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP) {
+        if (g_windowListener != nullptr) g_windowListener->CountWindowCall();
+        return 1;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class StressTest : public ManagerTest {
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        m_seed = StressSeed();
+        printf("stress seed %u (ORVANE_STRESS_SEED=%u repeats it)\n", m_seed, m_seed);
+        m_random.seed(m_seed);
+        m_stress = std::make_unique<StressListener>(m_seed ^ 0x5a5a5a5au, GetCurrentThreadId());
+        g_windowListener = m_stress.get();
+
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &TestWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"OrvaneStressWindow";
+        RegisterClassW(&wc);
+        m_window = CreateWindowW(L"OrvaneStressWindow", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        ASSERT_NE(m_window, nullptr);
+        m_stress->SetWindow(m_window);
+
+        Load(kScenario);
+        std::vector<NetworkEntry> rows;
+        ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
+        Manager().m_pListener = m_stress.get();
+        Manager().m_startWorker = &StartKnownWorker;
+        // Watch of 60 polls 5 ms apart: a round never waits long for a worker
+        // that is left to end by itself.
+        Manager().m_timing = FastTiming(5, 60);
+    }
+
+    void TearDown() override
+    {
+        // The manager goes first (it ends any attempt), then the listener.
+        m_manager.reset();
+        g_windowListener = nullptr;
+        for (const std::string& v : m_stress->Violations()) ADD_FAILURE() << v << " (seed " << m_seed << ")";
+        if (m_window != nullptr) DestroyWindow(m_window);
+        ManagerTest::TearDown();
+        std::lock_guard<std::mutex> guard(g_threadsLock);
+        g_endedWorkers.clear();
+        g_currentWorker = 0;
+    }
+
+    unsigned Next(unsigned bound) { return static_cast<unsigned>(m_random() % bound); }
+
+    // Runs an ending call and checks it comes back in bounded time.
+    template <class Call>
+    void Timed(const char* what, DWORD limitMs, int round, Call call)
+    {
+        const ULONGLONG start = GetTickCount64();
+        call();
+        const ULONGLONG spent = GetTickCount64() - start;
+        if (spent > limitMs) {
+            m_stress->AddViolation(std::string(what) + " took " + std::to_string(spent) + " ms in round " +
+                                   std::to_string(round));
+        }
+    }
+
+    // No client handle or service list left once the attempt is over (a worker
+    // left behind inside a call gets a moment to finish it).
+    void ExpectServiceReleased(int round, const char* after)
+    {
+        const bool released = PumpUntil(1000, [] {
+            return WlanSimOpenHandleCount() == 0 && WlanSimOutstandingBlockCount() == 0;
+        });
+        if (!released) {
+            m_stress->AddViolation(std::string("after ") + after + " in round " + std::to_string(round) + ": " +
+                                   std::to_string(WlanSimOpenHandleCount()) + " handles, " +
+                                   std::to_string(WlanSimOutstandingBlockCount()) + " lists still held");
+        }
+    }
+
+    std::unique_ptr<StressListener> m_stress;
+    HWND m_window = nullptr;
+    unsigned m_seed = 0;
+    std::mt19937 m_random;
+};
+
+// Connect, then at a random moment (checks, profile step, request, watch,
+// inside a report, after the success) one of: logout, stop, a new login, the
+// listener withdrawn. Ends of attempts are bounded and final.
+TEST_F(StressTest, LoginEndedAtRandomMomentsByLogoutStopNewLoginOrDetach)
+{
+    Watchdog dog(15000);
+    const int kRounds = 250;
+    bool attemptRunning = false;
+    int counts[4] = {};
+    ULONGLONG spentMs[4] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        dog.Progress("round " + std::to_string(round) + " seed " + std::to_string(m_seed));
+        m_stress->ClearRound();
+        const wchar_t* network = Next(8) == 0 ? L"far" : L"eduroam";
+        const wchar_t* password = Next(4) == 0 ? kWrongPassword : kPassword;
+        if (!attemptRunning) {
+            ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, network, password));
+            attemptRunning = true;
+        }
+        // Up to ~120 ms covers every step of an attempt at these timings;
+        // sometimes the test waits for the success and ends right after it.
+        const bool comesUp = network == std::wstring(L"eduroam") && password == kPassword;
+        if (comesUp && Next(4) == 0) {
+            PumpUntil(1500, [&] { return WaitForSingleObject(m_stress->SawSuccess(), 0) == WAIT_OBJECT_0; });
+            Pump(Next(3));
+        } else {
+            Pump(Next(120));
+        }
+
+        const DWORD worker = CurrentWorker();
+        const int action = static_cast<int>(Next(4));
+        ++counts[action];
+        const ULONGLONG actionStart = GetTickCount64();
+        switch (action) {
+        case 0:
+            dog.Progress("DisConnect, round " + std::to_string(round));
+            Timed("DisConnect", 2600, round, [&] { Manager().DisConnect(); });
+            // Only a DisConnect that reached the service ends the attempt.
+            if (Manager().m_interfaceName.empty()) m_stress->AttemptEnded(worker, "DisConnect");
+            // DisConnect may find the interface already down and keep the
+            // attempt; the stop that follows is what a closing dialog adds.
+            Timed("StopConnection", 2600, round, [&] { Manager().StopConnection(); });
+            m_stress->AttemptEnded(worker, "StopConnection");
+            attemptRunning = false;
+            ExpectServiceReleased(round, "DisConnect");
+            break;
+        case 1:
+            dog.Progress("StopConnection, round " + std::to_string(round));
+            Timed("StopConnection", 2600, round, [&] { Manager().StopConnection(); });
+            m_stress->AttemptEnded(worker, "StopConnection");
+            attemptRunning = false;
+            ExpectServiceReleased(round, "StopConnection");
+            break;
+        case 2:
+            dog.Progress("Connect over a running attempt, round " + std::to_string(round));
+            Timed("Connect", 2600, round,
+                  [&] { ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, network, password)); });
+            m_stress->AttemptEnded(worker, "the next Connect", true);
+            attemptRunning = true;
+            break;
+        case 3:
+            dog.Progress("DetachListener, round " + std::to_string(round));
+            m_stress->CloseBoxes();
+            Timed("DetachListener", 2600, round, [&] { Manager().DetachListener(); });
+            m_stress->AttemptEnded(worker, "DetachListener");
+            m_stress->AllowBoxes();
+            EXPECT_EQ(Manager().m_pListener, nullptr);
+            Manager().m_pListener = m_stress.get();
+            attemptRunning = false;
+            ExpectServiceReleased(round, "DetachListener");
+            break;
+        }
+        spentMs[action] += GetTickCount64() - actionStart;
+        if (!m_stress->Violations().empty()) break;
+    }
+    Manager().StopConnection();
+    printf("rounds (ms spent ending): %d logout (%llu), %d stop (%llu), %d new login (%llu), %d detach (%llu); "
+           "%d window calls served\n",
+           counts[0], spentMs[0], counts[1], spentMs[1], counts[2], spentMs[2], counts[3], spentMs[3],
+           m_stress->WindowCalls());
+    EXPECT_EQ(0u, WlanSimOpenHandleCount());
+    EXPECT_EQ(0u, WlanSimOutstandingBlockCount());
+}
+
+// A watch far longer than the 2000 ms a stop waits: the stop has to end the
+// worker itself, wherever it is (a pause, a service call, a report sending to
+// the test's window), and nothing of it may follow.
+TEST_F(StressTest, StopsThatOutwaitTheWorkerEndItWithoutALateReport)
+{
+    Watchdog dog(15000);
+    Manager().m_timing = FastTiming(5, 2000);  // about 10 s of polls
+    const int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        dog.Progress("long watch, round " + std::to_string(round) + " seed " + std::to_string(m_seed));
+        m_stress->ClearRound();
+        ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"far", kPassword));
+        const DWORD worker = CurrentWorker();
+        Pump(50 + Next(200));
+        if (round % 2 == 0) {
+            Timed("StopConnection", 2600, round, [&] { Manager().StopConnection(); });
+            m_stress->AttemptEnded(worker, "StopConnection");
+        } else {
+            Timed("Connect over a long watch", 2600, round,
+                  [&] { ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"far", kPassword)); });
+            m_stress->AttemptEnded(worker, "the next Connect", true);
+            const DWORD next = CurrentWorker();
+            Pump(Next(100));
+            Timed("StopConnection", 2600, round, [&] { Manager().StopConnection(); });
+            m_stress->AttemptEnded(next, "StopConnection");
+        }
+        ExpectServiceReleased(round, "a stop that outwaited the worker");
+        // The worker, ended or not, stays silent from here on.
+        Pump(30);
+        if (!m_stress->Violations().empty()) break;
+    }
+}
+
+// The profile step fails (credentials refused: report 13, inputs back) while
+// the worker goes on to its drop and timeout reports, the last one sometimes
+// held in a "box". A second login then ends the old attempt as the dialog
+// does (boxes closed, CancelAttempt, Connect) or through Connect alone; the
+// new attempt gets exactly its own success, nothing of the old one.
+TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
+{
+    Watchdog dog(15000);
+    const int kRounds = 150;
+    int heldInBox = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        dog.Progress("round " + std::to_string(round) + " seed " + std::to_string(m_seed));
+        m_stress->ClearRound();
+        const bool holdBox = Next(3) == 0;
+        m_stress->HoldTimeoutBoxes(holdBox);
+        ASSERT_TRUE(WlanSimSetFault(L"WlanSetProfileEapXmlUserData", 1206, 0));
+        ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"eduroam", kPassword));
+        const DWORD oldWorker = CurrentWorker();
+        ASSERT_TRUE(PumpUntil(3000, [&] {
+            return WaitForSingleObject(m_stress->SawFailure13(), 0) == WAIT_OBJECT_0;
+        })) << "no report 13 in round " << round << " (seed " << m_seed << ")";
+        WlanSimClearFaults();
+
+        // The old worker goes on: request, watch, drop, timeout report.
+        if (holdBox) {
+            if (PumpUntil(3000, [&] { return m_stress->InBox(oldWorker); })) {
+                ++heldInBox;
+            } else {
+                std::string seen;
+                for (const Seen& s : m_stress->Round())
+                    seen += (s.thread == oldWorker ? " old:" : " other:") + std::string(s.connect ? "c" : "d") +
+                            std::to_string(s.code);
+                printf("round %d: no held box; reports%s\n", round, seen.c_str());
+            }
+        } else {
+            Pump(Next(100));
+        }
+
+        dog.Progress("second login, round " + std::to_string(round));
+        const bool likeTheDialog = Next(2) == 0;
+        Timed("second login", 2600, round, [&] {
+            if (likeTheDialog) {
+                m_stress->CloseBoxes();
+                Manager().CancelAttempt();
+                m_stress->AllowBoxes();
+                m_stress->AttemptEnded(oldWorker, "CancelAttempt");
+            } else {
+                m_stress->CloseBoxes();  // Connect alone cannot end a box
+            }
+            ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"eduroam", kPassword));
+            if (!likeTheDialog) m_stress->AllowBoxes();
+        });
+        m_stress->AttemptEnded(oldWorker, "the next Connect", true);
+        const DWORD newWorker = CurrentWorker();
+        ASSERT_TRUE(PumpUntil(3000, [&] {
+            return WaitForSingleObject(m_stress->SawSuccess(), 0) == WAIT_OBJECT_0;
+        })) << "the second login did not come up in round " << round << " (seed " << m_seed << ")";
+        Pump(Next(20));
+
+        dog.Progress("logout, round " + std::to_string(round));
+        Timed("DisConnect", 2600, round, [&] { Manager().DisConnect(); });
+        if (Manager().m_interfaceName.empty()) m_stress->AttemptEnded(newWorker, "DisConnect");
+        Manager().StopConnection();
+        m_stress->AttemptEnded(newWorker, "StopConnection");
+
+        std::vector<Seen> ofNew;
+        for (const Seen& s : m_stress->Round())
+            if (s.thread == newWorker && newWorker != oldWorker) ofNew.push_back(s);
+        if (newWorker != oldWorker) {
+            EXPECT_EQ(ofNew.size(), 1u) << "round " << round << " (seed " << m_seed << ")";
+            if (!ofNew.empty()) {
+                EXPECT_TRUE(ofNew[0].connect && ofNew[0].success && ofNew[0].code == 1)
+                    << "round " << round << ": the new attempt got (" << ofNew[0].success << "," << ofNew[0].code
+                    << ")";
+            }
+        }
+        ExpectServiceReleased(round, "logout");
+        if (!m_stress->Violations().empty() || HasFailure()) break;
+    }
+    m_stress->HoldTimeoutBoxes(false);
+    printf("%d of %d rounds had the old timeout report held in a box\n", heldInBox, kRounds);
+    EXPECT_GT(heldInBox, 0) << "no round reached the held box";
+}
+
+}  // namespace
