@@ -246,3 +246,27 @@ TEST_F(HostileTest, AnInterfaceThatVanishesMidAttemptStillEndsTheAttempt)
         EXPECT_FALSE(got.back().success);
     }
 }
+
+// A service record whose byte count claims more than the 32 bytes it has room
+// for: only those 32 are read, in both decodings, and the row keeps them.
+TEST_F(HostileTest, AByteCountOverThirtyTwoReadsOnlyTheRecordsBytes)
+{
+    for (ULONG claimed : {33ul, 255ul, 0xFFFFFFFFul}) {
+        SCOPED_TRACE(claimed);
+        Manager().m_networks.clear();
+        Manager().m_ansiNetworks.clear();
+        WLAN_AVAILABLE_NETWORK record;
+        std::memset(&record, 'B', sizeof record);  // what follows the SSID reads as more "B"s
+        record.dot11Ssid.uSSIDLength = claimed;
+        std::memset(record.dot11Ssid.ucSSID, 'A', sizeof record.dot11Ssid.ucSSID);
+        record.strProfileName[0] = L'\0';
+        record.dwFlags = 0;
+        record.bNetworkConnectable = TRUE;
+        record.dot11BssType = dot11_BSS_type_infrastructure;
+        Manager().AddNetworkEntry(record);
+        ASSERT_EQ(1u, Manager().m_networks.size());
+        EXPECT_EQ(std::wstring(32, L'A'), Manager().m_networks[0].ssid);
+        EXPECT_EQ(std::wstring(32, L'A'), Manager().m_ansiNetworks[0].ssid);
+        EXPECT_EQ(32u, Manager().m_networks[0].ssidLength);
+    }
+}
