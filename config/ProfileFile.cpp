@@ -103,17 +103,16 @@ bool RewriteWouldLookUnicode(const std::string& bytes)
     return first != std::string::npos && first > 0 && StartsWithBom(bytes, first);
 }
 
-void WriteAsUtf16(HANDLE file, const std::string& ansi)
+// Makes the file's first line a comment, so that the line with the mark's
+// bytes is no longer the first the profile functions write back. The file
+// keeps its form and every key.
+void PrependComment(HANDLE file, const std::string& bytes)
 {
-    int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    if (units <= 0) return;
-    std::wstring text(static_cast<size_t>(units) + 1, L'\xFEFF');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &text[1], units);
+    const std::string text = ";" + bytes;
     LARGE_INTEGER start = {};
     if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return;
     DWORD written = 0;
-    const DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (WriteFile(file, text.data(), size, &written, nullptr) && written == size) SetEndOfFile(file);
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 }  // namespace
@@ -133,7 +132,7 @@ void CreateUnicodeProfileFile(const std::wstring& path)
         DWORD got = 0;
         if (!ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr)) return;
         bytes.resize(got);
-        if (!StartsWithBom(bytes, 0) && RewriteWouldLookUnicode(bytes)) WriteAsUtf16(file.get(), bytes);
+        if (!StartsWithBom(bytes, 0) && RewriteWouldLookUnicode(bytes)) PrependComment(file.get(), bytes);
         return;
     }
     static const unsigned char kBom[2] = {0xFF, 0xFE};

@@ -26,7 +26,7 @@ bool ClearProfileSection(const std::wstring& section, const std::wstring& path);
 // script survive. A file with content is left as it is, except an ANSI file
 // that the profile functions would write back in a form they then read as
 // Unicode (its first non-blank line begins with a byte-order mark's bytes):
-// that one is turned into UTF-16 text first.
+// that one gets a comment line in front, so it stays an ANSI file.
 void CreateUnicodeProfileFile(const std::wstring& path);
 
 // Whether an existing file is kept in the ANSI code page (no UTF-16 byte-order

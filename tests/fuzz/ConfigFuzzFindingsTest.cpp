@@ -5,6 +5,8 @@
 #include <list>
 #include <string>
 
+#include <windows.h>
+
 #include "config/AccountConfig.h"
 #include "tests/config/TestFiles.h"
 
@@ -18,17 +20,25 @@ TEST(ConfigFuzzFindings, AnsiFileWithBomBytesAfterABlankLineKeepsItsAccounts)
         SCOPED_TRACE(testing::Message() << "mark of " << std::string(bom).size() << " bytes");
         TempFolder dir;
         WriteFileBytes(dir.Config(), std::string("\r\n") + bom +
-                                         "X\r\n[usr]\r\nlast=alice\r\ncount=1\r\nname0=alice\r\n[alice]\r\npwd=\r\nauto=1\r\n");
+                                         "X\r\n[usr]\r\nlast=alice\r\ncount=2\r\nname0=alice\r\nname1=~~4E2D\r\n"
+                                         "[alice]\r\npwd=\r\nauto=1\r\n[~~4E2D]\r\npwd=YWJj\r\n");
+        std::wstring encodedNamesPassword;
         {
             CAccountConfig store(dir.Config());
             store.LoadConfig();
-            ASSERT_EQ(std::list<std::wstring>{L"alice"}, store.GetAccountNames());
+            ASSERT_EQ((std::list<std::wstring>{L"alice", L"\x4E2D"}), store.GetAccountNames());
+            // Kept in the file's own (encoded) section: its password must stay.
+            encodedNamesPassword = store.GetAccount(L"\x4E2D").password;
+            if (GetACP() == 1252) {
+                EXPECT_EQ(L"abc", encodedNamesPassword);
+            }
             AccountRecord bob;
             store.SaveAccount(L"bob", bob);
         }
         CAccountConfig reloaded(dir.Config());
         reloaded.LoadConfig();
-        EXPECT_EQ((std::list<std::wstring>{L"alice", L"bob"}), reloaded.GetAccountNames());
+        EXPECT_EQ((std::list<std::wstring>{L"alice", L"\x4E2D", L"bob"}), reloaded.GetAccountNames());
+        EXPECT_EQ(encodedNamesPassword, reloaded.GetAccount(L"\x4E2D").password);
         EXPECT_EQ(L"bob", reloaded.GetLastAccount());
         EXPECT_EQ(1, reloaded.GetAccount(L"alice").autoLogin);
     }
