@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,6 +357,8 @@ Outcome RunCase(const Case& c, int index)
 
     PressKey(dialog, VK_ESCAPE);
     DWORD exitCode = 1;
+    // Each case waits for its own process: the other half of the sweep runs
+    // tools of its own at the same time, so no count of all of them.
     out.Expect(app.WaitForExit(20000, &exitCode), "the tool did not end");
     out.Expect(exitCode == 0, "exit code " + std::to_string(exitCode));
     std::string all = box.ReadJournal();
@@ -406,7 +407,6 @@ void RunAll(const std::vector<Case>& cases, int parallel)
             ADD_FAILURE() << Describe(cases[i]) << ": " << p;
         }
     }
-    EXPECT_TRUE(WaitUntil([] { return ToolProcesses() == 0; }, 5000)) << "a tool process is left";
 }
 
 constexpr int kParallel = 3;
