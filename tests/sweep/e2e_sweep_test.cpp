@@ -89,12 +89,13 @@ struct Case {
     Texts logout;           // after "注销退出" (only when connected)
     End logoutEnd = End::Idle;
     int leakedHandles = 0;  // a close the service refused stays open there
+    DWORD loginLimitMs = 45000;
 };
 
 std::string Describe(const Case& c)
 {
     std::string s = c.call + (c.list.empty() ? " error=" + std::to_string(c.error) : " list=" + c.list);
-    return s + " at=" + std::to_string(c.at);
+    return s + (c.at == 0 ? std::string(" at=always") : " at=" + std::to_string(c.at));
 }
 
 Case Make(const std::string& call, DWORD error, DWORD at, Texts startup, Texts login, End loginEnd)
@@ -179,6 +180,13 @@ std::vector<Case> StartupCases()
 std::vector<Case> LoginCases()
 {
     std::vector<Case> cases;
+    // Reachability never answers: the watch runs its 300 polls (no less than
+    // 60 s) and gives up. First in the table, so the other cases run beside it.
+    {
+        Case c = Make("IsNetworkAlive", sweep::kRpcUnavailable, 0, {}, Shown({M(15)}), End::Idle);
+        c.loginLimitMs = 120000;
+        cases.push_back(c);
+    }
     // The worker's state check cannot open a client: its own report, then
     // "the state cannot be read".
     for (DWORD e : ErrorsOf("WlanOpenHandle").errors) {
@@ -277,7 +285,7 @@ Outcome RunCase(const Case& c, int index)
     Sandbox box(L"sweep" + std::to_wstring(index));
     out.Expect(box.Ready(), "sandbox not ready");
     std::string scenario = kScenario;
-    scenario += "[fault]\ncall = " + c.call + "\nat = " + std::to_string(c.at) + "\n";
+    scenario += "[fault]\ncall = " + c.call + "\nat = " + (c.at == 0 ? std::string("always") : std::to_string(c.at)) + "\n";
     scenario += c.list.empty() ? "error = " + std::to_string(c.error) + "\n"
                                : "list = " + c.list + "\ncount = " + std::to_string(sweep::kHugeCount) + "\n";
     out.Expect(box.WriteScenario(scenario), "scenario not written");
@@ -329,7 +337,11 @@ Outcome RunCase(const Case& c, int index)
     Click(dialog, IDOK);
     // Bounded by the slowest path here (a link that goes down during the
     // watch) with room for a loaded machine; a 60 s watch would overrun it.
-    const Texts login = CollectUntilRested(app, box, dialog, 45000);
+    const ULONGLONG loginAt = GetTickCount64();
+    const Texts login = CollectUntilRested(app, box, dialog, c.loginLimitMs);
+    if (c.at == 0 && c.call == "IsNetworkAlive") {
+        out.Expect(GetTickCount64() - loginAt >= 60000, "the watch gave up before 60 s");
+    }
     out.Expect(login == c.login, "login messages " + ToUtf8(login) + ", expected " + ToUtf8(c.login));
     out.Expect(InEndState(dialog, c.loginEnd),
                std::string("after the login the dialog is not ") + (c.loginEnd == End::Connected ? "connected" : "idle") +
@@ -369,8 +381,8 @@ Outcome RunCase(const Case& c, int index)
     out.Expect(leaks == wanted, "journal ends \"" + leaks + "\", expected \"" + wanted + "\"");
     // The case tests what it says: its fault fired, and a login-time fault
     // only after the login began.
-    const std::string fired = "fault " + c.call + " use=" + std::to_string(c.at) + " ";
-    const bool loginUse = c.at == 3 || c.call == "WlanSetProfile" || c.call == "WlanSetProfileEapXmlUserData" ||
+    const std::string fired = "fault " + c.call + " use=" + std::to_string(c.at == 0 ? 1 : c.at) + " ";
+    const bool loginUse = c.at == 3 || c.at == 0 || c.call == "WlanSetProfile" || c.call == "WlanSetProfileEapXmlUserData" ||
                           c.call == "WlanConnect" || c.call == "IsNetworkAlive" || c.call == "WlanDisconnect";
     out.Expect(all.find(fired, loginUse ? journalAtLogin : 0) != std::string::npos,
                loginUse ? "the fault did not fire during the login" : "the fault never fired");
