@@ -58,6 +58,8 @@ struct StoryResult {
     std::vector<Report> attempt;
     std::vector<Report> logout;   // empty when there was no success to log out of
     bool attemptEnded = false;
+    size_t reportsAtStop = 0;     // stopped midway: reports when the stop returned
+    size_t reportsLater = 0;      // ... and a while later
     bool aliveAfterLogout = false;
     DWORD openHandles = 0;
     DWORD blocks = 0;
@@ -88,7 +90,9 @@ struct Placed {
 };
 
 // One login/logout story with these faults set.
-StoryResult RunStory(const std::vector<Placed>& faults)
+// stopAfterMs >= 0: the login is stopped that long after it began, as the
+// dialog's closing does, instead of being waited for.
+StoryResult RunStory(const std::vector<Placed>& faults, int stopAfterMs = -1)
 {
     StoryResult r;
     WlanSimReset();
@@ -135,6 +139,20 @@ StoryResult RunStory(const std::vector<Placed>& faults)
 
         const size_t atLogin = r.startup.size();
         manager->Connect(kAccount, adapter.c_str(), network.c_str(), kPassword);
+        if (stopAfterMs >= 0) {
+            Sleep(static_cast<DWORD>(stopAfterMs));
+            const ULONGLONG before = GetTickCount64();
+            manager->StopConnection();
+            r.attemptEnded = GetTickCount64() - before < 2000 + 1000;
+            r.reportsAtStop = listener.Reports().size();
+            Sleep(50);
+            r.reportsLater = listener.Reports().size();
+            manager.reset();
+            r.openHandles = WlanSimOpenHandleCount();
+            r.blocks = WlanSimOutstandingBlockCount();
+            r.freeErrors = WlanSimFreeErrorCount();
+            return r;
+        }
         r.attemptEnded = manager->m_hWorker.IsValid() &&
                          WaitForSingleObject(manager->m_hWorker.Get(), kAttemptBoundMs) == WAIT_OBJECT_0;
         r.attempt = Since(listener, atLogin);
@@ -324,6 +342,29 @@ TEST_P(InProcessSweep, EveryErrorAtEveryUse)
         // Each use the clean story reaches, one past it, and every use.
         for (DWORD nth = 0; nth <= uses + 1; ++nth) {
             CheckStory(f, nth, RunStory({Placed{f, nth}}));
+        }
+    }
+}
+
+// The login stopped at some point of its way (each case a little later):
+// the stop returns within its wait, nothing is reported after it, and every
+// handle and list is given back.
+TEST_P(InProcessSweep, StoppedMidwayLeavesNothingBehind)
+{
+    const sweep::CallErrors& c = GetParam();
+    int delay = 0;
+    for (const Fault& f : sweep::FaultsOf(c, WLANSIM_LIST_EMPTY, WLANSIM_LIST_HUGE)) {
+        for (DWORD nth = 0; nth <= 1; ++nth) {
+            delay = (delay + 3) % 40;
+            SCOPED_TRACE(sweep::Describe(f, nth) + " stopped after " + std::to_string(delay) + " ms");
+            const StoryResult r = RunStory({Placed{f, nth}}, delay);
+            EXPECT_TRUE(r.attemptEnded) << "the stop did not return in time";
+            EXPECT_EQ(r.reportsAtStop, r.reportsLater) << "a report after the stop";
+            if (!Is(f, L"WlanCloseHandle")) {
+                EXPECT_EQ(r.openHandles, 0u) << "client handle leaked";
+            }
+            EXPECT_EQ(r.blocks, 0u) << "service list not released";
+            EXPECT_EQ(r.freeErrors, 0u) << "bad WlanFreeMemory";
         }
     }
 }
