@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -234,6 +235,7 @@ std::string ToUtf8(const Texts& texts)
 // Collects what one case did wrong; the main thread turns it into failures.
 struct Outcome {
     std::vector<std::string> problems;
+    bool noDialog = false;   // the tool never showed its dialog
     void Expect(bool ok, const std::string& what)
     {
         if (!ok) problems.push_back(what);
@@ -279,10 +281,10 @@ Texts CollectUntilRested(App& app, const Sandbox& box, HWND dialog, DWORD limitM
     return texts;
 }
 
-Outcome RunCase(const Case& c, int index)
+Outcome RunCaseOnce(const Case& c, const std::wstring& name)
 {
     Outcome out;
-    Sandbox box(L"sweep" + std::to_wstring(index));
+    Sandbox box(name);
     out.Expect(box.Ready(), "sandbox not ready");
     std::string scenario = kScenario;
     scenario += "[fault]\ncall = " + c.call + "\nat = " + (c.at == 0 ? std::string("always") : std::to_string(c.at)) + "\n";
@@ -314,7 +316,11 @@ Outcome RunCase(const Case& c, int index)
         },
         40000);
     if (dialog == nullptr) {
-        out.Expect(false, "no dialog; start-up messages " + ToUtf8(startup));
+        DWORD exitCode = STILL_ACTIVE;
+        const bool ended = !app.IsRunning() && app.WaitForExit(0, &exitCode);
+        out.Expect(false, "no dialog; start-up messages " + ToUtf8(startup) +
+                              (ended ? ", the tool ended with " + std::to_string(exitCode) : ", the tool still runs"));
+        out.noDialog = true;
         return out;
     }
     out.Expect(startup == c.startup, "start-up messages " + ToUtf8(startup) + ", expected " + ToUtf8(c.startup));
@@ -397,6 +403,19 @@ Outcome RunCase(const Case& c, int index)
     }
     out.Expect(box.ReadLog().text.find(kPassword) == std::wstring::npos, "password in log.txt");
     out.Expect(all.find("Pa55-w0rd!") == std::string::npos, "password in the journal");
+    return out;
+}
+
+// Under a loaded Wine a start is now and then lost beyond what the driver
+// retries; such a case runs once more in a fresh sandbox (a tool that hangs
+// at start-up under its fault does so again and fails).
+Outcome RunCase(const Case& c, int index)
+{
+    Outcome out = RunCaseOnce(c, L"sweep" + std::to_wstring(index));
+    if (out.noDialog) {
+        fprintf(stderr, "%s: %s; running the case again\n", Describe(c).c_str(), out.problems.back().c_str());
+        out = RunCaseOnce(c, L"sweep" + std::to_wstring(index) + L"again");
+    }
     return out;
 }
 
