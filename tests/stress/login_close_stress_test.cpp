@@ -244,23 +244,31 @@ private:
             oldBox = info.hwnd;
         }
         ::Sleep(m_plan.delayMs);
+        // On a slow machine the old timeout box may be up already.
+        for (HWND b : m_app->MessageBoxes()) oldBox = b;
         Click(m_dialog, IDOK);
         if (oldBox != nullptr && !WaitUntil([&] { return !::IsWindow(oldBox); }, 8000)) {
             Problem("the old attempt's box stayed after the second login");
             return false;
         }
-        // The box of the new attempt; an old "连接ssid超时... " may not come any more.
-        if (!WaitUntil([&] {
-                for (HWND b : m_app->MessageBoxes()) {
-                    if (b != oldBox && ::IsWindow(b)) return true;
+        // An old box that was opening as the login came is closed by it, so
+        // only the new attempt's box counts.
+        info = MessageBoxInfo{};
+        WaitUntil([&] {
+            for (HWND b : m_app->MessageBoxes()) {
+                const MessageBoxInfo seen = ReadMessageBox(b);
+                if (seen.text == kSuccessText) {
+                    info = seen;
+                    return true;
                 }
-                return false;
-            }, 15000)) {
-            Problem("no result of the second login");
+            }
+            return false;
+        }, 15000);
+        if (info.hwnd == nullptr) {
+            Problem("no success box of the second login");
             return false;
         }
-        info = WaitForBox(kSuccessText);
-        if (info.hwnd == nullptr) return false;
+        m_sawSuccess = true;
         if (!InputsEnabled(m_dialog, false)) Problem("a report of the old attempt enabled the inputs of the new one");
         CloseMessageBox(info.hwnd);
         if (!WaitUntil([&] { return Connected(m_dialog); }, 8000)) {
@@ -299,7 +307,7 @@ private:
         }
         while (m_app->IsRunning() && ::GetTickCount64() - start < 20000) {
             for (HWND b : m_app->MessageBoxes()) {
-                Problem("message box after the dialog was gone: \"" + WideToUtf8(TextOf(b)) + "\"");
+                Problem("message box after the dialog was gone: \"" + WideToUtf8(ReadMessageBox(b).text) + "\"");
                 return;
             }
             ::Sleep(5);

@@ -22,6 +22,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/wlan/wlan_sim_fixture.h"
@@ -513,6 +514,38 @@ TEST_F(StressTest, StopsThatOutwaitTheWorkerEndItWithoutALateReport)
         Pump(30);
         if (!m_stress->Violations().empty()) break;
     }
+
+    // The worker sits in a report (a box) longer than the stop waits for it;
+    // the box is closed later by someone else. The stop returns only after
+    // that report, and nothing follows it.
+    Manager().m_timing = FastTiming(5, 60);
+    m_stress->HoldTimeoutBoxes(true);
+    for (int round = 0; round < 2; ++round) {
+        dog.Progress("stop during a long report, round " + std::to_string(round));
+        m_stress->ClearRound();
+        ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"eduroam", kWrongPassword));
+        const DWORD worker = CurrentWorker();
+        ASSERT_TRUE(PumpUntil(3000, [&] { return m_stress->InBox(worker); }));
+        StressListener* listener = m_stress.get();
+        std::thread user([listener] {
+            Sleep(2500);
+            listener->CloseBoxes();
+        });
+        Timed(round == 0 ? "StopConnection" : "DetachListener", 4000, round, [&] {
+            if (round == 0) {
+                Manager().StopConnection();
+            } else {
+                Manager().DetachListener();
+                Manager().m_pListener = m_stress.get();
+            }
+        });
+        m_stress->AttemptEnded(worker, round == 0 ? "StopConnection" : "DetachListener");
+        user.join();
+        m_stress->AllowBoxes();
+        ExpectServiceReleased(round, "a stop during a long report");
+        Pump(30);
+    }
+    m_stress->HoldTimeoutBoxes(false);
 }
 
 // The profile step fails (credentials refused: report 13, inputs back) while
