@@ -12,7 +12,7 @@ orvane_display
 # One wineserver for the whole run, and Wine's own services started now by a
 # throw-away program: whatever Wine starts in the background keeps the output
 # pipes of the program that started it open, and CTest would wait on them.
-"$ORVANE_WINESERVER" -p </dev/null >/dev/null 2>&1
+"$ORVANE_WINESERVER" -p </dev/null >/dev/null 2>&1 || true  # one may already be running
 "$ORVANE_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 cleanup() { "$ORVANE_WINESERVER" -k 2>/dev/null || true; orvane_display_stop; }
 trap cleanup EXIT
