@@ -6,12 +6,7 @@
 #   ORVANE_FUZZ_REPLAY=<that file name> scripts/fuzz.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
-
-build=${ORVANE_BUILD_DIR:-$root/build}
-source "$root/scripts/wine-env.sh"
-orvane_prefix
+source "$root/scripts/prepare.sh"
 
 export ORVANE_FUZZ_SECONDS=${1:-${ORVANE_FUZZ_SECONDS:-300}}
 export ORVANE_FUZZ_SEED=${2:-${ORVANE_FUZZ_SEED:-$(date +%s)}}

@@ -84,3 +84,19 @@ orvane_display() {
 orvane_display_stop() {
     if [ -n "${ORVANE_XVFB_PID:-}" ]; then kill "$ORVANE_XVFB_PID" 2>/dev/null || true; wait "$ORVANE_XVFB_PID" 2>/dev/null || true; fi
 }
+
+# A display, one wineserver for the whole run, and Wine's own services started
+# now by a throw-away program: whatever Wine starts in the background keeps
+# the output pipes of the program that started it open, and a caller such as
+# CTest would wait on them. Everything is taken down when the shell exits.
+orvane_session() {
+    orvane_display
+    "$ORVANE_WINESERVER" -p </dev/null >/dev/null 2>&1 || true  # one may already be running
+    "$ORVANE_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    trap 'orvane_session_end' EXIT
+}
+
+orvane_session_end() {
+    "$ORVANE_WINESERVER" -k 2>/dev/null || true
+    orvane_display_stop
+}

@@ -86,15 +86,6 @@ protected:
         return m_listener.Reports();
     }
 
-    std::string Journal()
-    {
-        DWORD n = WlanSimGetJournalUtf8(nullptr, 0);
-        std::string text(n + 1, '\0');
-        WlanSimGetJournalUtf8(&text[0], n + 1);
-        text.resize(n);
-        return text;
-    }
-
     // The stored profile named `name`, if any.
     bool StoredProfile(const GUID& guid, const std::wstring& name, WlanSimProfileInfo& info)
     {

@@ -18,6 +18,7 @@
 
 #include "simwlan/WlanSimControl.h"
 #include "tests/sweep/fault_table.h"
+#include "tests/wlan/sim_journal.h"
 #include "tests/wlan/wlan_test_support.h"
 #include "wlan/WlanManager.h"
 
@@ -68,15 +69,6 @@ struct StoryResult {
     std::wstring log;
     std::wstring console;
 };
-
-std::string JournalText()
-{
-    DWORD n = WlanSimGetJournalUtf8(nullptr, 0);
-    std::string text(n + 1, '\0');
-    WlanSimGetJournalUtf8(&text[0], n + 1);
-    text.resize(n);
-    return text;
-}
 
 std::vector<Report> Since(RecordingListener& l, size_t from)
 {
@@ -168,7 +160,7 @@ StoryResult RunStory(const std::vector<Placed>& faults, int stopAfterMs = -1)
     r.openHandles = WlanSimOpenHandleCount();
     r.blocks = WlanSimOutstandingBlockCount();
     r.freeErrors = WlanSimFreeErrorCount();
-    r.journal = JournalText();
+    r.journal = SimJournalText();
     std::string bytes = ReadBytes(dir.File(L"log.txt"));
     DecodeLogFile(bytes, r.log);
     r.console = FromCodePage(936, console.Bytes());

@@ -74,15 +74,6 @@ protected:
         return false;
     }
 
-    std::string Journal()
-    {
-        DWORD n = WlanSimGetJournalUtf8(nullptr, 0);
-        std::string text(n + 1, '\0');
-        WlanSimGetJournalUtf8(&text[0], n + 1);
-        text.resize(n);
-        return text;
-    }
-
     WlanSimProfileInfo Profile(const wchar_t* name)
     {
         WlanSimProfileInfo info = {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simwlan/WlanSimControl.h"
+#include "tests/wlan/sim_journal.h"
 #include "tests/wlan/wlan_test_support.h"
 #include "wlan/WlanManager.h"
 
@@ -45,6 +46,7 @@ protected:
     }
 
     CWlanManager& Manager() { return *m_manager; }
+    std::string Journal() { return SimJournalText(); }
 
     // Destroys the manager (which flushes and closes the log) and returns the
     // file side as text, BOM stripped and every CR LF (checked: no bare LF)
