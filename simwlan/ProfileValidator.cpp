@@ -13,6 +13,9 @@ const wchar_t kEapHost[] = L"http://www.microsoft.com/provisioning/EapHostConfig
 const wchar_t kEapCommon[] = L"http://www.microsoft.com/provisioning/EapCommon";
 const wchar_t kBaseEap[] = L"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1";
 const wchar_t kPeap1[] = L"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1";
+const wchar_t kPeap2[] = L"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2";
+const wchar_t kChap[] = L"http://www.microsoft.com/provisioning/MsChapV2ConnectionPropertiesV1";
+const wchar_t kEapMethodCreds[] = L"http://www.microsoft.com/provisioning/BaseEapMethodUserCredentials";
 const wchar_t kUserCreds[] = L"http://www.microsoft.com/provisioning/EapHostUserCredentials";
 const wchar_t kBaseUser[] = L"http://www.microsoft.com/provisioning/BaseEapUserPropertiesV1";
 const wchar_t kPeapUser[] = L"http://www.microsoft.com/provisioning/MsPeapUserPropertiesV1";
@@ -45,8 +48,20 @@ SEQ(kServerValidation,
     {kPeap1, L"DisableUserPromptForServerValidation", 0, 1, nullptr},
     {kPeap1, L"ServerNames", 0, 1, nullptr},
     {kPeap1, L"TrustedRootCA", 0, kMany, nullptr})
+// "MsChapV2 connection properties": UseWinLogonCredentials, then extensions.
+SEQ(kChapEapType,
+    {kChap, L"UseWinLogonCredentials", 0, 1, nullptr},
+    {nullptr, nullptr, 0, kMany, nullptr})
 SEQ(kInnerEap,
     {kBaseEap, L"Type", 1, 1, nullptr},
+    {kChap, L"EapType", 0, 1, &kChapEapType},
+    {nullptr, nullptr, 0, kMany, nullptr})
+// PeapExtensionsType of MsPeapConnectionPropertiesV1, filled from the V2
+// schema as in Microsoft's PEAP-MSCHAPv2 profile sample.
+SEQ(kPeapExtensions,
+    {kPeap2, L"PerformServerValidation", 0, 1, nullptr},
+    {kPeap2, L"AcceptServerName", 0, 1, nullptr},
+    {kPeap2, L"PeapExtensionsV2", 0, 1, nullptr},
     {nullptr, nullptr, 0, kMany, nullptr})
 SEQ(kPeapEapType,
     {kPeap1, L"ServerValidation", 0, 1, &kServerValidation},
@@ -55,7 +70,7 @@ SEQ(kPeapEapType,
     {kBaseEap, L"Eap", 1, 1, &kInnerEap},
     {kPeap1, L"EnableQuarantineChecks", 0, 1, nullptr},
     {kPeap1, L"RequireCryptoBinding", 0, 1, nullptr},
-    {kPeap1, L"PeapExtensions", 0, 1, nullptr})
+    {kPeap1, L"PeapExtensions", 0, 1, &kPeapExtensions})
 SEQ(kOuterEap,
     {kBaseEap, L"Type", 1, 1, nullptr},
     {kPeap1, L"EapType", 0, 1, &kPeapEapType},
@@ -118,6 +133,33 @@ SEQ(kSsidConfig,
     {kWlan, L"SSID", 1, 256, &kSsid},
     {kWlan, L"nonBroadcast", 0, 1, nullptr},
     {nullptr, nullptr, 0, kMany, nullptr})
+// EapHostUserCredentials for PEAP / MS-CHAPv2, in the order of Microsoft's
+// "PEAP MS-CHAPv2 User Properties" sample: Username, Password, LogonDomain.
+SEQ(kChapUserType,
+    {kChapUser, L"Username", 1, 1, nullptr},
+    {kChapUser, L"Password", 0, 1, nullptr},
+    {kChapUser, L"LogonDomain", 0, 1, nullptr},
+    {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kInnerUserEap,
+    {kBaseUser, L"Type", 1, 1, nullptr},
+    {kChapUser, L"EapType", 1, 1, &kChapUserType})
+SEQ(kPeapUserType,
+    {kPeapUser, L"RoutingIdentity", 0, 1, nullptr},
+    {kBaseUser, L"Eap", 1, 1, &kInnerUserEap},
+    {kPeapUser, L"PeapExtensions", 0, 1, nullptr})
+SEQ(kOuterUserEap,
+    {kBaseUser, L"Type", 1, 1, nullptr},
+    {kPeapUser, L"EapType", 1, 1, &kPeapUserType})
+SEQ(kUserCredentials,
+    {kBaseUser, L"Eap", 1, 1, &kOuterUserEap})
+SEQ(kUserEapMethod,
+    {kEapCommon, L"Type", 1, 1, nullptr},
+    {kEapCommon, L"VendorId", 0, 1, nullptr},
+    {kEapCommon, L"VendorType", 0, 1, nullptr},
+    {kEapCommon, L"AuthorId", 0, 1, nullptr})
+SEQ(kUserCredentialsRoot,
+    {kUserCreds, L"EapMethod", 1, 1, &kUserEapMethod},
+    {kUserCreds, L"Credentials", 1, 1, &kUserCredentials})
 SEQ(kWlanProfile,
     {kWlan, L"name", 1, 1, nullptr},
     {kWlan, L"SSIDConfig", 1, 25, &kSsidConfig},
@@ -128,10 +170,42 @@ SEQ(kWlanProfile,
     {kWlan, L"IHV", 0, 1, nullptr},
     {nullptr, nullptr, 0, kMany, nullptr})
 
-bool Matches(const Particle& p, const XmlElement& e, const std::wstring& parentNs)
+// The namespaces whose schemas Microsoft publishes for these documents.
+bool KnownNamespace(const std::wstring& ns)
 {
-    if (!p.ns) return e.ns != parentNs && e.ns != kWlan;
-    return e.ns == p.ns && e.name == p.name;
+    static const wchar_t* const kKnown[] = {kWlan, kOneX, kEapHost, kEapCommon, kBaseEap, kPeap1, kPeap2, kChap,
+                                            kUserCreds, kEapMethodCreds, kBaseUser, kPeapUser, kChapUser};
+    for (const wchar_t* k : kKnown) {
+        if (ns == k) return true;
+    }
+    return false;
+}
+
+// The WLAN_profile, OneX, EapHostConfig and EAP method schemas declare no
+// attribute on any element ("WLAN_profile Schema Elements", "SSID
+// (SSIDConfig)": name is a plain xs:string), so any attribute other than a
+// namespace declaration breaks them, xml:space and xml:lang included.
+bool NoAttributes(const XmlElement& e)
+{
+    if (KnownNamespace(e.ns) && !e.attributes.empty()) return false;
+    for (const auto& c : e.children) {
+        if (!NoAttributes(*c)) return false;
+    }
+    return true;
+}
+
+// An extension point (xs:any namespace="##other") takes elements of other
+// namespaces only; an element of a namespace the sequence itself names is
+// held to its place there, so a known element out of order is not let in
+// as an extension.
+bool Matches(const Particle& p, const XmlElement& e, const std::wstring& parentNs, const ElementDef& def)
+{
+    if (p.ns) return e.ns == p.ns && e.name == p.name;
+    if (e.ns == parentNs || e.ns == kWlan) return false;
+    for (size_t k = 0; k < def.count; ++k) {
+        if (def.sequence[k].ns && e.ns == def.sequence[k].ns) return false;
+    }
+    return true;
 }
 
 // Sequence check: every child must fit the next particle that can take it,
@@ -141,7 +215,7 @@ bool CheckSequence(const XmlElement& element, const ElementDef& def)
     size_t p = 0;
     int seen = 0;
     for (const auto& child : element.children) {
-        while (p < def.count && !Matches(def.sequence[p], *child, element.ns)) {
+        while (p < def.count && !Matches(def.sequence[p], *child, element.ns, def)) {
             if (seen < def.sequence[p].minOccurs) return false;
             ++p;
             seen = 0;
@@ -179,6 +253,26 @@ bool ParseBoolean(const std::wstring& raw, bool& value)
     if (v == L"true" || v == L"1") { value = true; return true; }
     if (v == L"false" || v == L"0") { value = false; return true; }
     return false;
+}
+
+// xs:boolean elements of the known schemas must hold a boolean literal.
+bool BooleansWellFormed(const XmlElement& e)
+{
+    static const wchar_t* const kBooleans[] = {
+        L"nonBroadcast", L"autoSwitch", L"useOneX", L"FIPSMode", L"transitionMode", L"protected",
+        L"cacheUserData", L"DisableUserPromptForServerValidation", L"FastReconnect", L"InnerEapOptional",
+        L"EnableQuarantineChecks", L"RequireCryptoBinding", L"PerformServerValidation", L"AcceptServerName",
+        L"UseWinLogonCredentials"};
+    if (KnownNamespace(e.ns) && e.children.empty()) {
+        for (const wchar_t* name : kBooleans) {
+            bool value = false;
+            if (e.name == name && !ParseBoolean(e.text, value)) return false;
+        }
+    }
+    for (const auto& c : e.children) {
+        if (!BooleansWellFormed(*c)) return false;
+    }
+    return true;
 }
 
 bool OneOf(const std::wstring& v, std::initializer_list<const wchar_t*> values)
@@ -239,7 +333,9 @@ DWORD CheckKey(const XmlElement& sharedKey, const std::wstring& auth, StoredProf
     p.keyProtected = isProtected;
     p.key = material;
     if (isProtected) return 0;   // an encrypted blob the service alone can read
-    bool psk = auth == L"WPAPSK" || auth == L"WPA2PSK";
+    // A WPA3-Personal (SAE) password is held to the same rule as a WPA2
+    // pass phrase: no page of Microsoft's allows more, so nothing more is.
+    bool psk = auth == L"WPAPSK" || auth == L"WPA2PSK" || auth == L"WPA3SAE";
     if (!psk) return 0;
     if (keyType == L"passPhrase") {
         if (material.size() < 8 || material.size() > 63) return kReasonPskLength;
@@ -255,6 +351,48 @@ DWORD CheckKey(const XmlElement& sharedKey, const std::wstring& auth, StoredProf
     return 0;
 }
 
+// Pairs of authentication and encryption. For WEP, TKIP and AES the pairs
+// of "authEncryption (security) element" and its samples; Microsoft gives no
+// table for the WPA3 values, so only the ciphers those suites use are taken:
+// GCMP-256 for the 192-bit mode (and its deprecated synonym WPA3), CCMP
+// (AES) or GCMP-256 for WPA3-Enterprise, SAE and OWE.
+bool ValidPair(const std::wstring& auth, const std::wstring& enc)
+{
+    if (auth == L"open") return OneOf(enc, {L"none", L"WEP"});
+    if (auth == L"shared") return enc == L"WEP";
+    if (OneOf(auth, {L"WPA", L"WPAPSK", L"WPA2", L"WPA2PSK"})) return OneOf(enc, {L"TKIP", L"AES"});
+    if (OneOf(auth, {L"WPA3", L"WPA3ENT192"})) return enc == L"GCMP256";
+    return OneOf(enc, {L"AES", L"GCMP256"});   // WPA3ENT, WPA3SAE, OWE
+}
+
+// The enterprise suites authenticate through 802.1X.
+bool NeedsOneX(const std::wstring& auth)
+{
+    return OneOf(auth, {L"WPA", L"WPA2", L"WPA3", L"WPA3ENT192", L"WPA3ENT"});
+}
+
+// What the PEAP part says about checking the server, for the journal and
+// for WlanGetProfile's callers in the tests.
+void ReadServerValidation(const XmlElement& oneX, StoredProfile& p)
+{
+    const XmlElement* config = Child(Child(Child(&oneX, kOneX, L"EAPConfig"), kEapHost, L"EapHostConfig"), kEapHost,
+                                     L"Config");
+    const XmlElement* peap = Child(Child(config, kBaseEap, L"Eap"), kPeap1, L"EapType");
+    const XmlElement* validation = Child(peap, kPeap1, L"ServerValidation");
+    bool flag = false;
+    if (validation) {
+        for (const auto& c : validation->children) {
+            if (c->ns != kPeap1) continue;
+            if (c->name == L"ServerNames") p.serverNames = Trimmed(c->text);
+            else if (c->name == L"TrustedRootCA") p.trustedRootCAs.push_back(Trimmed(c->text));
+            else if (c->name == L"DisableUserPromptForServerValidation" && ParseBoolean(c->text, flag))
+                p.disableServerPrompt = flag;
+        }
+    }
+    const XmlElement* accept = Child(Child(peap, kPeap1, L"PeapExtensions"), kPeap2, L"AcceptServerName");
+    if (accept && ParseBoolean(accept->text, flag)) p.acceptServerName = flag;
+}
+
 }  // namespace
 
 DWORD ValidateProfile(const std::wstring& xml, StoredProfile& p)
@@ -262,6 +400,7 @@ DWORD ValidateProfile(const std::wstring& xml, StoredProfile& p)
     std::unique_ptr<XmlElement> root = ParseXml(xml);
     if (!root || root->ns != kWlan || root->name != L"WLANProfile") return kReasonInvalidProfileSchema;
     if (!CheckSequence(*root, kWlanProfile)) return kReasonInvalidProfileSchema;
+    if (!NoAttributes(*root) || !BooleansWellFormed(*root)) return kReasonInvalidProfileSchema;
 
     p = StoredProfile();
     p.xml = xml;
@@ -291,28 +430,27 @@ DWORD ValidateProfile(const std::wstring& xml, StoredProfile& p)
     const XmlElement* authEnc = Child(security, kWlan, L"authEncryption");
     p.authentication = Trimmed(Child(authEnc, kWlan, L"authentication")->text);
     p.encryption = Trimmed(Child(authEnc, kWlan, L"encryption")->text);
-    if (!OneOf(p.authentication, {L"open", L"shared", L"WPA", L"WPAPSK", L"WPA2", L"WPA2PSK"}) ||
-        !OneOf(p.encryption, {L"none", L"WEP", L"TKIP", L"AES"})) {
+    // The enumerations of "authEncryption (security) element".
+    if (!OneOf(p.authentication, {L"open", L"shared", L"WPA", L"WPAPSK", L"WPA2", L"WPA2PSK", L"WPA3",
+                                  L"WPA3ENT192", L"WPA3ENT", L"WPA3SAE", L"OWE"}) ||
+        !OneOf(p.encryption, {L"none", L"WEP", L"TKIP", L"AES", L"GCMP256"})) {
         return kReasonInvalidAuthCipher;
     }
     const XmlElement* useOneX = Child(authEnc, kWlan, L"useOneX");
     if (useOneX && !ParseBoolean(useOneX->text, p.useOneX)) return kReasonInvalidProfileSchema;
 
-    bool wpa = OneOf(p.authentication, {L"WPA", L"WPA2", L"WPAPSK", L"WPA2PSK"});
-    bool validPair = wpa ? OneOf(p.encryption, {L"TKIP", L"AES"})
-                         : (p.authentication == L"shared" ? p.encryption == L"WEP"
-                                                          : OneOf(p.encryption, {L"none", L"WEP"}));
-    if (!validPair) return kReasonInvalidAuthCipher;
+    if (!ValidPair(p.authentication, p.encryption)) return kReasonInvalidAuthCipher;
 
-    bool enterprise = p.authentication == L"WPA" || p.authentication == L"WPA2";
-    if (enterprise && !p.useOneX) return kReasonOneXDisabled;
-    bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK";
-    if (p.useOneX && (psk || p.authentication == L"shared" || p.encryption == L"none")) return kReasonOneXEnabled;
-    if (p.useOneX && !Child(security, kOneX, L"OneX")) return kReasonOneXEnabled;
+    if (NeedsOneX(p.authentication) && !p.useOneX) return kReasonOneXDisabled;
+    if (p.useOneX && !NeedsOneX(p.authentication) && p.authentication != L"open") return kReasonOneXEnabled;
+    if (p.useOneX && p.encryption == L"none") return kReasonOneXEnabled;
+    const XmlElement* oneX = Child(security, kOneX, L"OneX");
+    if (p.useOneX && !oneX) return kReasonOneXEnabled;
+    if (oneX) ReadServerValidation(*oneX, p);
 
     const XmlElement* sharedKey = Child(security, kWlan, L"sharedKey");
     if (sharedKey) {
-        if (p.useOneX || p.encryption == L"none") return kReasonPskPresent;
+        if (p.useOneX || p.encryption == L"none" || p.authentication == L"OWE") return kReasonPskPresent;
         return CheckKey(*sharedKey, p.authentication, p);
     }
     return 0;
@@ -322,19 +460,23 @@ bool ParseEapUserData(const std::wstring& xml, EapUserData& data)
 {
     std::unique_ptr<XmlElement> root = ParseXml(xml);
     if (!root || root->ns != kUserCreds || root->name != L"EapHostUserCredentials") return false;
-    if (!Child(root.get(), kUserCreds, L"EapMethod")) return false;
-    const XmlElement* creds = Child(root.get(), kUserCreds, L"Credentials");
-    const XmlElement* outer = Child(creds, kBaseUser, L"Eap");
+    if (!CheckSequence(*root, kUserCredentialsRoot) || !NoAttributes(*root)) return false;
+    const XmlElement* method = Child(root.get(), kUserCreds, L"EapMethod");
+    if (Trimmed(Child(method, kEapCommon, L"Type")->text) != L"25") return false;
+    const XmlElement* outer = Child(Child(root.get(), kUserCreds, L"Credentials"), kBaseUser, L"Eap");
+    if (Trimmed(Child(outer, kBaseUser, L"Type")->text) != L"25") return false;
     const XmlElement* peap = Child(outer, kPeapUser, L"EapType");
     const XmlElement* inner = Child(peap, kBaseUser, L"Eap");
+    if (Trimmed(Child(inner, kBaseUser, L"Type")->text) != L"26") return false;
     const XmlElement* chap = Child(inner, kChapUser, L"EapType");
-    const XmlElement* user = Child(chap, kChapUser, L"Username");
-    if (!user) return false;
     const XmlElement* password = Child(chap, kChapUser, L"Password");
     const XmlElement* routing = Child(peap, kPeapUser, L"RoutingIdentity");
-    data.username = user->text;
+    const XmlElement* domain = Child(chap, kChapUser, L"LogonDomain");
+    data.username = Child(chap, kChapUser, L"Username")->text;
     data.password = password ? password->text : std::wstring();
     data.routingIdentity = routing ? routing->text : std::wstring();
+    data.hasLogonDomain = domain != nullptr;
+    data.logonDomain = domain ? domain->text : std::wstring();
     return true;
 }
 

@@ -16,10 +16,13 @@ struct EapUserData {
     std::wstring username;
     std::wstring password;
     std::wstring routingIdentity;
+    bool hasLogonDomain = false;
+    std::wstring logonDomain;
 };
 
 // Reads EapHostUserCredentials XML for PEAP / MS-CHAPv2; false when it is not
-// well-formed or not such a document.
+// well-formed or breaks the EapHostUserCredentials / MsPeap / MsChapV2 user
+// properties schemas (order, occurrence, attributes, EAP types 25 and 26).
 bool ParseEapUserData(const std::wstring& xml, EapUserData& data);
 
 }  // namespace wlansim

@@ -1,5 +1,8 @@
 #include "simwlan/ScenarioParser.h"
 
+#include "simwlan/ProfileValidator.h"
+#include "win/WlanSdkNames.h"
+
 #include "simwlan/WlanSimControl.h"
 
 #include <cstdio>
@@ -131,16 +134,20 @@ bool ParseNamed(const std::string& v, const char* const* names, const DWORD* cod
 
 bool ParseAuth(const std::string& v, DWORD& out)
 {
-    static const char* const kNames[] = {"open", "shared", "WPA", "WPAPSK", "WPA_NONE", "WPA2", "WPA2PSK"};
-    static const DWORD kCodes[] = {1, 2, 3, 4, 5, 6, 7};
-    return ParseNamed(v, kNames, kCodes, 7, out);
+    static const char* const kNames[] = {"open", "shared", "WPA", "WPAPSK", "WPA_NONE", "WPA2", "WPA2PSK",
+                                         "WPA3", "WPA3_ENT_192", "WPA3_SAE", "OWE", "WPA3_ENT"};
+    static const DWORD kCodes[] = {1, 2, 3, 4, 5, 6, 7, DOT11_AUTH_ALGO_WPA3, DOT11_AUTH_ALGO_WPA3_ENT_192,
+                                   DOT11_AUTH_ALGO_WPA3_SAE, DOT11_AUTH_ALGO_OWE, DOT11_AUTH_ALGO_WPA3_ENT};
+    return ParseNamed(v, kNames, kCodes, 12, out);
 }
 
 bool ParseCipher(const std::string& v, DWORD& out)
 {
-    static const char* const kNames[] = {"none", "WEP40", "TKIP", "CCMP", "AES", "WEP104", "USE_GROUP", "WEP"};
-    static const DWORD kCodes[] = {0, 1, 2, 4, 4, 5, 256, 257};
-    return ParseNamed(v, kNames, kCodes, 8, out);
+    static const char* const kNames[] = {"none", "WEP40", "TKIP", "CCMP", "AES", "WEP104", "USE_GROUP", "WEP",
+                                         "GCMP", "GCMP_256", "CCMP_256"};
+    static const DWORD kCodes[] = {0, 1, 2, 4, 4, 5, 256, 257, DOT11_CIPHER_ALGO_GCMP, DOT11_CIPHER_ALGO_GCMP_256,
+                                   DOT11_CIPHER_ALGO_CCMP_256};
+    return ParseNamed(v, kNames, kCodes, 11, out);
 }
 
 bool ParseHexBytes(const std::string& v, std::string& out)
@@ -294,6 +301,7 @@ private:
         if (k == "description") { i.description = Utf8ToWide(v); return i.description.size() < 256; }
         if (k == "state") { bool ok = ParseState(v, i.state); i.lastReportedState = i.state; return ok; }
         if (k == "vanish_after_enum") return ParseNumber(v, i.vanishAfterEnum);
+        if (k == "deny_all_user_profiles") return ParseBool(v, i.denyAllUserProfiles);
         return false;
     }
 
@@ -347,7 +355,29 @@ private:
         if (k == "key") { p.key = Utf8ToWide(v); p.hasKey = true; return true; }
         if (k == "eap_user") { p.eapUsername = Utf8ToWide(v); p.hasEapUserData = true; return true; }
         if (k == "eap_password") { p.eapPassword = Utf8ToWide(v); p.hasEapUserData = true; return true; }
+        if (k == "scope") {
+            if (v == "all_user") p.flags = 0;
+            else if (v == "user") p.flags = WLAN_PROFILE_USER;
+            else if (v == "group_policy") p.flags = WLAN_PROFILE_GROUP_POLICY;
+            else return false;
+            return true;
+        }
+        if (k == "xml") return ProfileXml(Utf8ToWide(v), p);
         return false;
+    }
+
+    // A stored profile given as the XML its maker handed to the service: it
+    // must pass the same checks, and it then decides the profile's fields.
+    static bool ProfileXml(const std::wstring& xml, StoredProfile& p)
+    {
+        StoredProfile parsed;
+        if (ValidateProfile(xml, parsed) != 0) return false;
+        parsed.flags = p.flags;
+        parsed.hasEapUserData = p.hasEapUserData;
+        parsed.eapUsername = p.eapUsername;
+        parsed.eapPassword = p.eapPassword;
+        p = parsed;
+        return true;
     }
 
     bool FaultKey(const std::string& k, const std::string& v)
@@ -388,7 +418,7 @@ bool IsFaultableCall(const std::wstring& call)
     static const wchar_t* const kCalls[] = {
         L"WlanOpenHandle", L"WlanCloseHandle", L"WlanEnumInterfaces", L"WlanGetAvailableNetworkList",
         L"WlanGetProfileList", L"WlanSetProfile", L"WlanSetProfileEapXmlUserData", L"WlanConnect",
-        L"WlanDisconnect", L"WlanReasonCodeToString", L"IsNetworkAlive",
+        L"WlanDisconnect", L"WlanReasonCodeToString", L"IsNetworkAlive", L"WlanGetProfile",
     };
     for (const wchar_t* known : kCalls) {
         if (call == known) return true;

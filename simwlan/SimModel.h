@@ -54,6 +54,15 @@ struct StoredProfile {
     std::wstring eapUsername;
     std::wstring eapPassword;    // never journalled
     std::wstring eapRoutingIdentity;
+    bool eapHasLogonDomain = false;
+    std::wstring eapLogonDomain;
+    // WLAN_PROFILE_GROUP_POLICY / WLAN_PROFILE_USER, as WlanGetProfile reports.
+    DWORD flags = 0;
+    // The PEAP server checks of an 802.1X profile.
+    std::wstring serverNames;
+    std::vector<std::wstring> trustedRootCAs;
+    bool acceptServerName = false;
+    bool disableServerPrompt = false;
 };
 
 struct Connection {
@@ -78,6 +87,9 @@ struct SimInterface {
     bool vanished = false;
     std::vector<SimNetwork> networks;
     std::vector<StoredProfile> profiles;
+    // A Wi-Fi group policy that lets only administrators add all-user
+    // profiles: WlanSetProfile without WLAN_PROFILE_USER is refused.
+    bool denyAllUserProfiles = false;
     Connection connection;
     DWORD lastReportedState = 4;
 };

@@ -4,6 +4,7 @@
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
 #include "simwlan/WlanSimControl.h"
+#include "win/WlanSdkNames.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -52,23 +53,36 @@ std::wstring Result(DWORD r) { return L" -> " + Num(r); }
 const wchar_t* AuthName(DWORD code)
 {
     switch (code) {
-    case 1: return L"open";
-    case 2: return L"shared";
-    case 3: return L"WPA";
-    case 4: return L"WPAPSK";
-    case 6: return L"WPA2";
-    case 7: return L"WPA2PSK";
+    case DOT11_AUTH_ALGO_80211_OPEN: return L"open";
+    case DOT11_AUTH_ALGO_80211_SHARED_KEY: return L"shared";
+    case DOT11_AUTH_ALGO_WPA: return L"WPA";
+    case DOT11_AUTH_ALGO_WPA_PSK: return L"WPAPSK";
+    case DOT11_AUTH_ALGO_RSNA: return L"WPA2";
+    case DOT11_AUTH_ALGO_RSNA_PSK: return L"WPA2PSK";
+    case DOT11_AUTH_ALGO_WPA3: return L"WPA3ENT192";
+    case DOT11_AUTH_ALGO_WPA3_SAE: return L"WPA3SAE";
+    case DOT11_AUTH_ALGO_OWE: return L"OWE";
+    case DOT11_AUTH_ALGO_WPA3_ENT: return L"WPA3ENT";
     default: return L"";
     }
+}
+
+// A profile's authentication fits the network's algorithm; "WPA3" is the
+// deprecated synonym of "WPA3ENT192" ("authEncryption (security) element").
+bool AuthFits(DWORD auth, const std::wstring& authentication)
+{
+    if (auth == DOT11_AUTH_ALGO_WPA3 && authentication == L"WPA3") return true;
+    return authentication == AuthName(auth);
 }
 
 bool CipherFits(DWORD cipher, const std::wstring& encryption)
 {
     switch (cipher) {
-    case 0: return encryption == L"none";
-    case 2: return encryption == L"TKIP";
-    case 4: return encryption == L"AES";
-    case 1: case 5: case 257: return encryption == L"WEP";
+    case DOT11_CIPHER_ALGO_NONE: return encryption == L"none";
+    case DOT11_CIPHER_ALGO_TKIP: return encryption == L"TKIP";
+    case DOT11_CIPHER_ALGO_CCMP: return encryption == L"AES";
+    case DOT11_CIPHER_ALGO_GCMP_256: return encryption == L"GCMP256";
+    case DOT11_CIPHER_ALGO_WEP40: case DOT11_CIPHER_ALGO_WEP104: case DOT11_CIPHER_ALGO_WEP: return encryption == L"WEP";
     default: return false;
     }
 }
@@ -508,6 +522,11 @@ std::wstring SimService::Describe(const SimInterface& iface, const StoredProfile
 {
     std::wstring d = L" name=" + Quote(p.name) + L" " + SsidText(p.ssid) + L" type=" + p.connectionType +
                      L" auth=" + p.authentication + L" enc=" + p.encryption + L" onex=" + (p.useOneX ? L"1" : L"0");
+    if (p.useOneX) {
+        d += L" servers=" + Quote(p.serverNames) + L" roots=" + Num(static_cast<DWORD>(p.trustedRootCAs.size())) +
+             L" accept_server_name=" + (p.acceptServerName ? L"1" : L"0") +
+             L" no_server_prompt=" + (p.disableServerPrompt ? L"1" : L"0");
+    }
     if (!p.hasKey) d += L" key=none";
     else if (p.keyProtected) d += L" key=" + Mask(p.key) + L" (protected)";
     else d += L" key=" + Mask(p.key) + (KeyMatches(iface, p) ? L" (matches)" : L" (does not match)");
@@ -548,12 +567,21 @@ DWORD SimService::SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWS
         return ERROR_BAD_PROFILE;
     }
     p.connectionType = p.connectionType.empty() ? L"ESS" : p.connectionType;
+    p.flags = flags;
     StoredProfile* existing = nullptr;
     for (StoredProfile& s : iface->profiles) {
         if (s.name == p.name) existing = &s;
     }
     DWORD r = ERROR_SUCCESS;
-    if (existing && !overwrite) r = ERROR_ALREADY_EXISTS;
+    // "Native Wifi API Permissions": adding all-user profiles needs write
+    // access to wlan_secure_add_new_all_user_profiles, which a Wi-Fi group
+    // policy can keep for administrators. Group-policy profiles are the
+    // policy's own and never replaced; "WlanSetProfile": a profile of the
+    // other type (all-user / per-user) is not overwritten either (183).
+    if (flags == 0 && iface->denyAllUserProfiles) r = ERROR_ACCESS_DENIED;
+    else if (existing && (existing->flags & WLAN_PROFILE_GROUP_POLICY)) r = ERROR_ACCESS_DENIED;
+    else if (existing && !overwrite) r = ERROR_ALREADY_EXISTS;
+    else if (existing && existing->flags != flags) r = ERROR_ALREADY_EXISTS;
     if (r == ERROR_SUCCESS) {
         if (existing) *existing = p;   // replacing a profile drops its EAP user data
         else iface->profiles.push_back(p);
@@ -591,7 +619,10 @@ DWORD SimService::SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCW
     p->eapUsername = data.username;
     p->eapPassword = data.password;
     p->eapRoutingIdentity = data.routingIdentity;
+    p->eapHasLogonDomain = data.hasLogonDomain;
+    p->eapLogonDomain = data.logonDomain;
     Log(head + L" Username=" + Quote(data.username) + L" RoutingIdentity=" + Quote(data.routingIdentity) +
+        (data.hasLogonDomain ? L" LogonDomain=" + Quote(data.logonDomain) : std::wstring()) +
         L" Password=" + Mask(data.password) + (EapMatches(*iface, *p) ? L" (matches)" : L" (does not match)") + Result(0));
     return ERROR_SUCCESS;
 }
@@ -625,9 +656,9 @@ void SimService::StartConnection(SimInterface& iface, const StoredProfile& p)
         }
         c.dropAfterMs = n.dropAfterMs;
         c.alive = n.alive;
-        bool authFits = p.authentication == AuthName(n.auth) && CipherFits(n.cipher, p.encryption);
-        bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK";
-        bool enterprise = p.authentication == L"WPA" || p.authentication == L"WPA2";
+        bool authFits = AuthFits(n.auth, p.authentication) && CipherFits(n.cipher, p.encryption);
+        bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK" || p.authentication == L"WPA3SAE";
+        bool enterprise = p.useOneX;
         c.succeeds = true;
         if (!n.connectable) {
             c.succeeds = false;

@@ -27,6 +27,8 @@ public:
     DWORD GetProfileList(HANDLE handle, const GUID* guid, PVOID reserved, PWLAN_PROFILE_INFO_LIST* list);
     DWORD SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWSTR xml, LPCWSTR security,
                      BOOL overwrite, PVOID reserved, DWORD* reason);
+    DWORD GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, PVOID reserved, LPWSTR* xml, DWORD* flags,
+                        DWORD* access);
     DWORD SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags,
                                    LPCWSTR xml, PVOID reserved);
     DWORD Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION_PARAMETERS* params, PVOID reserved);

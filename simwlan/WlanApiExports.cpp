@@ -45,6 +45,13 @@ DWORD WINAPI WlanSetProfile(HANDLE hClientHandle, const GUID* pInterfaceGuid, DW
                                              strAllUserProfileSecurity, bOverwrite, pReserved, pdwReasonCode);
 }
 
+DWORD WINAPI WlanGetProfile(HANDLE hClientHandle, const GUID* pInterfaceGuid, LPCWSTR strProfileName, PVOID pReserved,
+                            LPWSTR* pstrProfileXml, DWORD* pdwFlags, DWORD* pdwGrantedAccess)
+{
+    return SimService::Instance().GetProfileXml(hClientHandle, pInterfaceGuid, strProfileName, pReserved,
+                                                pstrProfileXml, pdwFlags, pdwGrantedAccess);
+}
+
 DWORD WINAPI WlanSetProfileEapXmlUserData(HANDLE hClientHandle, const GUID* pInterfaceGuid, LPCWSTR strProfileName,
                                           DWORD dwFlags, LPCWSTR strEapXmlUserData, PVOID pReserved)
 {

@@ -5,6 +5,8 @@
 #include <shlwapi.h>
 #include <xmllite.h>
 
+#include <cwchar>
+
 namespace wlansim {
 
 namespace {
@@ -70,12 +72,60 @@ void RawAttributeValue(const std::wstring& text, const std::vector<size_t>& line
     value = raw;
 }
 
+// XML 1.0 section 2.2: Char ::= #x9 | #xA | #xD | [#x20-#xD7FF] |
+// [#xE000-#xFFFD] | [#x10000-#x10FFFF]; in UTF-16 the last range is a
+// well-formed surrogate pair. Wine's XmlLite lets some of the others through.
+bool OnlyXmlChars(const wchar_t* text, size_t length)
+{
+    for (size_t k = 0; k < length; ++k) {
+        wchar_t c = text[k];
+        if (c == 0x9 || c == 0xA || c == 0xD) continue;
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (k + 1 >= length || text[k + 1] < 0xDC00 || text[k + 1] > 0xDFFF) return false;
+            ++k;
+            continue;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF) return false;
+    }
+    return true;
+}
+
+// Character references name characters too; Wine's XmlLite lets one of a
+// character XML 1.0 forbids through, so they are read from the source.
+bool CharacterReferencesAllowed(const std::wstring& text)
+{
+    size_t at = 0;
+    while ((at = text.find(L"&#", at)) != std::wstring::npos) {
+        at += 2;
+        const bool hex = at < text.size() && text[at] == L'x';
+        if (hex) ++at;
+        unsigned long value = 0;
+        size_t digits = 0;
+        for (; at < text.size() && text[at] != L';'; ++at, ++digits) {
+            const wchar_t c = text[at];
+            int d = -1;
+            if (c >= L'0' && c <= L'9') d = c - L'0';
+            else if (hex && c >= L'a' && c <= L'f') d = c - L'a' + 10;
+            else if (hex && c >= L'A' && c <= L'F') d = c - L'A' + 10;
+            if (d < 0 || value > 0x10FFFF) return false;
+            value = value * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+        }
+        if (digits == 0 || at >= text.size()) return false;
+        const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
+                             (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
+        if (!allowed) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
 {
     CreateXmlReaderFn create = LoadFactory();
     if (!create) return nullptr;
+    if (!OnlyXmlChars(text.data(), text.size()) || !CharacterReferencesAllowed(text)) return nullptr;
     // The text is UTF-16 whatever its declaration says: hand XmlLite the bytes
     // with a byte-order mark so it reads them as such.
     std::wstring withBom = L"\xFEFF" + text;
@@ -113,6 +163,7 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
             // XmlLite binds a prefix redeclared on an inner element to the
             // outer declaration.
             scopes.push_back(Scope());
+            std::vector<std::pair<std::wstring, XmlAttribute>> attributes;   // prefix, attribute
             if (reader->MoveToFirstAttribute() == S_OK) {
                 do {
                     const wchar_t* aPrefix = nullptr;
@@ -133,6 +184,10 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
                         std::wstring value = aValue ? aValue : L"";
                         RawAttributeValue(text, lineStarts, line, column, value);
                         scopes.back().push_back({ap.empty() ? std::wstring() : al, value});
+                    } else {
+                        std::wstring value = aValue ? aValue : L"";
+                        if (!OnlyXmlChars(value.data(), value.size())) return nullptr;
+                        attributes.push_back({ap, XmlAttribute{std::wstring(), al, value}});
                     }
                 } while (reader->MoveToNextAttribute() == S_OK);
                 reader->MoveToElement();
@@ -143,6 +198,15 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
             bool bound = false;
             element->ns = Lookup(scopes, pfx, bound);
             if (!bound && !pfx.empty() && pfx != L"xml") return nullptr;
+            // An unprefixed attribute is in no namespace; a prefixed one in
+            // its prefix's, resolved once this element's declarations count.
+            for (auto& a : attributes) {
+                if (!a.first.empty()) {
+                    a.second.ns = Lookup(scopes, a.first, bound);
+                    if (!bound) return nullptr;
+                }
+                element->attributes.push_back(a.second);
+            }
             XmlElement* raw = element.get();
             if (open.empty()) {
                 if (root) return nullptr;
@@ -166,6 +230,7 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
         case XmlNodeType_Whitespace: {
             const wchar_t* value = nullptr;
             reader->GetValue(&value, nullptr);
+            if (value && !OnlyXmlChars(value, wcslen(value))) return nullptr;
             if (!open.empty() && value) open.back()->text += value;
             break;
         }

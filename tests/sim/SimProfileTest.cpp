@@ -51,7 +51,10 @@ TEST_F(SimTest, ProfileValidationTable)
                                              std::wstring(63, L'a')), 1206, 0x40003},
         {"network key with a non-hex digit", Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse",
                                                      std::wstring(63, L'a') + L"g"), 1206, 0x40003},
-        {"control char in pass phrase", PersonalProfile(L"Home", L"abcdefgh\x01"), 1206, 0x40016},
+        // A character XML carries but a pass phrase may not; a control
+        // character never gets as far (the document is not XML 1.0).
+        {"non-ASCII char in pass phrase", PersonalProfile(L"Home", L"abcdefgh\x00E9"), 1206, 0x40016},
+        {"control char in pass phrase", PersonalProfile(L"Home", L"abcdefgh\x01"), 1206, 0x80001},
         {"non-ASCII name without hex", OpenProfile(L"\x56FE\x4E66\x9986"), 1206, 0x80013},
         {"unknown authentication", Replace(open, L">open<", L">WPA9<"), 1206, 0x40009},
         {"WPA2 without oneX", Replace(enterprise, L"<useOneX>true", L"<useOneX>false"), 1206, 0x4000A},

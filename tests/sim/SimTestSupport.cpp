@@ -56,7 +56,7 @@ std::wstring PersonalProfile(const std::wstring& name, const std::wstring& key)
 std::wstring EnterpriseProfile(const std::wstring& name)
 {
     return L"<?xml version=\"1.0\" ?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
-           L"<name>" + name + L"</name><SSIDConfig><SSID><name xml:space=\"preserve\">" + name + L"</name></SSID>"
+           L"<name>" + name + L"</name><SSIDConfig><SSID><name>" + name + L"</name></SSID>"
            L"<nonBroadcast>true</nonBroadcast></SSIDConfig><connectionType>ESS</connectionType>"
            L"<connectionMode>auto</connectionMode><autoSwitch>false</autoSwitch><MSM><security><authEncryption>"
            L"<authentication>WPA2</authentication><encryption>AES</encryption><useOneX>true</useOneX>"
