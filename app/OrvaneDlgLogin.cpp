@@ -49,6 +49,21 @@ void COrvaneDlg::OnBnClickedOk()
         ShowMessage(L"请输入帐号密码");
         return;
     }
+    // Refused before anything is written or any attempt ends: the inputs
+    // stay as they are for the user to correct.
+    {
+        std::wstring password = m_editPassword.GetWindowText();
+        const CWlanManager::LoginCheck check = m_wlanManager.CheckLogin(m_comboWifi.GetWindowText(), password);
+        Wipe(password);
+        if (check == CWlanManager::kLoginUnsupportedNetwork) {
+            ShowMessage(UnsupportedNetworkText());
+            return;
+        }
+        if (check == CWlanManager::kLoginBadPassPhrase) {
+            ShowMessage(BadPassPhraseText());
+            return;
+        }
+    }
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back) and may even wait in a message box of
     // its own. It is ended first, its boxes closed, so that nothing it still

@@ -17,8 +17,20 @@ const wchar_t* StatusText(int code)
     case 13: return L"设置wifi连接属性失败..";
     case 14: return L"加载wifi连接属性失败..";
     case 15: return L"连接ssid超时... ";
+    // The manager's own code: the service refused the profile.
+    case 16: return L"无线配置写入失败...";
     case 87: return L"参数错误..";
     case 5023: return L"请求错误..";
     default: return nullptr;
     }
+}
+
+const wchar_t* UnsupportedNetworkText()
+{
+    return L"不支持该无线网络的认证方式";
+}
+
+const wchar_t* BadPassPhraseText()
+{
+    return L"密码格式不正确：无线网络密码应为8到63个字符，或64位十六进制密钥";
 }

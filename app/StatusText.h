@@ -3,3 +3,9 @@
 // The message shown for a status code of the WLAN manager, or null for a
 // code that shows nothing.
 const wchar_t* StatusText(int code);
+
+// Said when a network uses an authentication the tool has no profile for.
+const wchar_t* UnsupportedNetworkText();
+// Said when a personal network's password can be neither a pass phrase nor
+// a 64-digit hex key.
+const wchar_t* BadPassPhraseText();

@@ -77,6 +77,10 @@ public:
     bool StopRequested() const { return m_stopRequested.load(); }
 
 private:
+    // How the profile step ended: written (or a group-policy profile used),
+    // failed in a way the attempt goes on from, or refused, which ends it.
+    enum class ProfileStep { Written, Failed, Refused };
+    ProfileStep WriteProfile();
     int GetNetStatus();
     bool FindInterfaceGuid(HANDLE hClient, GUID* guid);
     // Lines and reports of the shared interface lookups, through the gate.
@@ -98,6 +102,7 @@ private:
 
     const ConnectRequest m_request;
     GUID m_interfaceGuid = {};
+    std::wstring m_profileName;   // set by the profile step
     std::shared_ptr<CDiagLog> m_log;
 
     std::mutex m_gate;

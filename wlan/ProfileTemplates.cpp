@@ -4,6 +4,8 @@
 
 #include "wlan/XmlEscape.h"
 
+#include <windows.h>
+
 namespace {
 
 // Each %s takes the next value, already escaped or built by this file.
@@ -15,7 +17,7 @@ const wchar_t kOpenTemplate[] =
     L"<connectionType>ESS</connectionType>"
     L"<connectionMode>manual</connectionMode>"
     L"<MSM><security><authEncryption>"
-    L"<authentication>open</authentication><encryption>none</encryption><useOneX>false</useOneX>"
+    L"<authentication>%s</authentication><encryption>%s</encryption><useOneX>false</useOneX>"
     L"</authEncryption></security></MSM>"
     L"</WLANProfile>";
 
@@ -28,9 +30,9 @@ const wchar_t kPersonalTemplate[] =
     L"<connectionMode>auto</connectionMode>"
     L"<autoSwitch>false</autoSwitch>"
     L"<MSM><security><authEncryption>"
-    L"<authentication>WPA2PSK</authentication><encryption>AES</encryption><useOneX>false</useOneX>"
+    L"<authentication>%s</authentication><encryption>%s</encryption><useOneX>false</useOneX>"
     L"</authEncryption>"
-    L"<sharedKey><keyType>passPhrase</keyType><protected>false</protected><keyMaterial>%s</keyMaterial></sharedKey>"
+    L"<sharedKey><keyType>%s</keyType><protected>false</protected><keyMaterial>%s</keyMaterial></sharedKey>"
     L"</security></MSM>"
     L"</WLANProfile>";
 
@@ -38,12 +40,12 @@ const wchar_t kEnterpriseTemplate[] =
     L"<?xml version=\"1.0\" ?>"
     L"<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
     L"<name>%s</name>"
-    L"<SSIDConfig><SSID>%s<name xml:space=\"preserve\">%s</name></SSID><nonBroadcast>true</nonBroadcast></SSIDConfig>"
+    L"<SSIDConfig><SSID>%s<name>%s</name></SSID><nonBroadcast>true</nonBroadcast></SSIDConfig>"
     L"<connectionType>ESS</connectionType>"
     L"<connectionMode>auto</connectionMode>"
     L"<autoSwitch>false</autoSwitch>"
     L"<MSM><security><authEncryption>"
-    L"<authentication>WPA2</authentication><encryption>AES</encryption><useOneX>true</useOneX>"
+    L"<authentication>%s</authentication><encryption>%s</encryption><useOneX>true</useOneX>"
     L"</authEncryption>"
     L"<OneX xmlns=\"http://www.microsoft.com/networking/OneX/v1\">"
     L"<cacheUserData>true</cacheUserData>"
@@ -60,7 +62,7 @@ const wchar_t kEnterpriseTemplate[] =
     L"<Type>25</Type>"
     L"<EapType xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\">"
     L"<ServerValidation>"
-    L"<DisableUserPromptForServerValidation>false</DisableUserPromptForServerValidation>"
+    L"<DisableUserPromptForServerValidation>%s</DisableUserPromptForServerValidation>"
     L"<ServerNames>%s</ServerNames>%s"
     L"</ServerValidation>"
     L"<FastReconnect>false</FastReconnect>"
@@ -75,7 +77,7 @@ const wchar_t kEnterpriseTemplate[] =
     L"<RequireCryptoBinding>false</RequireCryptoBinding>"
     L"<PeapExtensions>"
     L"<PerformServerValidation xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">true</PerformServerValidation>"
-    L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">false</AcceptServerName>"
+    L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">%s</AcceptServerName>"
     L"</PeapExtensions>"
     L"</EapType>"
     L"</Eap>"
@@ -99,7 +101,8 @@ const wchar_t kCredentialsTemplate[] =
     L"<baseEap:Eap><baseEap:Type>25</baseEap:Type>"
     L"<MsPeap:EapType><MsPeap:RoutingIdentity>%s</MsPeap:RoutingIdentity>"
     L"<baseEap:Eap><baseEap:Type>26</baseEap:Type>"
-    L"<MsChapV2:EapType><MsChapV2:Username>%s</MsChapV2:Username><MsChapV2:Password>%s</MsChapV2:Password></MsChapV2:EapType>"
+    L"<MsChapV2:EapType><MsChapV2:Username>%s</MsChapV2:Username><MsChapV2:Password>%s</MsChapV2:Password>"
+    L"<MsChapV2:LogonDomain></MsChapV2:LogonDomain></MsChapV2:EapType>"
     L"</baseEap:Eap>"
     L"</MsPeap:EapType>"
     L"</baseEap:Eap>"
@@ -134,11 +137,10 @@ std::wstring HexElement(const std::wstring& hex)
     return hex.empty() ? std::wstring() : L"<hex>" + hex + L"</hex>";
 }
 
-std::wstring TrustedRootElements(const ServerValidationSettings* settings)
+std::wstring TrustedRootElements(const ServerChecks& checks)
 {
     std::wstring elements;
-    if (!settings) return elements;
-    for (const std::wstring& thumbprint : settings->trustedRootCAs) {
+    for (const std::wstring& thumbprint : checks.trustedRootCAs) {
         // Only well-formed thumbprints are kept, but escape all the same:
         // nothing from outside reaches the XML unescaped.
         elements += L"<TrustedRootCA>" + XmlEscape(thumbprint) + L"</TrustedRootCA>";
@@ -146,7 +148,29 @@ std::wstring TrustedRootElements(const ServerValidationSettings* settings)
     return elements;
 }
 
+const wchar_t* Flag(bool value) { return value ? L"true" : L"false"; }
+
+std::wstring OrDefault(const std::wstring& value, const wchar_t* fallback)
+{
+    return value.empty() ? std::wstring(fallback) : XmlEscape(value);
+}
+
+bool IsHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
 }  // namespace
+
+ServerChecks ServerChecksFromSettings(const ServerValidationSettings& settings)
+{
+    ServerChecks checks;
+    checks.serverNames = settings.serverNames;
+    checks.trustedRootCAs = settings.trustedRootCAs;
+    checks.acceptServerName = !settings.serverNames.empty();
+    checks.disableUserPrompt = !settings.trustedRootCAs.empty();
+    return checks;
+}
 
 bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity, std::wstring& out)
 {
@@ -154,24 +178,54 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
     const std::wstring hex = HexElement(XmlEscape(values.ssidHex));
     switch (kind) {
     case kProfilePersonal:
-        return Fill(kPersonalTemplate, {name, hex, name, XmlEscape(values.password)}, capacity, out);
+        return Fill(kPersonalTemplate,
+                    {name, hex, name, OrDefault(values.authentication, L"WPA2PSK"),
+                     OrDefault(values.encryption, L"AES"), OrDefault(values.keyType, kKeyTypePassPhrase),
+                     XmlEscape(values.password)},
+                    capacity, out);
     case kProfileEnterprise: {
-        const std::wstring serverNames =
-            values.serverValidation ? XmlEscape(values.serverValidation->serverNames) : std::wstring();
+        ServerChecks checks;
+        if (values.serverChecks) checks = *values.serverChecks;
+        else if (values.serverValidation) checks = ServerChecksFromSettings(*values.serverValidation);
         return Fill(kEnterpriseTemplate,
-                    {name, hex, name, serverNames, TrustedRootElements(values.serverValidation)},
+                    {name, hex, name, OrDefault(values.authentication, L"WPA2"), OrDefault(values.encryption, L"AES"),
+                     Flag(checks.disableUserPrompt), XmlEscape(checks.serverNames), TrustedRootElements(checks),
+                     Flag(checks.acceptServerName)},
                     capacity, out);
     }
     default:
-        return Fill(kOpenTemplate, {name, hex, name}, capacity, out);
+        return Fill(kOpenTemplate,
+                    {name, hex, name, OrDefault(values.authentication, L"open"), OrDefault(values.encryption, L"none")},
+                    capacity, out);
     }
 }
 
-bool FillCredentialsTemplate(const std::wstring& networkName, const std::wstring& account,
+bool FillCredentialsTemplate(const std::wstring& routingIdentity, const std::wstring& account,
                              const std::wstring& password, size_t capacity, std::wstring& out)
 {
     return Fill(kCredentialsTemplate,
-                {XmlEscape(networkName), XmlEscape(account), XmlEscape(password)}, capacity, out);
+                {XmlEscape(routingIdentity), XmlEscape(account), XmlEscape(password)}, capacity, out);
+}
+
+std::wstring RoutingIdentityFor(const std::wstring& account, const std::wstring& networkName)
+{
+    const size_t at = account.rfind(L'@');
+    if (at == std::wstring::npos || at + 1 >= account.size()) return networkName;
+    return L"anonymous@" + account.substr(at + 1);
+}
+
+const wchar_t* KeyTypeForPassword(const std::wstring& password)
+{
+    if (password.size() == 64) {
+        bool hex = true;
+        for (wchar_t c : password) hex = hex && IsHexDigit(c);
+        if (hex) return kKeyTypeNetworkKey;
+    }
+    if (password.size() < 8 || password.size() > 63) return nullptr;
+    for (wchar_t c : password) {
+        if (c < 0x20 || c > 0x7E) return nullptr;
+    }
+    return kKeyTypePassPhrase;
 }
 
 std::wstring ProfileNameFor(const std::wstring& networkName)
@@ -181,6 +235,17 @@ std::wstring ProfileNameFor(const std::wstring& networkName)
         if (c < 0x20) c = static_cast<wchar_t>(0x2400 + c);
     }
     return name;
+}
+
+std::wstring ProfileNameForNetwork(const std::wstring& ansiName, const unsigned char* bytes, uint32_t length)
+{
+    if (bytes && length > 0 && length <= 32) {
+        wchar_t text[32] = {};
+        const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(bytes),
+                                          static_cast<int>(length), text, 32);
+        if (n > 0) return ProfileNameFor(std::wstring(text, static_cast<size_t>(n)));
+    }
+    return ProfileNameFor(ansiName);
 }
 
 std::wstring SsidHexForProfile(const std::wstring& name, const unsigned char* bytes, uint32_t length)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "wlan/ServerValidation.h"
 
@@ -17,12 +18,38 @@ enum : int {
 constexpr size_t kProfileTextChars = 20480;
 constexpr size_t kCredentialsTextChars = 10240;
 
+// How the enterprise profile has Windows check the RADIUS server
+// ("MsPeap connection properties": ServerValidation, PeapExtensions).
+struct ServerChecks {
+    std::wstring serverNames;                  // names separated by ";"
+    std::vector<std::wstring> trustedRootCAs;  // thumbprints
+    bool acceptServerName = false;             // AcceptServerName
+    bool disableUserPrompt = false;            // DisableUserPromptForServerValidation
+};
+
+// The checks the tool's own settings ask for: a server that does not match
+// the names or the roots is refused instead of being offered to the user.
+// With neither setting the profile is exactly as without settings.
+ServerChecks ServerChecksFromSettings(const ServerValidationSettings& settings);
+
+// Key types of the personal template's sharedKey.
+constexpr const wchar_t* kKeyTypePassPhrase = L"passPhrase";
+constexpr const wchar_t* kKeyTypeNetworkKey = L"networkKey";
+
 // What goes into a profile. Texts are taken as they are and escaped here.
 struct ProfileValues {
     std::wstring name;       // network name: profile name and SSID name
     std::wstring ssidHex;    // the SSID's own bytes as hex, or empty for none
     std::wstring password;   // pass phrase of a personal network
     const ServerValidationSettings* serverValidation = nullptr;  // enterprise only
+    // Enterprise only: checks kept from a stored profile; win over
+    // serverValidation when set.
+    const ServerChecks* serverChecks = nullptr;
+    // The authEncryption pair; empty: the template's own (open/none,
+    // WPA2PSK/AES, WPA2/AES).
+    std::wstring authentication;
+    std::wstring encryption;
+    std::wstring keyType;    // personal only; empty: passPhrase
 };
 
 // Fills the template of `kind` (an unknown kind gets the open one) into
@@ -30,9 +57,21 @@ struct ProfileValues {
 // would need more than `capacity` characters.
 bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity, std::wstring& out);
 
-// Fills the PEAP / MS-CHAP v2 user credentials. Same size rule as above.
-bool FillCredentialsTemplate(const std::wstring& networkName, const std::wstring& account,
+// Fills the PEAP / MS-CHAP v2 user credentials: RoutingIdentity, Username,
+// Password and an empty LogonDomain, so that a domain-joined PC does not put
+// its own domain in front of "name@realm". Same size rule as above.
+bool FillCredentialsTemplate(const std::wstring& routingIdentity, const std::wstring& account,
                              const std::wstring& password, size_t capacity, std::wstring& out);
+
+// The outer identity for an account: "anonymous@realm" when the account is
+// "name@realm" with a realm, so a visited site can route the request
+// without learning the user's name; otherwise the network name.
+std::wstring RoutingIdentityFor(const std::wstring& account, const std::wstring& networkName);
+
+// Which key a personal network's password is: a pass phrase of 8 to 63
+// characters U+0020 to U+007E, or exactly 64 hex digits as the network key
+// ("sharedKey (security) element", keyMaterial); null for anything else.
+const wchar_t* KeyTypeForPassword(const std::wstring& password);
 
 // The name under which the profile of a network is stored and connected: the
 // network name itself, except that control characters (U+0000 to U+001F),
@@ -40,6 +79,13 @@ bool FillCredentialsTemplate(const std::wstring& networkName, const std::wstring
 // would come back as a line feed), become their visible symbols U+2400 to
 // U+241F. The network itself is then named by the SSID's hex form.
 std::wstring ProfileNameFor(const std::wstring& networkName);
+
+// The profile name of a network: the name the user sees in the picker (the
+// UTF-8 decoding of its bytes) when they are valid UTF-8, otherwise the ANSI
+// decoding, each made fit by ProfileNameFor. Decoding in the ANSI code page
+// alone stored a Chinese network under a garbled name (1252) or one full of
+// "?" (936), which two networks could share.
+std::wstring ProfileNameForNetwork(const std::wstring& ansiName, const unsigned char* bytes, uint32_t length);
 
 // The hex form the profile's SSID needs, or empty when the name alone names
 // the network. The service reads a name without hex as ASCII, so any SSID

@@ -171,7 +171,10 @@ void CConnectAttempt::SSIDConnection()
     m_interfaceGuid = guid;
     if (StopRequested()) return;
 
-    ConnectionFromTemp();
+    if (WriteProfile() == ProfileStep::Refused) {
+        CloseClient();
+        return;
+    }
     if (StopRequested()) return;
 
     Console(L"WlanConnect...");
@@ -191,7 +194,11 @@ void CConnectAttempt::SSIDConnection()
     }
     WLAN_CONNECTION_PARAMETERS params = {};
     params.wlanConnectionMode = wlan_connection_mode_profile;
-    const std::wstring profileName = ProfileNameFor(m_request.ssid);  // as the profile step stored it
+    // As the profile step stored it; when that step failed before naming
+    // it, the name it would have had.
+    const std::wstring profileName =
+        !m_profileName.empty() ? m_profileName
+                               : ProfileNameForNetwork(m_request.ssid, m_request.ssidBytes, m_request.ssidLength);
     params.strProfile = profileName.c_str();
     params.pDot11Ssid = &dot11;
     params.pDesiredBssidList = nullptr;

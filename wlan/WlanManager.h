@@ -52,6 +52,10 @@ public:
     static std::wstring AuthText(DWORD bssType, DWORD algorithm, BOOL securityEnabled);
 
     // --- profile and credentials ------------------------------------------
+    // What the profile step would refuse, told before any attempt starts,
+    // for the network text of the picker and the password typed.
+    enum LoginCheck { kLoginOk, kLoginUnsupportedNetwork, kLoginBadPassPhrase };
+    LoginCheck CheckLogin(const std::wstring& ssidText, const std::wstring& password) const;
     BOOL ConnectionFromTemp();
     static int GetSsidType(const NetworkEntry& row);
     BOOL SetEapUserData(HANDLE hClient, const std::wstring& ssid);

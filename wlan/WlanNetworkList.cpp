@@ -2,6 +2,7 @@
 // the manager twice (UTF-8 and ANSI readings of the SSID).
 
 #include "wlan/WlanManager.h"
+#include "win/WlanSdkNames.h"
 
 #include <cstring>
 #include <cwchar>
@@ -49,6 +50,12 @@ const wchar_t* CWlanManager::AuthAlgorithmName(DWORD algorithm) {
     case 5: return L"WPA-NONE";
     case 6: return L"WPA2";
     case 7: return L"WPA2PSK";
+    // The WPA3 and OWE algorithms under the names their profiles use
+    // ("authEncryption (security) element").
+    case DOT11_AUTH_ALGO_WPA3: return L"WPA3ENT192";
+    case DOT11_AUTH_ALGO_WPA3_SAE: return L"WPA3SAE";
+    case DOT11_AUTH_ALGO_OWE: return L"OWE";
+    case DOT11_AUTH_ALGO_WPA3_ENT: return L"WPA3ENT";
     default: return L"Unknown algorithm";
     }
 }
@@ -78,10 +85,13 @@ std::wstring CWlanManager::AuthText(DWORD bssType, DWORD algorithm, BOOL securit
         break;
     case 3:
     case 6:
+    case DOT11_AUTH_ALGO_WPA3:
+    case DOT11_AUTH_ALGO_WPA3_ENT:
         text += L"-企业";
         break;
     case 4:
     case 7:
+    case DOT11_AUTH_ALGO_WPA3_SAE:
         text += L"-个人";
         break;
     default:

@@ -102,28 +102,34 @@ TEST_F(TranscriptTest, RefusedRequest)
     EXPECT_EQ(log.substr(at + std::wstring(L"</WLANProfile>连接网络失败-\n").size()), reason);
 }
 
-// The profile step's failures: each is logged, the attempt goes on to the
-// connect request all the same.
+// The profile step's failures: each is logged; a handle that cannot be
+// opened lets the attempt go on to the connect request, while a password no
+// profile can carry or a profile the service refuses ends it with code 16.
 TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
 {
     struct Case {
         const char* name;
         const wchar_t* password;
         DWORD openHandleFault;            // k-th WlanOpenHandle fails with 5, 0 for none
+        DWORD setProfileFault;            // every WlanSetProfile fails with it, 0 for none
         std::vector<Report> reports;      // in order
         std::vector<std::wstring> console;  // lines that must be there
         std::wstring file;                // text the file side must hold
     };
     const Case cases[] = {
-        // A pass phrase the service refuses: three lines, no report; no profile
-        // was stored, so the request names a profile that does not exist.
-        {"pass phrase too short", L"short", 0,
-         {ConnectReport(FALSE, ERROR_NOT_FOUND)},
-         {L"WlanSetProfile 失败码:1206,reason="},
-         L"创建连接失败"},
+        // A pass phrase no profile can carry: nothing is written or requested.
+        {"pass phrase too short", L"short", 0, 0,
+         {ConnectReport(FALSE, 16)},
+         {L"ConnectionFromTemp 无线网络密码格式不正确"},
+         L"无线网络密码格式不正确"},
+        // A profile the service refuses: its reason is logged, no request.
+        {"profile refused", L"correct horse", 0, ERROR_BAD_PROFILE,
+         {ConnectReport(FALSE, 16)},
+         {L"WlanSetProfile 失败码:1206,reason=65537", L"WlanSetProfile 失败:The reason is unknown."},
+         L"创建连接失败The reason is unknown."},
         // The profile step's own client handle (the 4th opened: the list, the
         // state check, the worker's handle, then this one).
-        {"no client handle for the profile", L"correct horse", 4,
+        {"no client handle for the profile", L"correct horse", 4, 0,
          {ConnectReport(FALSE, 3), ConnectReport(FALSE, ERROR_NOT_FOUND)},
          {L"打开wifi失败:5"},
          L"打开wifi失败"},
@@ -133,6 +139,7 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
         m_listener.Clear();
         Load(kScenario);
         if (c.openHandleFault != 0) WlanSimSetFault(L"WlanOpenHandle", ERROR_ACCESS_DENIED, c.openHandleFault);
+        if (c.setProfileFault != 0) WlanSimSetFault(L"WlanSetProfile", c.setProfileFault, 0);
         std::vector<NetworkEntry> rows;
         ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
         ASSERT_TRUE(Manager().Connect(L"anyone", kAdapter, L"home", c.password));
@@ -149,6 +156,9 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
         WlanSimProfileInfo info = {};
         EXPECT_FALSE(WlanSimGetProfileInfo(&kGuid, L"home", &info)) << "a profile was stored";
         EXPECT_EQ(0u, WlanSimOpenHandleCount());
+        if (c.reports.back() == ConnectReport(FALSE, 16)) {
+            EXPECT_EQ(std::string::npos, Journal().find("WlanConnect ")) << "a refusal went on to connect";
+        }
     }
     const std::wstring log = FinishAndReadLog();
     for (const Case& c : cases) EXPECT_NE(std::wstring::npos, log.find(c.file)) << c.name;

@@ -265,9 +265,9 @@ TEST_F(ConnectTest, NonAsciiNetworkNamesConnectByTheirOwnBytes)
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"校园网", L"p"));
     const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
     EXPECT_EQ(expected, WaitForReports(1)) << "code page " << GetACP();
-    const std::wstring profileName = Manager().m_ansiNetworks[0].ssid;
     Manager().StopConnection();
-    const WlanSimProfileInfo info = Profile(profileName.c_str());
+    // Stored under the name the user saw, in every code page.
+    const WlanSimProfileInfo info = Profile(L"校园网");
     ASSERT_EQ(9u, info.ssidLength);
     EXPECT_EQ(0, memcmp("\xE6\xA0\xA1\xE5\x9B\xAD\xE7\xBD\x91", info.ssid, 9));
 }
@@ -285,7 +285,9 @@ TEST_F(ConnectTest, AsciiNetworksGetNoHexInTheirProfile)
 
 TEST_F(ConnectTest, ANameTooLongForAnSsidIsReportedNotCut)
 {
-    // Rows made by hand: no raw bytes, and 11 CJK characters are 33 UTF-8 bytes.
+    // Rows made by hand: no raw bytes, and 11 CJK characters are 33 UTF-8
+    // bytes. Without the bytes the profile cannot name the network: the
+    // service refuses it and nothing is connected under a cut name.
     Load(Scenario(kOpen).c_str());
     NetworkEntry row;
     row.ssid = L"一二三四五六七八九十百";
@@ -293,30 +295,26 @@ TEST_F(ConnectTest, ANameTooLongForAnSsidIsReportedNotCut)
     Manager().m_networks = {row};
     Manager().m_ansiNetworks = {row};
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, row.ssid.c_str(), L"p"));
-    for (int i = 0; i < 500; ++i) {
-        const std::vector<Report> r = Got();
-        if (!r.empty() && r.back() == ConnectReport(FALSE, 87)) break;
-        Sleep(10);
-    }
+    WaitForReports(1);
+    Sleep(300);
     Manager().StopConnection();
-    ASSERT_FALSE(Got().empty());
-    EXPECT_EQ(ConnectReport(FALSE, 87), Got().back());
-    EXPECT_TRUE(ConsoleHas(L"SSIDConnection ssid过长:87"));
+    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, 16)}), Got());
     EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
 }
 
 TEST_F(ConnectTest, AProfileTooLargeForItsBufferFailsLikeARefusedProfile)
 {
-    LoadAndList(Scenario(kPersonal));
-    const std::wstring password(5000, L'&');  // 25000 characters once escaped
-    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"home", password.c_str()));
+    LoadAndList(Scenario(kEnterprise));
+    Manager().m_serverValidation.serverNames.assign(5000, L'&');  // 25000 characters once escaped
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"eduroam", L"s3cret!"));
     WaitForReports(1);
     Manager().StopConnection();
+    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, 16)}), Got());
     EXPECT_TRUE(ConsoleHas(L"WlanSetProfile 失败码:122,reason=4294967295"));
     EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfile "));
+    EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
     const std::wstring log = FinishAndReadLog();
     EXPECT_NE(std::wstring::npos, log.find(L"创建连接失败"));
-    EXPECT_EQ(std::wstring::npos, log.find(password));
 }
 
 TEST_F(ConnectTest, CredentialsTooLargeForTheirBufferReport13)

@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "tests/wlan/wlan_sim_fixture.h"
+#include "wlan/ProfileChoice.h"
+#include "wlan/ProfileTemplates.h"
 
 using namespace wlantest;
 
@@ -98,7 +100,9 @@ TEST(NetworkNames, AuthenticationAlgorithms) {
     } cases[] = {
         {1, L"open"},       {2, L"shared"},  {3, L"WPA"},
         {4, L"WPAPSK"},     {5, L"WPA-NONE"}, {6, L"WPA2"},
-        {7, L"WPA2PSK"},    {0, L"Unknown algorithm"}, {8, L"Unknown algorithm"},
+        {7, L"WPA2PSK"},    {0, L"Unknown algorithm"},
+        // WPA3 and OWE under their profiles' names.
+        {8, L"WPA3ENT192"}, {9, L"WPA3SAE"}, {10, L"OWE"}, {11, L"WPA3ENT"}, {12, L"Unknown algorithm"},
         {0x7FFFFFFF, L"Unknown algorithm"},   {0x80000000, L"Vendor-specific algorithm"},
         {0x80000001, L"Vendor-specific algorithm"}, {0xFFFFFFFF, L"Vendor-specific algorithm"},
     };
@@ -130,6 +134,8 @@ TEST(NetworkNames, AuthTextSuffixOnlyOnInfrastructure) {
         {1, 3, TRUE, L"WPA-企业"},     {1, 6, TRUE, L"WPA2-企业"},   {1, 4, TRUE, L"WPAPSK-个人"},
         {1, 7, TRUE, L"WPA2PSK-个人"}, {1, 5, TRUE, L"WPA-NONE"},    {1, 0, TRUE, L"Unknown algorithm"},
         {1, 0x80000006, TRUE, L"Vendor-specific algorithm"},
+        {1, 8, TRUE, L"WPA3ENT192-企业"}, {1, 11, TRUE, L"WPA3ENT-企业"}, {1, 9, TRUE, L"WPA3SAE-个人"},
+        {1, 10, TRUE, L"OWE"},          {2, 9, TRUE, L"WPA3SAE"},
         {2, 6, TRUE, L"WPA2"},         {2, 7, TRUE, L"WPA2PSK"},     {2, 1, TRUE, L"open"},
         {3, 6, TRUE, L"WPA2"},         {0, 7, TRUE, L"WPA2PSK"},
     };
@@ -510,5 +516,36 @@ TEST_F(ManagerTest, OneDebuggerLinePerNetwork) {
         if (lines[i] != expected[i]) {
             EXPECT_EQ(ansi(expected[i]), ansi(lines[i])) << i;
         }
+    }
+}
+
+TEST(NetworkNames, EachAlgorithmGetsItsProfileOrNone) {
+    struct Case {
+        DWORD bss;
+        DWORD auth;
+        int kind;
+        const wchar_t* authentication;
+        const wchar_t* encryption;
+    } cases[] = {
+        {1, 6, kProfileEnterprise, L"", L""},
+        {1, 7, kProfilePersonal, L"", L""},
+        {1, 1, kProfileOpen, L"", L""},
+        {2, 6, kProfileOpen, L"", L""},
+        {1, 8, kProfileEnterprise, L"WPA3ENT192", L"GCMP256"},
+        {1, 9, kProfilePersonal, L"WPA3SAE", L"AES"},
+        {1, 10, kProfileOpen, L"OWE", L"AES"},
+        {1, 11, kProfileEnterprise, L"WPA3ENT", L"AES"},
+        {1, 0, kProfileUnsupported, L"", L""},
+        {1, 12, kProfileUnsupported, L"", L""},
+        {1, 0x80000001, kProfileUnsupported, L"", L""},
+        {2, 0x80000001, kProfileUnsupported, L"", L""},
+    };
+    for (const Case& c : cases) {
+        NetworkEntry row;
+        row.authText = CWlanManager::AuthText(c.bss, c.auth, TRUE);
+        const ProfileChoice choice = ChooseProfile(row);
+        EXPECT_EQ(c.kind, choice.kind) << c.bss << "/" << c.auth;
+        EXPECT_EQ(c.authentication, choice.authentication) << c.bss << "/" << c.auth;
+        EXPECT_EQ(c.encryption, choice.encryption) << c.bss << "/" << c.auth;
     }
 }

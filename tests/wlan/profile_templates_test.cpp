@@ -95,7 +95,9 @@ TEST(ProfileTemplates, EnterpriseProfileIsPeapMsChapV2InThePublishedNamespaces)
 {
     const std::wstring text = Profile(kProfileEnterprise, L"eduroam");
     EXPECT_EQ(0u, text.find(L"<?xml version=\"1.0\" ?><WLANProfile"));
-    EXPECT_NE(std::wstring::npos, text.find(L"<name xml:space=\"preserve\">eduroam</name>"));
+    // SSID/name carries no attribute: Microsoft's schema declares none there.
+    EXPECT_NE(std::wstring::npos, text.find(L"<SSID><name>eduroam</name></SSID>"));
+    EXPECT_EQ(std::wstring::npos, text.find(L"xml:space"));
     EXPECT_EQ(std::wstring::npos, text.find(L"https:"));
     const auto elements = Parse(text);
 
@@ -193,13 +195,127 @@ TEST(ProfileTemplates, ServerValidationSettingsLandEscapedAfterServerNames)
         L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/EapType/ServerValidation/";
     for (const auto& e : elements)
         if (e.path.rfind(prefix, 0) == 0) children.push_back(e.path.substr(prefix.size()) + L"=" + e.text);
+    // Set checks take effect: the names are matched and a server whose
+    // certificate fails is refused rather than offered to the user.
     const std::vector<std::wstring> expected = {
-        L"DisableUserPromptForServerValidation=false",
+        L"DisableUserPromptForServerValidation=true",
         L"ServerNames=" + sv.serverNames,
         L"TrustedRootCA=" + sv.trustedRootCAs[0],
         L"TrustedRootCA=" + sv.trustedRootCAs[1],
     };
     EXPECT_EQ(expected, children);
+    EXPECT_EQ(L"true", FindElement(elements, L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/"
+                                             L"EapType/PeapExtensions/AcceptServerName")->text);
+}
+
+TEST(ProfileTemplates, EachServerSettingSwitchesOnlyItsOwnFlag)
+{
+    const std::wstring peap = L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/EapType/";
+    const struct {
+        const wchar_t* names;
+        bool root;
+        const wchar_t* prompt;
+        const wchar_t* accept;
+    } cases[] = {
+        {L"", false, L"false", L"false"},
+        {L"radius.example.org", false, L"false", L"true"},
+        {L"", true, L"true", L"false"},
+    };
+    for (const auto& c : cases) {
+        ServerValidationSettings sv;
+        sv.serverNames = c.names;
+        if (c.root) sv.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567"};
+        const auto elements = Parse(Profile(kProfileEnterprise, L"eduroam", L"", &sv));
+        EXPECT_EQ(c.prompt, FindElement(elements, peap + L"ServerValidation/DisableUserPromptForServerValidation")->text);
+        EXPECT_EQ(c.accept, FindElement(elements, peap + L"PeapExtensions/AcceptServerName")->text);
+    }
+    // With neither setting the profile is the one written without settings.
+    ServerValidationSettings none;
+    EXPECT_EQ(Profile(kProfileEnterprise, L"eduroam"), Profile(kProfileEnterprise, L"eduroam", L"", &none));
+}
+
+TEST(ProfileTemplates, KeptChecksOfAStoredProfileWinOverEmptySettings)
+{
+    ServerChecks kept;
+    kept.serverNames = L"nps.example.edu";
+    kept.trustedRootCAs = {L"89ABCDEF0123456789ABCDEF0123456789ABCDEF"};
+    kept.acceptServerName = false;
+    kept.disableUserPrompt = true;
+    ProfileValues values;
+    values.name = L"eduroam";
+    values.serverChecks = &kept;
+    std::wstring text;
+    ASSERT_TRUE(FillProfileTemplate(kProfileEnterprise, values, kProfileTextChars, text));
+    const auto elements = Parse(text);
+    const std::wstring peap = L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/EapType/";
+    EXPECT_EQ(L"nps.example.edu", FindElement(elements, peap + L"ServerValidation/ServerNames")->text);
+    EXPECT_EQ(kept.trustedRootCAs[0], FindElement(elements, peap + L"ServerValidation/TrustedRootCA")->text);
+    EXPECT_EQ(L"true", FindElement(elements, peap + L"ServerValidation/DisableUserPromptForServerValidation")->text);
+    EXPECT_EQ(L"false", FindElement(elements, peap + L"PeapExtensions/AcceptServerName")->text);
+}
+
+TEST(ProfileTemplates, AuthEncryptionPairAndKeyTypeAreTheCallers)
+{
+    ProfileValues values;
+    values.name = L"net";
+    values.password = std::wstring(64, L'a');
+    values.authentication = L"WPA3SAE";
+    values.encryption = L"AES";
+    values.keyType = kKeyTypeNetworkKey;
+    std::wstring text;
+    ASSERT_TRUE(FillProfileTemplate(kProfilePersonal, values, kProfileTextChars, text));
+    auto elements = Parse(text);
+    EXPECT_EQ(L"WPA3SAE", FindElement(elements, L"WLANProfile/MSM/security/authEncryption/authentication")->text);
+    EXPECT_EQ(L"networkKey", FindElement(elements, L"WLANProfile/MSM/security/sharedKey/keyType")->text);
+    values.authentication = L"OWE";
+    ASSERT_TRUE(FillProfileTemplate(kProfileOpen, values, kProfileTextChars, text));
+    elements = Parse(text);
+    EXPECT_EQ(L"OWE", FindElement(elements, L"WLANProfile/MSM/security/authEncryption/authentication")->text);
+    EXPECT_EQ(L"AES", FindElement(elements, L"WLANProfile/MSM/security/authEncryption/encryption")->text);
+}
+
+TEST(ProfileTemplates, PasswordsOfPersonalNetworks)
+{
+    const struct {
+        std::wstring password;
+        const wchar_t* keyType;
+    } cases[] = {
+        {L"1234567", nullptr},
+        {L"12345678", kKeyTypePassPhrase},
+        {std::wstring(63, L'~'), kKeyTypePassPhrase},
+        {std::wstring(64, L'k'), nullptr},
+        {std::wstring(64, L'F'), kKeyTypeNetworkKey},
+        {std::wstring(63, L'0') + L"g", nullptr},
+        {std::wstring(65, L'0'), nullptr},
+        {L"abcdefg\x7F", nullptr},
+        {L"abcdefg\x00E9", nullptr},
+        {L"        ", kKeyTypePassPhrase},
+    };
+    for (const auto& c : cases) {
+        const wchar_t* got = KeyTypeForPassword(c.password);
+        EXPECT_EQ(std::wstring(c.keyType ? c.keyType : L"-"), std::wstring(got ? got : L"-"))
+            << std::string(c.password.begin(), c.password.end());
+    }
+}
+
+TEST(ProfileTemplates, RoutingIdentityCarriesOnlyTheRealm)
+{
+    EXPECT_EQ(L"anonymous@example.edu", RoutingIdentityFor(L"user@example.edu", L"eduroam"));
+    EXPECT_EQ(L"anonymous@b.example", RoutingIdentityFor(L"a@x@b.example", L"eduroam"));
+    EXPECT_EQ(L"eduroam", RoutingIdentityFor(L"user@", L"eduroam"));
+    EXPECT_EQ(L"eduroam", RoutingIdentityFor(L"user", L"eduroam"));
+    EXPECT_EQ(L"anonymous@example.edu", RoutingIdentityFor(L"@example.edu", L"eduroam"));
+}
+
+TEST(ProfileTemplates, ProfileNameIsTheUtf8NameWhenTheBytesAreUtf8)
+{
+    const unsigned char utf8[] = {0xE6, 0xA0, 0xA1, 0xE5, 0x9B, 0xAD};   // 校园 in UTF-8
+    EXPECT_EQ(L"\x6821\x56ED", ProfileNameForNetwork(L"garbled", utf8, 6));
+    const unsigned char gbk[] = {0xCD, 0xF8, 0xC2, 0xE7};                // 网络 in GBK: not UTF-8
+    EXPECT_EQ(L"ansi", ProfileNameForNetwork(L"ansi", gbk, 4));
+    const unsigned char ctl[] = {'a', 0x01};
+    EXPECT_EQ(L"a\x2401", ProfileNameForNetwork(L"x", ctl, 2));
+    EXPECT_EQ(L"plain", ProfileNameForNetwork(L"plain", nullptr, 0));
 }
 
 TEST(ProfileTemplates, CredentialsCarryRoutingIdentityAccountAndPassword)
@@ -222,6 +338,8 @@ TEST(ProfileTemplates, CredentialsCarryRoutingIdentityAccountAndPassword)
         {inner + L"/Type", mp + L"BaseEapUserPropertiesV1", L"26"},
         {inner + L"/EapType/Username", mp + L"MsChapV2UserPropertiesV1", L"user" + kTricky},
         {inner + L"/EapType/Password", mp + L"MsChapV2UserPropertiesV1", L"pw" + kTricky},
+        // Empty, so a domain-joined PC does not put its domain in front.
+        {inner + L"/EapType/LogonDomain", mp + L"MsChapV2UserPropertiesV1", L""},
     };
     const Rows leaves = Leaves(elements);
     ASSERT_EQ(expected.size(), leaves.size());

@@ -1,0 +1,19 @@
+#pragma once
+
+// Which profile a network gets, read from its row in the network list.
+
+#include <string>
+
+#include "wlan/NetworkEntry.h"
+
+// A kind of ProfileTemplates.h plus its authEncryption pair; kind
+// kProfileUnsupported when the tool knows no profile for the network.
+struct ProfileChoice {
+    int kind = 0;
+    std::wstring authentication;   // empty: the template's own
+    std::wstring encryption;
+};
+
+constexpr int kProfileUnsupported = -1;
+
+ProfileChoice ChooseProfile(const NetworkEntry& row);
