@@ -17,8 +17,8 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
         {8, L"身份验证中..."},       {9, L"访问拒绝..."},           {10, L"找不到可用的无线网卡..."},
         {11, L"刷新无线网络失败..."}, {12, L"刷新无线网络失败..."}, {13, L"设置wifi连接属性失败.."},
         {14, L"加载wifi连接属性失败.."}, {15, L"连接ssid超时... "}, {87, L"参数错误.."},
-        {5023, L"请求错误.."},
-        {0, nullptr}, {1, nullptr}, {-1, nullptr}, {-2147483647 - 1, nullptr}, {16, nullptr}, {86, nullptr},
+        {5023, L"请求错误.."},        {16, L"无线配置写入失败..."},
+        {0, nullptr}, {1, nullptr}, {-1, nullptr}, {-2147483647 - 1, nullptr}, {17, nullptr}, {86, nullptr},
         {88, nullptr}, {5022, nullptr}, {5024, nullptr}, {1168, nullptr},
     };
     for (const Case& c : cases) {
@@ -55,4 +55,10 @@ TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheWholeLine)
         EXPECT_EQ(HasDebugSwitch(c.line), c.on) << std::string(c.line, c.line + wcslen(c.line));
     }
     EXPECT_FALSE(HasDebugSwitch(nullptr));
+}
+
+TEST(StatusText, TheProfileStepsOwnMessages)
+{
+    EXPECT_STREQ(UnsupportedNetworkText(), L"不支持该无线网络的认证方式");
+    EXPECT_STREQ(BadPassPhraseText(), L"密码格式不正确：无线网络密码应为8到63个字符，或64位十六进制密钥");
 }
