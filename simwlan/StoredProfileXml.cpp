@@ -1,0 +1,78 @@
+#include "simwlan/StoredProfileXml.h"
+
+#include "simwlan/ScenarioParser.h"
+#include "win/WlanSdkNames.h"
+
+#include <cwchar>
+
+namespace wlansim {
+
+namespace {
+
+// Access rights of "WlanGetProfile" (wlanapi.h of the SDK; MinGW lacks them).
+const DWORD kReadAccess = 0x00020001;      // WLAN_READ_ACCESS
+const DWORD kExecuteAccess = 0x00020021;   // WLAN_EXECUTE_ACCESS
+const DWORD kWriteAccess = 0x00070023;     // WLAN_WRITE_ACCESS
+
+std::wstring HexText(const std::string& bytes)
+{
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+// The SSID goes as hex (and as name when it is printable ASCII), as the
+// service stores it.
+std::wstring BuiltXml(const StoredProfile& p)
+{
+    std::wstring xml = L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
+                       L"<name>" + p.name + L"</name><SSIDConfig><SSID><hex>" + HexText(p.ssid) + L"</hex>";
+    bool ascii = !p.ssid.empty();
+    for (unsigned char c : p.ssid) ascii = ascii && c >= 0x20 && c < 0x7F;
+    if (ascii) xml += L"<name>" + Utf8ToWide(p.ssid) + L"</name>";
+    xml += L"</SSID></SSIDConfig><connectionType>" + p.connectionType + L"</connectionType><MSM><security>"
+           L"<authEncryption><authentication>" + p.authentication + L"</authentication><encryption>" +
+           p.encryption + L"</encryption><useOneX>" + (p.useOneX ? L"true" : L"false") +
+           L"</useOneX></authEncryption>";
+    if (p.hasKey) {
+        xml += L"<sharedKey><keyType>passPhrase</keyType><protected>false</protected><keyMaterial>" + p.key +
+               L"</keyMaterial></sharedKey>";
+    }
+    xml += L"</security></MSM></WLANProfile>";
+    return xml;
+}
+
+// The service's encrypted form stands as an opaque hex blob.
+std::wstring WithKeyEncrypted(std::wstring xml)
+{
+    const std::wstring open = L"<keyMaterial>";
+    size_t from = xml.find(open);
+    size_t to = xml.find(L"</keyMaterial>");
+    if (from == std::wstring::npos || to == std::wstring::npos || to < from) return xml;
+    from += open.size();
+    xml.replace(from, to - from, L"01000000D08C9DDF0115D1118C7A00C04FC297EB");
+    const std::wstring plain = L"<protected>false</protected>";
+    size_t prot = xml.find(plain);
+    if (prot != std::wstring::npos) xml.replace(prot, plain.size(), L"<protected>true</protected>");
+    return xml;
+}
+
+}  // namespace
+
+std::wstring XmlForCaller(const StoredProfile& p)
+{
+    return WithKeyEncrypted(p.xml.empty() ? BuiltXml(p) : p.xml);
+}
+
+DWORD GrantedAccess(const StoredProfile& p)
+{
+    DWORD access = kReadAccess | kExecuteAccess;
+    if (!(p.flags & WLAN_PROFILE_GROUP_POLICY)) access |= kWriteAccess;
+    return access;
+}
+
+}  // namespace wlansim
