@@ -1,0 +1,262 @@
+// Profiles through Orvane.exe against a service as strict as Windows: WPA3
+// and OWE networks, pass phrases checked before anything is written, a
+// refused profile ending the attempt, and never a weaker profile than the
+// one already installed (group policy, an institution's installer, a policy
+// that keeps all-user profiles for administrators).
+
+#include "StorySupport.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
+constexpr wchar_t kUnsupported[] = L"不支持该无线网络的认证方式";
+constexpr wchar_t kBadPassPhrase[] = L"密码格式不正确：无线网络密码应为8到63个字符，或64位十六进制密钥";
+constexpr wchar_t kRefused[] = L"无线配置写入失败...";
+
+const char kAdapter[] =
+    "[interface]\n"
+    "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"
+    "description = Orvane Test Adapter\n"
+    "state = disconnected\n";
+
+const char kEduroam[] =
+    "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+    "accept_user = user@example.edu\naccept_password = Pa55-w0rd!\ntimeline = associating:100, authenticating:100\n";
+
+// An institution's installer profile: checks the server's name and root.
+const char kInstallerXml[] =
+    "<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
+    "<name>eduroam</name><SSIDConfig><SSID><name>eduroam</name></SSID></SSIDConfig>"
+    "<connectionType>ESS</connectionType><connectionMode>auto</connectionMode><MSM><security><authEncryption>"
+    "<authentication>WPA2</authentication><encryption>AES</encryption><useOneX>true</useOneX></authEncryption>"
+    "<OneX xmlns=\"http://www.microsoft.com/networking/OneX/v1\"><authMode>user</authMode><EAPConfig>"
+    "<EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\"><EapMethod>"
+    "<Type xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">25</Type>"
+    "<VendorId xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</VendorId>"
+    "<VendorType xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</VendorType>"
+    "<AuthorId xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</AuthorId></EapMethod>"
+    "<Config><Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\"><Type>25</Type>"
+    "<EapType xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\"><ServerValidation>"
+    "<DisableUserPromptForServerValidation>true</DisableUserPromptForServerValidation>"
+    "<ServerNames>radius.example.edu</ServerNames>"
+    "<TrustedRootCA>0123456789ABCDEF0123456789ABCDEF01234567</TrustedRootCA></ServerValidation>"
+    "<FastReconnect>true</FastReconnect><InnerEapOptional>false</InnerEapOptional>"
+    "<Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\"><Type>26</Type>"
+    "<EapType xmlns=\"http://www.microsoft.com/provisioning/MsChapV2ConnectionPropertiesV1\">"
+    "<UseWinLogonCredentials>false</UseWinLogonCredentials></EapType></Eap>"
+    "<EnableQuarantineChecks>false</EnableQuarantineChecks><RequireCryptoBinding>false</RequireCryptoBinding>"
+    "<PeapExtensions><PerformServerValidation xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">true"
+    "</PerformServerValidation><AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">true"
+    "</AcceptServerName></PeapExtensions></EapType></Eap></Config></EapHostConfig></EAPConfig></OneX></security></MSM>"
+    "</WLANProfile>";
+
+struct Story {
+    std::unique_ptr<Sandbox> box;
+    std::unique_ptr<App> app;
+    HWND dialog = nullptr;
+};
+
+Story Start(const wchar_t* name, const std::string& scenario)
+{
+    Story s;
+    s.box = std::make_unique<Sandbox>(name);
+    EXPECT_TRUE(s.box->Ready());
+    EXPECT_TRUE(s.box->WriteScenario(scenario));
+    s.app = std::make_unique<App>(*s.box);
+    s.dialog = s.app->WaitForDialog();
+    EXPECT_NE(s.dialog, nullptr) << "no login dialog";
+    return s;
+}
+
+// Logs in and returns the text of the first message box, closed again.
+std::wstring Login(Story& s, const std::wstring& network, const std::wstring& account, const std::wstring& password)
+{
+    if (!FillLogin(s.dialog, network, account, password, false)) {
+        ADD_FAILURE() << "cannot fill the login for " << WideToUtf8(network);
+        return L"";
+    }
+    Click(s.dialog, IDOK);
+    const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+    if (box.hwnd == nullptr) {
+        ADD_FAILURE() << "no message after the login";
+        return L"";
+    }
+    EXPECT_TRUE(CloseMessageBox(box.hwnd));
+    return box.text;
+}
+
+void End(Story& s)
+{
+    PressKey(s.dialog, VK_ESCAPE);
+    ExpectCleanEnd(*s.app, *s.box);
+}
+
+bool Has(const std::string& journal, const std::string& text)
+{
+    return journal.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(Profiles, EnterpriseLoginTheStrictServiceAcceptsWithARoutableOuterIdentity)
+{
+    Story s = Start(L"strict-peap", std::string(kAdapter) + kEduroam);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    EXPECT_TRUE(WaitUntil([&] { return Connected(s.dialog); }));
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=0", "name=\"eduroam\"", "auth=WPA2", "onex=1",
+                                                           "servers=\"\" roots=0 accept_server_name=0 no_server_prompt=0",
+                                                           "-> 0 reason=0"}))
+        << journal;
+    // The realm routes the request; the user's name stays inside the tunnel.
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData",
+                               {"Username=\"user@example.edu\"", "RoutingIdentity=\"anonymous@example.edu\"",
+                                "LogonDomain=\"\"", "(matches) -> 0"}))
+        << journal;
+    End(s);
+}
+
+TEST(Profiles, Wpa3NetworksGetFittingProfiles)
+{
+    const std::string scenario =
+        std::string(kAdapter) +
+        "[network]\nssid = Home-SAE\nauth = WPA3_SAE\ncipher = CCMP\nsecurity = yes\n"
+        "accept_passphrase = sae-phrase-42\ntimeline = associating:100, authenticating:100\n"
+        "[network]\nssid = eduroam\nauth = WPA3_ENT\ncipher = CCMP\nsecurity = yes\n"
+        "accept_user = alice\naccept_password = Pa55-w0rd!\ntimeline = associating:100, authenticating:100\n";
+    {
+        SCOPED_TRACE("WPA3-Personal");
+        Story s = Start(L"wpa3-sae", scenario);
+        ASSERT_NE(s.dialog, nullptr);
+        EXPECT_EQ(Login(s, L"Home-SAE", L"me", L"sae-phrase-42"), kSuccess);
+        const std::string journal = s.box->ReadJournal();
+        EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
+                                   {"name=\"Home-SAE\"", "auth=WPA3SAE", "enc=AES", "onex=0", "(matches)", "-> 0"}))
+            << journal;
+        End(s);
+    }
+    {
+        SCOPED_TRACE("WPA3-Enterprise eduroam");
+        Story s = Start(L"wpa3-ent", scenario);
+        ASSERT_NE(s.dialog, nullptr);
+        EXPECT_EQ(Login(s, L"eduroam", L"alice", L"Pa55-w0rd!"), kSuccess);
+        const std::string journal = s.box->ReadJournal();
+        EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"name=\"eduroam\"", "auth=WPA3ENT", "enc=AES", "onex=1", "-> 0"}))
+            << journal;
+        EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData",
+                                   {"Username=\"alice\"", "RoutingIdentity=\"eduroam\"", "(matches) -> 0"}))
+            << journal;
+        End(s);
+    }
+}
+
+TEST(Profiles, RefusedBeforeAnythingIsWritten)
+{
+    const std::string scenario =
+        std::string(kAdapter) +
+        "[network]\nssid = Odd-Net\nauth = 0x80000001\ncipher = CCMP\nsecurity = yes\n"
+        "[network]\nssid = Home-PSK\nauth = WPA2PSK\ncipher = CCMP\nsecurity = yes\n"
+        "accept_passphrase = 0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF\n"
+        "timeline = associating:100, authenticating:100\n";
+    Story s = Start(L"refused-early", scenario);
+    ASSERT_NE(s.dialog, nullptr);
+    const struct {
+        const wchar_t* network;
+        const wchar_t* password;
+        const wchar_t* message;
+    } cases[] = {
+        {L"Odd-Net", L"whatever-1", kUnsupported},
+        {L"Home-PSK", L"1234567", kBadPassPhrase},
+        {L"Home-PSK", L"\x5BC6\x7801\x5BC6\x7801\x5BC6\x7801\x5BC6\x7801", kBadPassPhrase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.network) + " / " + WideToUtf8(c.password));
+        const size_t before = s.box->ReadJournal().size();
+        EXPECT_EQ(Login(s, c.network, L"me", c.password), c.message);
+        // The inputs are back and the service was asked for nothing.
+        EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
+        EXPECT_TRUE(s.app->NoMessageBoxFor(500));
+        const std::string since = JournalSince(*s.box, before);
+        EXPECT_FALSE(Has(since, "WlanSetProfile")) << since;
+        EXPECT_FALSE(Has(since, "WlanConnect")) << since;
+    }
+    // 64 hex digits are the network key itself.
+    EXPECT_EQ(Login(s, L"Home-PSK", L"me", L"0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF"),
+              kSuccess);
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"name=\"Home-PSK\"", "auth=WPA2PSK", "(matches)", "-> 0"}))
+        << journal;
+    End(s);
+    const Sandbox::LogFile log = s.box->ReadLog();
+    EXPECT_NE(log.text.find(L"<keyType>networkKey</keyType>"), std::wstring::npos);
+    EXPECT_EQ(log.text.find(L"0123456789abcdef0123"), std::wstring::npos) << "the key is in log.txt";
+}
+
+TEST(Profiles, ARefusedProfileEndsTheAttemptWithItsOwnMessage)
+{
+    const std::string scenario = std::string(kAdapter) + kEduroam +
+                                 "[fault]\ncall = WlanSetProfile\nerror = 1206\nat = 1\n";
+    Story s = Start(L"refused-profile", scenario);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kRefused);
+    EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
+    EXPECT_TRUE(s.app->NoMessageBoxFor(1500)) << "a further report followed the refusal";
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"-> 1206"})) << journal;
+    EXPECT_FALSE(Has(journal, "WlanSetProfileEapXmlUserData")) << journal;
+    EXPECT_FALSE(Has(journal, "WlanConnect ")) << journal;
+    End(s);
+    const Sandbox::LogFile log = s.box->ReadLog();
+    EXPECT_NE(log.text.find(L"创建连接失败"), std::wstring::npos);
+    EXPECT_NE(log.text.find(L"The reason is unknown."), std::wstring::npos) << "the platform's reason is not logged";
+}
+
+TEST(Profiles, AGroupPolicyEduroamIsUsedAsItIs)
+{
+    const std::string scenario = std::string(kAdapter) + kEduroam +
+                                 "[profile]\nname = eduroam\nssid = eduroam\nauthentication = WPA2\nencryption = AES\n"
+                                 "onex = yes\nscope = group_policy\n";
+    Story s = Start(L"gp-eduroam", scenario);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanGetProfile", {"name=\"eduroam\"", "-> 0 flags=1"})) << journal;
+    EXPECT_FALSE(Has(journal, "WlanSetProfile handle")) << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData", {"profile=\"eduroam\"", "(matches) -> 0"}))
+        << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanConnect", {"profile=\"eduroam\"", "-> 0"})) << journal;
+    End(s);
+}
+
+TEST(Profiles, AnInstallersServerChecksAreKept)
+{
+    const std::string scenario = std::string(kAdapter) + kEduroam + "[profile]\nxml = " + kInstallerXml + "\n";
+    Story s = Start(L"installer-eduroam", scenario);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
+                               {"name=\"eduroam\"", "servers=\"radius.example.edu\" roots=1 accept_server_name=1 "
+                                                    "no_server_prompt=1", "-> 0"}))
+        << journal;
+    End(s);
+}
+
+TEST(Profiles, APerUserProfileWhenAllUserProfilesAreForAdministrators)
+{
+    std::string adapter = kAdapter;
+    adapter += "deny_all_user_profiles = yes\n";
+    Story s = Start(L"per-user", adapter + kEduroam);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=0", "-> 5"})) << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=2", "name=\"eduroam\"", "-> 0"})) << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData", {"profile=\"eduroam\"", "(matches) -> 0"}))
+        << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanConnect", {"profile=\"eduroam\"", "-> 0"})) << journal;
+    End(s);
+}
