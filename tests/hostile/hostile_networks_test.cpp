@@ -113,7 +113,8 @@ TEST_F(HostileTest, FullLengthSsidsLogInWithTheirExactBytes)
             const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
             EXPECT_EQ(expected, Login(rows[0].ssid));
             WlanSimProfileInfo info;
-            ASSERT_TRUE(StoredProfile(kGuid, Manager().m_ansiNetworks[0].ssid, info));
+            // Stored under the name the user saw (the UTF-8 reading).
+            ASSERT_TRUE(StoredProfile(kGuid, rows[0].ssid, info));
             ASSERT_EQ(32u, info.ssidLength);
             EXPECT_EQ(0, std::memcmp(ssid.data(), info.ssid, 32));
         }
@@ -139,7 +140,8 @@ TEST_F(HostileTest, XmlSpecialCharactersTravelEscapedAndArriveUnchanged)
         EXPECT_EQ(0, std::memcmp(ssid.data(), info.ssid, ssid.size()));
         if (std::strcmp(kind, "enterprise") == 0) {
             EXPECT_EQ(std::wstring(kAccount), info.eapUsername);
-            EXPECT_EQ(rows[0].ssid, info.eapRoutingIdentity);
+            // The account's realm, not the network name, routes the request.
+            EXPECT_EQ(L"anonymous@example.org", std::wstring(info.eapRoutingIdentity));
             EXPECT_TRUE(info.eapPasswordMatches);
         }
         if (std::strcmp(kind, "personal") == 0) {

@@ -59,6 +59,7 @@ std::wstring M(DWORD code)
     case 11: return L"刷新无线网络失败...";
     case 13: return L"设置wifi连接属性失败..";
     case 15: return L"连接ssid超时... ";
+    case 16: return L"无线配置写入失败...";
     case 87: return L"参数错误..";
     case 5023: return L"请求错误..";
     default: return L"";
@@ -198,10 +199,14 @@ std::vector<Case> LoginCases()
         c.leakedHandles = 1;
         cases.push_back(c);
     }
-    // No profile stored: no report of its own, and the request for that
-    // profile is refused with 1168, which has no text.
+    // A refused profile ends the attempt with its own message; access denied
+    // to all-user profiles is met with the user's own profile, which works.
     for (DWORD e : ErrorsOf("WlanSetProfile").errors) {
-        cases.push_back(Make("WlanSetProfile", e, 1, {}, {}, End::Idle));
+        if (e == ERROR_ACCESS_DENIED) {
+            cases.push_back(Make("WlanSetProfile", e, 1, {}, {kSuccess}, End::Connected));
+        } else {
+            cases.push_back(Make("WlanSetProfile", e, 1, {}, Shown({M(16)}), End::Idle));
+        }
     }
     // Credentials refused: code 13 at once; the request goes on without them
     // and the link ends down during the watch.

@@ -51,7 +51,7 @@ constexpr DWORD kAttemptBoundMs = 15000;
 // went away between the state check and the GUID lookup).
 bool OwnCode(int code)
 {
-    return code == 2 || code == 3 || code == 6 || code == 10 || code == 11 || code == 13 || code == 15;
+    return code == 2 || code == 3 || code == 6 || code == 10 || code == 11 || code == 13 || code == 15 || code == 16;
 }
 
 struct StoryResult {
@@ -215,6 +215,8 @@ bool Is(const Fault& f, const wchar_t* call) { return std::wstring(f.call) == ca
 bool MustFail(const Fault& f, DWORD nth)
 {
     const bool everyOrOnly = nth == 0 || nth == 1;   // these calls are used once per story
+    // Refused all-user profile: the user's own profile is written instead.
+    if (Is(f, L"WlanSetProfile") && f.error == ERROR_ACCESS_DENIED && nth == 1) return false;
     if (Is(f, L"WlanSetProfile") || Is(f, L"WlanSetProfileEapXmlUserData") || Is(f, L"WlanConnect"))
         return everyOrOnly;
     if (Is(f, L"WlanGetAvailableNetworkList")) return everyOrOnly;
