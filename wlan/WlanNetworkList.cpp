@@ -3,6 +3,7 @@
 
 #include "wlan/WlanManager.h"
 #include "win/WlanSdkNames.h"
+#include "wlan/ProfileTemplates.h"
 
 #include <cstring>
 #include <cwchar>
@@ -200,11 +201,14 @@ BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntr
     }
 
     // A network the service lists both for its stored profile and on its own
-    // keeps only the profile's row.
+    // keeps only the profile's row: the profile named like its ANSI reading,
+    // or the one this tool stores for it (under the UTF-8 name).
     for (const std::wstring& name : profileNames) {
         size_t i = 0;
         while (i < m_ansiNetworks.size()) {
-            if (m_ansiNetworks[i].hasProfile == 0 && m_ansiNetworks[i].ssid == name) {
+            const NetworkEntry& row = m_ansiNetworks[i];
+            if (row.hasProfile == 0 &&
+                (row.ssid == name || ProfileNameForNetwork(row.ssid, row.ssidBytes, row.ssidLength) == name)) {
                 m_ansiNetworks.erase(m_ansiNetworks.begin() + static_cast<std::ptrdiff_t>(i));
                 m_networks.erase(m_networks.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
