@@ -199,6 +199,10 @@ std::vector<Case> LoginCases()
         c.leakedHandles = 1;
         cases.push_back(c);
     }
+    // The stored profile cannot be read: taken as none, the login goes on.
+    for (DWORD e : ErrorsOf("WlanGetProfile").errors) {
+        cases.push_back(Make("WlanGetProfile", e, 1, {}, {kSuccess}, End::Connected));
+    }
     // A refused profile ends the attempt with its own message; access denied
     // to all-user profiles is met with the user's own profile, which works.
     for (DWORD e : ErrorsOf("WlanSetProfile").errors) {
@@ -393,7 +397,8 @@ Outcome RunCaseOnce(const Case& c, const std::wstring& name)
     // The case tests what it says: its fault fired, and a login-time fault
     // only after the login began.
     const std::string fired = "fault " + c.call + " use=" + std::to_string(c.at == 0 ? 1 : c.at) + " ";
-    const bool loginUse = c.at == 3 || c.at == 0 || c.call == "WlanSetProfile" || c.call == "WlanSetProfileEapXmlUserData" ||
+    const bool loginUse = c.at == 3 || c.at == 0 || c.call == "WlanGetProfile" || c.call == "WlanSetProfile" ||
+                          c.call == "WlanSetProfileEapXmlUserData" ||
                           c.call == "WlanConnect" || c.call == "IsNetworkAlive" || c.call == "WlanDisconnect";
     out.Expect(all.find(fired, loginUse ? journalAtLogin : 0) != std::string::npos,
                loginUse ? "the fault did not fire during the login" : "the fault never fired");

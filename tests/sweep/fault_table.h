@@ -15,6 +15,8 @@
 //     ERROR_ACCESS_DENIED 5 under "Changes to API behavior for Wi-Fi access and
 //     location" (location consent, Windows 11 24H2).
 //   WlanGetProfileList function: 87, 6, 8.
+//   WlanGetProfile function: ERROR_ACCESS_DENIED 5, ERROR_INVALID_HANDLE 6, 87,
+//     ERROR_NOT_ENOUGH_MEMORY 8, ERROR_NOT_FOUND 1168, RPC_STATUS.
 //   WlanSetProfile function: ERROR_ACCESS_DENIED 5, ERROR_ALREADY_EXISTS 183,
 //     ERROR_BAD_PROFILE 1206, 87, ERROR_NO_MATCH 1169.
 //   WlanSetProfileEapXmlUserData function: 5, ERROR_BAD_PROFILE 1206, 87, 6,
@@ -59,6 +61,7 @@ inline const std::vector<CallErrors>& DocumentedErrors()
         {L"WlanEnumInterfaces", {87, 6, 8, kRpcUnavailable}, true},
         {L"WlanGetAvailableNetworkList", {87, 6, 8, kPowerStateInvalid, 5, kRpcUnavailable}, true},
         {L"WlanGetProfileList", {87, 6, 8, kRpcUnavailable}, true},
+        {L"WlanGetProfile", {5, 6, 87, 8, 1168, kRpcUnavailable}, false},
         {L"WlanSetProfile", {5, 183, 1206, 87, 1169, kRpcUnavailable}, false},
         {L"WlanSetProfileEapXmlUserData", {5, 1206, 87, 6, 8, 50, 1062, kRpcUnavailable}, false},
         {L"WlanConnect", {87, 6, 5, kRpcUnavailable}, false},
