@@ -52,12 +52,12 @@ std::wstring Result(DWORD r) { return L" -> " + Num(r); }
 const wchar_t* AuthName(DWORD code)
 {
     switch (code) {
-    case 1: return L"open";
-    case 2: return L"shared";
-    case 3: return L"WPA";
-    case 4: return L"WPAPSK";
-    case 6: return L"WPA2";
-    case 7: return L"WPA2PSK";
+    case DOT11_AUTH_ALGO_80211_OPEN: return L"open";
+    case DOT11_AUTH_ALGO_80211_SHARED_KEY: return L"shared";
+    case DOT11_AUTH_ALGO_WPA: return L"WPA";
+    case DOT11_AUTH_ALGO_WPA_PSK: return L"WPAPSK";
+    case DOT11_AUTH_ALGO_RSNA: return L"WPA2";
+    case DOT11_AUTH_ALGO_RSNA_PSK: return L"WPA2PSK";
     default: return L"";
     }
 }
@@ -65,10 +65,11 @@ const wchar_t* AuthName(DWORD code)
 bool CipherFits(DWORD cipher, const std::wstring& encryption)
 {
     switch (cipher) {
-    case 0: return encryption == L"none";
-    case 2: return encryption == L"TKIP";
-    case 4: return encryption == L"AES";
-    case 1: case 5: case 257: return encryption == L"WEP";
+    case DOT11_CIPHER_ALGO_NONE: return encryption == L"none";
+    case DOT11_CIPHER_ALGO_TKIP: return encryption == L"TKIP";
+    case DOT11_CIPHER_ALGO_CCMP: return encryption == L"AES";
+    case DOT11_CIPHER_ALGO_WEP40: case DOT11_CIPHER_ALGO_WEP104: case DOT11_CIPHER_ALGO_WEP:
+        return encryption == L"WEP";
     default: return false;
     }
 }
@@ -606,7 +607,8 @@ void SimService::StartConnection(SimInterface& iface, const StoredProfile& p)
     int index = -1;
     for (size_t k = 0; k < iface.networks.size(); ++k) {
         const SimNetwork& n = iface.networks[k];
-        bool bssFits = (p.connectionType == L"IBSS") ? n.bssType == 2 : n.bssType == 1;
+        bool bssFits = n.bssType == (p.connectionType == L"IBSS" ? dot11_BSS_type_independent
+                                                                 : dot11_BSS_type_infrastructure);
         if (n.ssid == p.ssid && bssFits) { index = static_cast<int>(k); break; }
     }
     c.network = index;
@@ -676,7 +678,8 @@ DWORD SimService::Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION
     auto fail = [&](DWORD r) { Log(head + Result(r)); return r; };
     if (!handle || !guid || !params || reserved) return fail(ERROR_INVALID_PARAMETER);
     DWORD bss = params->dot11BssType;
-    if ((params->dwFlags & ~kConnectFlagsValid) || bss < 1 || bss > 3) return fail(ERROR_INVALID_PARAMETER);
+    if ((params->dwFlags & ~kConnectFlagsValid) || bss < dot11_BSS_type_infrastructure || bss > dot11_BSS_type_any)
+        return fail(ERROR_INVALID_PARAMETER);
     if (params->pDot11Ssid && params->pDot11Ssid->uSSIDLength > 32) return fail(ERROR_INVALID_PARAMETER);
     switch (params->wlanConnectionMode) {
     case wlan_connection_mode_profile:
@@ -776,7 +779,7 @@ bool SimService::SetInterfaceState(const GUID* guid, DWORD state)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     EnsureLoaded();
-    if (!guid || state > 7) return false;
+    if (!guid || state > wlan_interface_state_authenticating) return false;
     SimInterface* iface = FindInterface(guid);
     if (!iface) return false;
     iface->connection = Connection();
