@@ -129,7 +129,7 @@ void CConnectAttempt::SSIDConnection()
     const int state = GetNetStatus();
     if (StopRequested()) return;
     if (state == -1) {
-        Log({L"检测网卡状态错误\n", L"SSIDConnection 检测网卡状态错误" + std::to_wstring(-1)});
+        Log({L"检测网卡状态错误\n", L"SSIDConnection 检测网卡状态错误" + std::to_wstring(state)});
         ReportConnect(FALSE, kStatusStateUnknown);
         return;
     }
@@ -203,8 +203,8 @@ void CConnectAttempt::SSIDConnection()
         Log(ConsoleOnly(L"SSIDConnection 连接网络失败:" + std::wstring(reasonText)));
         Log(ConsoleOnly(L"SSIDConnection 连接网络失败码:" + std::to_wstring(rc)));
         ReportConnect(FALSE, static_cast<int>(rc));
-        // The file lines come after the report, as they always have: the
-        // dialog's message does not wait for them.
+        // The file lines follow the report, so the user's message is not held
+        // up by them.
         Log(FileOnly(L"连接网络失败-\n" + std::wstring(reasonText)));
         CloseClient();
         return;
