@@ -10,7 +10,6 @@
 #include "wlan/ProfileChoice.h"
 #include "wlan/ProfileTemplates.h"
 #include "wlan/WlanManager.h"
-#include "wlan/XmlEscape.h"
 
 CWlanManager::LoginCheck CWlanManager::CheckLogin(const std::wstring& ssidText, const std::wstring& password) const
 {
@@ -101,9 +100,8 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
 {
     const std::wstring& ssid = m_request.ssid;
     if (ssid.empty()) {
-        File(L"找不到所选的ssid");
-        Console(L"ConnectionFromTemp 找不到所选的ssid ");
-        ReportConnect(FALSE, 11);
+        Log({L"找不到所选的ssid", L"ConnectionFromTemp 找不到所选的ssid "});
+        ReportConnect(FALSE, kStatusNetworkNotListed);
         return ProfileStep::Failed;
     }
     const NetworkEntry* row = nullptr;
@@ -114,28 +112,26 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
         }
     }
     if (row == nullptr) {
-        Console(L"找不到对应的ssid,请刷新后再试");
-        ReportConnect(FALSE, 11);
+        Log(ConsoleOnly(L"找不到对应的ssid,请刷新后再试"));
+        ReportConnect(FALSE, kStatusNetworkNotListed);
         return ProfileStep::Failed;
     }
-    ConsoleText(L"准备连接wifi:", row->ssid);
+    Log(ConsoleOnly(L"准备连接wifi:" + row->ssid));
     const ProfileChoice choice = ChooseProfile(*row);
     const int kind = choice.kind;
-    ConsoleSigned(L"ssid类型:", kind);
+    Log(ConsoleOnly(L"ssid类型:" + std::to_wstring(kind)));
 
     // The dialog refuses both cases before an attempt starts; an attempt
     // that gets here all the same writes nothing and does not connect.
     if (kind == kProfileUnsupported) {
-        File(L"不支持该无线网络的认证方式");
-        Console(L"ConnectionFromTemp 不支持的认证方式:" + row->authText);
-        ReportConnect(FALSE, 16);
+        Log({L"不支持该无线网络的认证方式", L"ConnectionFromTemp 不支持的认证方式:" + row->authText});
+        ReportConnect(FALSE, kStatusProfileRefused);
         return ProfileStep::Refused;
     }
     const wchar_t* keyType = kind == kProfilePersonal ? KeyTypeForPassword(m_request.password) : nullptr;
     if (kind == kProfilePersonal && keyType == nullptr) {
-        File(L"无线网络密码格式不正确");
-        Console(L"ConnectionFromTemp 无线网络密码格式不正确");
-        ReportConnect(FALSE, 16);
+        Log({L"无线网络密码格式不正确", L"ConnectionFromTemp 无线网络密码格式不正确"});
+        ReportConnect(FALSE, kStatusProfileRefused);
         return ProfileStep::Refused;
     }
 
@@ -158,9 +154,8 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
     CWlanClientHandle client;
     DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) {
-        File(L"打开wifi失败");
-        ConsoleCode(L"打开wifi失败:", rc);
-        ReportConnect(FALSE, 3);
+        Log({L"打开wifi失败", L"打开wifi失败:" + std::to_wstring(rc)});
+        ReportConnect(FALSE, kStatusClientOpenFailed);
         return ProfileStep::Failed;
     }
     if (StopRequested()) return ProfileStep::Failed;
@@ -172,7 +167,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
     const DWORD getRc = WlanGetProfile(client.Get(), &m_interfaceGuid, m_profileName.c_str(), nullptr,
                                        stored.Receive(), &storedFlags, nullptr);
     if (getRc == ERROR_SUCCESS && (storedFlags & WLAN_PROFILE_GROUP_POLICY)) {
-        Console(L"ConnectionFromTemp 组策略配置,不改写:" + m_profileName);
+        Log(ConsoleOnly(L"ConnectionFromTemp 组策略配置,不改写:" + m_profileName));
         if (kind == kProfileEnterprise && !StopRequested()) SetEapUserData(client.Get(), m_profileName);
         return ProfileStep::Written;
     }
@@ -181,7 +176,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
         !m_request.serverValidation.serverNames.empty() || !m_request.serverValidation.trustedRootCAs.empty();
     if (getRc == ERROR_SUCCESS && stored && kind == kProfileEnterprise && !ownSettings &&
         StoredServerChecks(stored.Get(), kept)) {
-        Console(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + kept.serverNames);
+        Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + kept.serverNames));
         values.serverChecks = &kept;
     }
     stored.Reset();
@@ -190,10 +185,10 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
     DWORD reason = 0xFFFFFFFF;
     if (FillProfileTemplate(kind, values, kProfileTextChars, profile)) {
         ProfileValues maskedValues = values;
-        maskedValues.password = MaskSecret(m_request.password);
+        maskedValues.password = MaskPassword(m_request.password);
         std::wstring masked;
         FillProfileTemplate(kind, maskedValues, SIZE_MAX, masked);
-        File(masked);
+        Log(FileOnly(masked));
         if (StopRequested()) {
             SecureZeroMemory(&profile[0], profile.size() * sizeof(wchar_t));
             return ProfileStep::Failed;
@@ -203,7 +198,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
             // A Wi-Fi policy may let only administrators add profiles for
             // all users ("Native Wifi API Permissions"): this user's own
             // profile serves the login as well.
-            Console(L"WlanSetProfile 无权写入所有用户配置,改写当前用户配置");
+            Log(ConsoleOnly(L"WlanSetProfile 无权写入所有用户配置,改写当前用户配置"));
             reason = 0xFFFFFFFF;
             rc = WlanSetProfile(client.Get(), &m_interfaceGuid, WLAN_PROFILE_USER, profile.c_str(), nullptr, TRUE,
                                 nullptr, &reason);
@@ -218,13 +213,12 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
         wchar_t reasonText[255] = {};
         WlanReasonCodeToString(reason, 255, reasonText, nullptr);
         reasonText[254] = L'\0';
-        File(L"创建连接失败");
-        File(reasonText);
-        ConsoleText(L"WlanSetProfile 失败:", reasonText);
-        Console(L"WlanSetProfile 失败码:" + std::to_wstring(rc) + L",reason=" + std::to_wstring(reason));
+        Log({L"创建连接失败", L"WlanSetProfile 失败:" + std::wstring(reasonText)});
+        Log(FileOnly(reasonText));
+        Log(ConsoleOnly(L"WlanSetProfile 失败码:" + std::to_wstring(rc) + L",reason=" + std::to_wstring(reason)));
         // A refused profile ends the attempt: connecting now would fail
         // with a code that says nothing, or use an older profile of the name.
-        ReportConnect(FALSE, 16);
+        ReportConnect(FALSE, kStatusProfileRefused);
         return ProfileStep::Refused;
     }
     if (kind == kProfileEnterprise && !StopRequested()) SetEapUserData(client.Get(), m_profileName);
@@ -233,7 +227,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
 
 BOOL CConnectAttempt::SetEapUserData(HANDLE hClient, const std::wstring& ssid)
 {
-    ConsoleText(L"设置用户数据ssid:", ssid);
+    Log(ConsoleOnly(L"设置用户数据ssid:" + ssid));
     std::wstring credentials;
     DWORD rc = ERROR_INSUFFICIENT_BUFFER;
     const std::wstring routing = RoutingIdentityFor(m_request.account, ssid);
@@ -247,14 +241,12 @@ BOOL CConnectAttempt::SetEapUserData(HANDLE hClient, const std::wstring& ssid)
         // Bounded by construction: a prefix and one number.
         const std::wstring error =
             L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
-        File(L"设置PEAP用户数据失败");
-        File(error);
-        ConsoleCode(L"WlanSetProfileEapXmlUserData 失败:", rc);
+        Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
         std::wstring masked;
-        FillCredentialsTemplate(routing, m_request.account, MaskSecret(m_request.password), SIZE_MAX,
+        FillCredentialsTemplate(routing, m_request.account, MaskPassword(m_request.password), SIZE_MAX,
                                 masked);
-        ConsoleText(L"WlanSetProfileEapXmlUserData 内容:", masked);
-        ReportConnect(FALSE, 13);
+        Log(ConsoleOnly(L"WlanSetProfileEapXmlUserData 内容:" + masked));
+        ReportConnect(FALSE, kStatusCredentialsNotSet);
     }
     return TRUE;
 }

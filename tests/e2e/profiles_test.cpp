@@ -10,10 +10,10 @@ using namespace e2e;
 
 namespace {
 
-constexpr wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
-constexpr wchar_t kUnsupported[] = L"不支持该无线网络的认证方式";
-constexpr wchar_t kBadPassPhrase[] = L"密码格式不正确：无线网络密码应为8到63个字符，或64位十六进制密钥";
-constexpr wchar_t kRefused[] = L"无线配置写入失败...";
+const std::wstring kSuccess = kSuccessText;
+const std::wstring kUnsupported = kUnsupportedNetworkText;
+const std::wstring kBadPassPhrase = kBadPassPhraseText;
+const std::wstring kRefused = ExpectedStatusText(kStatusProfileRefused);
 
 const char kAdapter[] =
     "[interface]\n"
@@ -166,7 +166,7 @@ TEST(Profiles, RefusedBeforeAnythingIsWritten)
     const struct {
         const wchar_t* network;
         const wchar_t* password;
-        const wchar_t* message;
+        std::wstring message;
     } cases[] = {
         {L"Odd-Net", L"whatever-1", kUnsupported},
         {L"Home-PSK", L"1234567", kBadPassPhrase},

@@ -42,7 +42,7 @@ protected:
 TEST_F(TranscriptTest, PersonalNetworkThatComesUp)
 {
     ConnectAndWait(1);
-    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, 1)}, Reports());
+    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, kStatusSuccess)}, Reports());
 
     const std::vector<std::wstring> console = ConsoleLines();
     // The address line depends on the host's adapters; everything before it is fixed.
@@ -119,18 +119,18 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
     const Case cases[] = {
         // A pass phrase no profile can carry: nothing is written or requested.
         {"pass phrase too short", L"short", 0, 0,
-         {ConnectReport(FALSE, 16)},
+         {ConnectReport(FALSE, kStatusProfileRefused)},
          {L"ConnectionFromTemp 无线网络密码格式不正确"},
          L"无线网络密码格式不正确"},
         // A profile the service refuses: its reason is logged, no request.
         {"profile refused", L"correct horse", 0, ERROR_BAD_PROFILE,
-         {ConnectReport(FALSE, 16)},
+         {ConnectReport(FALSE, kStatusProfileRefused)},
          {L"WlanSetProfile 失败码:1206,reason=65537", L"WlanSetProfile 失败:The reason is unknown."},
          L"创建连接失败The reason is unknown."},
         // The profile step's own client handle (the 4th opened: the list, the
         // state check, the worker's handle, then this one).
         {"no client handle for the profile", L"correct horse", 4, 0,
-         {ConnectReport(FALSE, 3), ConnectReport(FALSE, ERROR_NOT_FOUND)},
+         {ConnectReport(FALSE, kStatusClientOpenFailed), ConnectReport(FALSE, ERROR_NOT_FOUND)},
          {L"打开wifi失败:5"},
          L"打开wifi失败"},
     };
@@ -156,7 +156,7 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
         WlanSimProfileInfo info = {};
         EXPECT_FALSE(WlanSimGetProfileInfo(&kGuid, L"home", &info)) << "a profile was stored";
         EXPECT_EQ(0u, WlanSimOpenHandleCount());
-        if (c.reports.back() == ConnectReport(FALSE, 16)) {
+        if (c.reports.back() == ConnectReport(FALSE, kStatusProfileRefused)) {
             EXPECT_EQ(std::string::npos, Journal().find("WlanConnect ")) << "a refusal went on to connect";
         }
     }
@@ -176,7 +176,7 @@ TEST_F(TranscriptTest, ProfileStepWithoutAListedNetworkReports11)
     EXPECT_FALSE(Manager().ConnectionFromTemp());
     Manager().m_ssid = L"elsewhere";
     EXPECT_FALSE(Manager().ConnectionFromTemp());
-    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, 11), ConnectReport(FALSE, 11)}), Reports());
+    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusNetworkNotListed), ConnectReport(FALSE, kStatusNetworkNotListed)}), Reports());
 
     const std::vector<std::wstring> console = ConsoleLines();
     EXPECT_EQ((std::vector<std::wstring>{L"ConnectionFromTemp 找不到所选的ssid ", L"找不到对应的ssid,请刷新后再试"}),
