@@ -4,6 +4,7 @@
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
 #include "simwlan/WlanSimControl.h"
+#include "win/ModulePath.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -110,9 +111,8 @@ void SimService::EnsureLoaded()
         HMODULE self = nullptr;
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            reinterpret_cast<LPCWSTR>(&SimService::Instance), &self);
-        n = GetModuleFileNameW(self, buf, MAX_PATH * 2);
-        if (n > 0 && n < MAX_PATH * 2) {
-            path = buf;
+        path = ModulePath(self);
+        if (!path.empty()) {
             size_t slash = path.find_last_of(L"\\/");
             path = (slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1)) + L"wlansim.ini";
             if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) path.clear();
