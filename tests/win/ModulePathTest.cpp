@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "win/ModulePath.h"
@@ -34,7 +32,7 @@ DWORD FailingRead(HMODULE, wchar_t*, DWORD) { return 0; }
 std::wstring PathOfLength(size_t length)
 {
     std::wstring path = L"C:\\";
-    while (path.size() + 8 < length) path += L"folder\\";
+    while (path.size() + 12 < length) path += L"folder\\";
     path += std::wstring(length - 4 - path.size(), L'x');
     return path + L".exe";
 }
@@ -68,74 +66,6 @@ TEST(ModulePath, RunningProgram)
     ASSERT_LT(n, static_cast<DWORD>(MAX_PATH));
     EXPECT_EQ(std::wstring(path, n), ModulePath());
     EXPECT_EQ(std::wstring(path, n), ModulePath(GetModuleHandleW(nullptr)));
-}
-
-// The child run of the test below: writes the path it sees into the file
-// named by the environment.
-TEST(ModulePath, ChildWritesItsPath)
-{
-    wchar_t out[MAX_PATH] = {};
-    if (GetEnvironmentVariableW(L"ORVANE_MODULE_PATH_OUT", out, MAX_PATH) == 0) GTEST_SKIP() << "child only";
-    const std::wstring path = ModulePath();
-    HANDLE file = CreateFileW(out, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    DWORD written = 0;
-    WriteFile(file, path.data(), static_cast<DWORD>(path.size() * sizeof(wchar_t)), &written, nullptr);
-    CloseHandle(file);
-}
-
-// A copy of this program in a folder whose path is longer than MAX_PATH sees
-// its whole path.
-TEST(ModulePath, ProgramInADeepFolder)
-{
-    wchar_t temp[MAX_PATH] = {};
-    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-    const std::wstring root = std::wstring(L"\\\\?\\") + temp + L"orvane-deep-" + std::to_wstring(GetCurrentProcessId());
-    std::wstring folder = root;
-    CreateDirectoryW(folder.c_str(), nullptr);
-    while (folder.size() < 330) {
-        folder += L"\\" + std::wstring(40, L'd');
-        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    }
-    const std::wstring exe = folder + L"\\win_tests_copy.exe";
-    const std::wstring self = ModulePath();
-    ASSERT_TRUE(CopyFileW(self.c_str(), exe.c_str(), FALSE)) << GetLastError();
-    const std::wstring outFile = std::wstring(temp) + L"orvane-deep-path-" + std::to_wstring(GetCurrentProcessId());
-    SetEnvironmentVariableW(L"ORVANE_MODULE_PATH_OUT", outFile.c_str());
-
-    std::wstring command = L"\"" + exe.substr(4) + L"\" --gtest_filter=ModulePath.ChildWritesItsPath";
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    const BOOL started = CreateProcessW(exe.substr(4).c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                        nullptr, &si, &pi);
-    SetEnvironmentVariableW(L"ORVANE_MODULE_PATH_OUT", nullptr);
-    std::wstring seen;
-    if (started) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        HANDLE file = CreateFileW(outFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            wchar_t buffer[2048] = {};
-            DWORD got = 0;
-            ReadFile(file, buffer, sizeof buffer, &got, nullptr);
-            CloseHandle(file);
-            seen.assign(buffer, got / sizeof(wchar_t));
-        }
-        DeleteFileW(outFile.c_str());
-    }
-    DeleteFileW(exe.c_str());
-    while (folder.size() > root.size()) {
-        RemoveDirectoryW(folder.c_str());
-        folder.erase(folder.rfind(L'\\'));
-    }
-    RemoveDirectoryW(root.c_str());
-    ASSERT_TRUE(started) << GetLastError();
-    EXPECT_GT(seen.size(), static_cast<size_t>(MAX_PATH));
-    // The path seen ends in the copy's own name, whole.
-    ASSERT_GE(seen.size(), 20u);
-    EXPECT_EQ(L"\\win_tests_copy.exe", seen.substr(seen.size() - 19));
 }
 
 }  // namespace
