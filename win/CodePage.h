@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 namespace codepage_detail {
 
@@ -26,18 +27,22 @@ int ToWide(UINT codePage, DWORD flags, const char* bytes, int length, wchar_t* o
 
 }  // namespace codepage_detail
 
-template <typename Bytes>
-bool WideToCodePage(UINT codePage, const wchar_t* text, size_t length, Bytes& out, DWORD flags = 0)
+namespace codepage_detail {
+
+// Measures, sizes `out` once, converts. `call` is one of the two above with
+// the code page and flags bound.
+template <typename Out, typename In, typename Call>
+bool Convert(Call call, const In* in, size_t length, Out& out)
 {
-    static_assert(sizeof(out[0]) == 1, "a byte container");
+    using Unit = typename std::remove_reference<decltype(out[0])>::type;
     out.clear();
     if (length == 0) return true;
-    if (length > codepage_detail::kMaxUnits) return false;
-    const int wideLength = static_cast<int>(length);
-    int n = codepage_detail::ToBytes(codePage, flags, text, wideLength, nullptr, 0);
+    if (length > kMaxUnits) return false;
+    const int inLength = static_cast<int>(length);
+    int n = call(in, inLength, static_cast<Unit*>(nullptr), 0);
     if (n <= 0) return false;
     out.resize(static_cast<size_t>(n));
-    n = codepage_detail::ToBytes(codePage, flags, text, wideLength, reinterpret_cast<char*>(&out[0]), n);
+    n = call(in, inLength, &out[0], n);
     if (n <= 0) {
         out.clear();
         return false;
@@ -46,24 +51,28 @@ bool WideToCodePage(UINT codePage, const wchar_t* text, size_t length, Bytes& ou
     return true;
 }
 
+}  // namespace codepage_detail
+
+template <typename Bytes>
+bool WideToCodePage(UINT codePage, const wchar_t* text, size_t length, Bytes& out, DWORD flags = 0)
+{
+    static_assert(sizeof(out[0]) == 1, "a byte container");
+    using Unit = typename std::remove_reference<decltype(out[0])>::type;
+    auto call = [=](const wchar_t* in, int n, Unit* to, int capacity) {
+        return codepage_detail::ToBytes(codePage, flags, in, n, reinterpret_cast<char*>(to), capacity);
+    };
+    return codepage_detail::Convert(call, text, length, out);
+}
+
 template <typename Wide>
 bool CodePageToWide(UINT codePage, const char* bytes, size_t length, Wide& out, DWORD flags = 0)
 {
     static_assert(sizeof(out[0]) == sizeof(wchar_t), "a UTF-16 container");
-    out.clear();
-    if (length == 0) return true;
-    if (length > codepage_detail::kMaxUnits) return false;
-    const int byteLength = static_cast<int>(length);
-    int n = codepage_detail::ToWide(codePage, flags, bytes, byteLength, nullptr, 0);
-    if (n <= 0) return false;
-    out.resize(static_cast<size_t>(n));
-    n = codepage_detail::ToWide(codePage, flags, bytes, byteLength, reinterpret_cast<wchar_t*>(&out[0]), n);
-    if (n <= 0) {
-        out.clear();
-        return false;
-    }
-    out.resize(static_cast<size_t>(n));
-    return true;
+    using Unit = typename std::remove_reference<decltype(out[0])>::type;
+    auto call = [=](const char* in, int n, Unit* to, int capacity) {
+        return codepage_detail::ToWide(codePage, flags, in, n, reinterpret_cast<wchar_t*>(to), capacity);
+    };
+    return codepage_detail::Convert(call, bytes, length, out);
 }
 
 // The same for whole strings; empty when the conversion fails.
