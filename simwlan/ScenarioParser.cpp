@@ -1,6 +1,7 @@
 #include "simwlan/ScenarioParser.h"
 
 #include "simwlan/WlanSimControl.h"
+#include "win/ScopedOwner.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -394,6 +395,27 @@ bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error)
         pos = nl + 1;
     }
     if (!p.Finish(error)) { out = Scenario(); return false; }
+    return true;
+}
+
+bool ReadScenarioFile(const std::wstring& path, Scenario& out, std::wstring& error)
+{
+    out = Scenario();
+    CWin32Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.IsValid()) {
+        error = path + L": cannot read the file";
+        return false;
+    }
+    std::string text;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+    file.Reset();
+    std::wstring why;
+    if (!ParseScenario(text, out, why)) {
+        error = path + L": " + why;
+        return false;
+    }
     return true;
 }
 
