@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ std::string MakeInput(std::mt19937_64& random)
 {
     const std::wstring text = RandomSection(random);
     std::string bytes;
-    if (Pick(random, 2) == 0) {
+    const bool ansi = Pick(random, 2) == 0;
+    if (ansi) {
         bytes = ThreadAnsiBytes(text);
     } else {
         bytes.assign("\xFF\xFE", 2);
@@ -72,16 +74,28 @@ std::string MakeInput(std::mt19937_64& random)
     }
     if (Pick(random, 6) == 0 && !bytes.empty()) {  // a cut or a stray byte
         size_t at = Pick(random, bytes.size());
-        if (Pick(random, 2) == 0) bytes.resize(at);
+        // A UTF-16 file is cut between units: Wine takes the byte after the
+        // end of an odd-length one as the high half of its last unit, so even
+        // two separate reads of it disagree (seen: '"' then U+0122, U+4E22).
+        if (Pick(random, 2) == 0) bytes.resize(ansi ? at : at & ~static_cast<size_t>(1));
         else bytes[at] = static_cast<char>(random() & 0xFF);
     }
     return bytes;
 }
 
+// Printable ASCII as it is, every other unit as \uXXXX.
 std::string Narrow(const std::wstring& text)
 {
     std::string out;
-    for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    char unit[8];
+    for (wchar_t c : text) {
+        if (c >= 0x20 && c < 0x7F && c != L'\\') {
+            out += static_cast<char>(c);
+        } else {
+            std::snprintf(unit, sizeof unit, "\\u%04X", static_cast<unsigned>(c));
+            out += unit;
+        }
+    }
     return out;
 }
 
