@@ -181,7 +181,7 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
         return Fill(kPersonalTemplate,
                     {name, hex, name, OrDefault(values.authentication, L"WPA2PSK"),
                      OrDefault(values.encryption, L"AES"), OrDefault(values.keyType, kKeyTypePassPhrase),
-                     XmlEscape(values.password)},
+                     XmlEscape(values.password.str())},
                     capacity, out);
     case kProfileEnterprise: {
         ServerChecks checks;

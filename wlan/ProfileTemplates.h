@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "wlan/ServerValidation.h"
+#include "win/Secret.h"
 
 // Kinds of profile the tool writes, chosen from a network's security text.
 enum : int {
@@ -40,7 +41,7 @@ constexpr const wchar_t* kKeyTypeNetworkKey = L"networkKey";
 struct ProfileValues {
     std::wstring name;       // network name: profile name and SSID name
     std::wstring ssidHex;    // the SSID's own bytes as hex, or empty for none
-    std::wstring password;   // pass phrase of a personal network
+    CSecretString password;  // pass phrase of a personal network
     const ServerValidationSettings* serverValidation = nullptr;  // enterprise only
     // Enterprise only: checks kept from a stored profile; win over
     // serverValidation when set.

@@ -128,7 +128,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
         ReportConnect(FALSE, kStatusProfileRefused);
         return ProfileStep::Refused;
     }
-    const wchar_t* keyType = kind == kProfilePersonal ? KeyTypeForPassword(m_request.password) : nullptr;
+    const wchar_t* keyType = kind == kProfilePersonal ? KeyTypeForPassword(m_request.password.str()) : nullptr;
     if (kind == kProfilePersonal && keyType == nullptr) {
         Log({L"无线网络密码格式不正确", L"ConnectionFromTemp 无线网络密码格式不正确"});
         ReportConnect(FALSE, kStatusProfileRefused);
@@ -146,7 +146,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
     values.name = m_profileName;
     values.ssidHex = SsidHexForProfile(m_profileName, bytes, length);
     values.serverValidation = &m_request.serverValidation;
-    values.password = m_request.password;
+    values.password = m_request.password.Copy();
     values.authentication = choice.authentication;
     values.encryption = choice.encryption;
     if (keyType != nullptr) values.keyType = keyType;
@@ -181,18 +181,14 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
     }
     stored.Reset();
 
-    std::wstring profile;
+    CSecretString profile;
     DWORD reason = 0xFFFFFFFF;
-    if (FillProfileTemplate(kind, values, kProfileTextChars, profile)) {
-        ProfileValues maskedValues = values;
-        maskedValues.password = MaskPassword(m_request.password);
+    if (FillProfileTemplate(kind, values, kProfileTextChars, profile.Buffer())) {
+        values.password = MaskPassword(m_request.password.str());
         std::wstring masked;
-        FillProfileTemplate(kind, maskedValues, SIZE_MAX, masked);
+        FillProfileTemplate(kind, values, SIZE_MAX, masked);
         Log(FileOnly(masked));
-        if (StopRequested()) {
-            SecureZeroMemory(&profile[0], profile.size() * sizeof(wchar_t));
-            return ProfileStep::Failed;
-        }
+        if (StopRequested()) return ProfileStep::Failed;
         rc = WlanSetProfile(client.Get(), &m_interfaceGuid, 0, profile.c_str(), nullptr, TRUE, nullptr, &reason);
         if (rc == ERROR_ACCESS_DENIED && !StopRequested()) {
             // A Wi-Fi policy may let only administrators add profiles for
@@ -208,7 +204,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
         // the way a profile the service refused does.
         rc = ERROR_INSUFFICIENT_BUFFER;
     }
-    if (!profile.empty()) SecureZeroMemory(&profile[0], profile.size() * sizeof(wchar_t));
+    profile.clear();
     if (rc != ERROR_SUCCESS) {
         wchar_t reasonText[255] = {};
         WlanReasonCodeToString(reason, 255, reasonText, nullptr);
@@ -228,22 +224,22 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
 BOOL CConnectAttempt::SetEapUserData(HANDLE hClient, const std::wstring& ssid)
 {
     Log(ConsoleOnly(L"设置用户数据ssid:" + ssid));
-    std::wstring credentials;
+    CSecretString credentials;
     DWORD rc = ERROR_INSUFFICIENT_BUFFER;
     const std::wstring routing = RoutingIdentityFor(m_request.account, ssid);
-    if (FillCredentialsTemplate(routing, m_request.account, m_request.password, kCredentialsTextChars,
-                                credentials)) {
+    if (FillCredentialsTemplate(routing, m_request.account, m_request.password.str(), kCredentialsTextChars,
+                                credentials.Buffer())) {
         rc = WlanSetProfileEapXmlUserData(hClient, &m_interfaceGuid, ssid.c_str(), 0,
                                           credentials.c_str(), nullptr);
     }
-    SecureZeroMemory(&credentials[0], credentials.size() * sizeof(wchar_t));
+    credentials.clear();
     if (rc != ERROR_SUCCESS) {
         // Bounded by construction: a prefix and one number.
         const std::wstring error =
             L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
         Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
         std::wstring masked;
-        FillCredentialsTemplate(routing, m_request.account, MaskPassword(m_request.password), SIZE_MAX,
+        FillCredentialsTemplate(routing, m_request.account, MaskPassword(m_request.password.str()), SIZE_MAX,
                                 masked);
         Log(ConsoleOnly(L"WlanSetProfileEapXmlUserData 内容:" + masked));
         ReportConnect(FALSE, kStatusCredentialsNotSet);
