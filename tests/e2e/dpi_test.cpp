@@ -269,7 +269,9 @@ TEST(Dpi, TheDialogKeepsItsLayoutAt96_144And192Dpi)
         const Layout l = MeasureAt(dpi, &icon);
         ASSERT_TRUE(l.ok) << "no layout at " << dpi << " DPI";
         // The tool works at the real DPI (it is DPI-aware), not at 96 DPI
-        // stretched by the system.
+        // stretched by the system. (Wine 8 gives every program the prefix's
+        // DPI and reports it per-monitor aware; there the manifest itself is
+        // checked by the resource tests.)
         EXPECT_EQ(l.dpi, static_cast<int>(dpi));
         EXPECT_NE(l.awareness, 0) << "the tool runs DPI-unaware";
         // The tray icon is loaded at the system's small-icon size of this DPI.

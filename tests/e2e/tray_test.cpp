@@ -59,13 +59,24 @@ bool Hidden(HWND dialog)
     return !::IsWindowVisible(dialog);
 }
 
+// The tool and its recorder, with the dialog past its first idle moment
+// (the modal loop shows a dialog then, which would undo an early hide).
+Session StartWatched(const std::wstring& name)
+{
+    Session s = StartTool(name, L"basic.ini");
+    if (s.dialog != nullptr) {
+        EXPECT_TRUE(s.app->WatchTrayCalls());
+        ::Sleep(500);
+    }
+    return s;
+}
+
 }  // namespace
 
 TEST(Tray, TaskbarCreatedAddsTheIconAgainAtTheSmallIconSize)
 {
-    Session s = StartTool(L"traycreated", L"basic.ini");
+    Session s = StartWatched(L"traycreated");
     ASSERT_NE(s.dialog, nullptr);
-    ASSERT_TRUE(s.app->WatchTrayCalls());
     const std::string smallIcon =
         std::to_string(::GetSystemMetrics(SM_CXSMICON)) + "x" + std::to_string(::GetSystemMetrics(SM_CYSMICON));
 
@@ -93,18 +104,20 @@ TEST(Tray, TaskbarCreatedAddsTheIconAgainAtTheSmallIconSize)
     TrayNotify(s.dialog, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(s.dialog) != FALSE; }));
     CloseWithEscape(s);
+    // Wine's shell has dropped the icon with the window by then and answers
+    // 0; Windows keeps it until this call.
     calls = s.app->TrayCalls();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().substr(0, 15), "DELETE 1 id=128") << "the icon is removed at the end";
+    EXPECT_EQ(calls.back().substr(0, 7), "DELETE ") << "the icon is removed at the end";
+    EXPECT_NE(calls.back().find(" id=128 "), std::string::npos);
 }
 
 TEST(Tray, TaskbarCreatedWhileTheShellStillHasTheIconChangesNothing)
 {
     // Any program may send the message; the shell then refuses a second add
     // of the same icon, which is no reason to show a hidden dialog.
-    Session s = StartTool(L"trayresent", L"basic.ini");
+    Session s = StartWatched(L"trayresent");
     ASSERT_NE(s.dialog, nullptr);
-    ASSERT_TRUE(s.app->WatchTrayCalls());
     TrayNotify(s.dialog, WM_LBUTTONDBLCLK);
     ASSERT_TRUE(WaitUntil([&] { return Hidden(s.dialog); }));
     ASSERT_TRUE(ShellHasIcon(s.dialog));
@@ -123,9 +136,8 @@ TEST(Tray, TaskbarCreatedWhileTheShellStillHasTheIconChangesNothing)
 
 TEST(Tray, HiddenDialogWhoseIconCannotComeBackIsShown)
 {
-    Session s = StartTool(L"traylost", L"basic.ini");
+    Session s = StartWatched(L"traylost");
     ASSERT_NE(s.dialog, nullptr);
-    ASSERT_TRUE(s.app->WatchTrayCalls());
     ASSERT_TRUE(s.box->WriteBytes(L"trayprobe-refuse-add", ""));
 
     // Shown: it stays as it is, and no message box comes up.
