@@ -21,14 +21,13 @@ bool COrvaneDlg::AddTrayIcon()
     // drawn from the matching image instead of a stretched 16 px one. Loaded
     // for every add, since Explorer restarts after a change of scaling too.
     HICON trayIcon = nullptr;
-    if (SUCCEEDED(::LoadIconMetric(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME), LIM_SMALL,
-                                   &trayIcon))) {
+    if (SUCCEEDED(
+            ::LoadIconMetric(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME), LIM_SMALL, &trayIcon))) {
         m_trayIcon.Reset(trayIcon);
     }
 
     // The structure's size up to and including guidItem (no balloon icon).
-    static_assert(offsetof(NOTIFYICONDATAW, hBalloonIcon) ==
-                      offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID),
+    static_assert(offsetof(NOTIFYICONDATAW, hBalloonIcon) == offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID),
                   "guidItem is the last field before hBalloonIcon");
     m_nid = NOTIFYICONDATAW{};
     m_nid.cbSize = static_cast<DWORD>(offsetof(NOTIFYICONDATAW, hBalloonIcon));

@@ -35,9 +35,10 @@ public:
         DWORD size = sizeof(m_original);
         DWORD type = 0;
         m_hadValue = ::RegQueryValueExW(m_key, L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&m_original),
-                                        &size) == ERROR_SUCCESS && type == REG_DWORD;
-        m_set = ::RegSetValueExW(m_key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
-                                 sizeof(dpi)) == ERROR_SUCCESS;
+                                        &size) == ERROR_SUCCESS &&
+                     type == REG_DWORD;
+        m_set = ::RegSetValueExW(m_key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi)) ==
+                ERROR_SUCCESS;
     }
     ~DpiSetting()
     {
@@ -120,7 +121,13 @@ Layout ParseLayout(const std::vector<std::string>& lines)
 struct TemplateRect {
     int id;
     int x, y, cx, cy;
-    enum Kind { kStatic, kButton, kCheck, kCombo, kEdit } kind;
+    enum Kind {
+        kStatic,
+        kButton,
+        kCheck,
+        kCombo,
+        kEdit
+    } kind;
 };
 const TemplateRect kTemplate[] = {
     {IDC_COMBO_WIFI, 94, 19, 149, 0, TemplateRect::kCombo},
@@ -138,8 +145,14 @@ const TemplateRect kTemplate[] = {
     {-1, 0, 128, 294, 8, TemplateRect::kStatic},
 };
 
-int MapX(const Layout& l, int dlu) { return MulDiv(dlu, l.unitsX, 400); }
-int MapY(const Layout& l, int dlu) { return MulDiv(dlu, l.unitsY, 800); }
+int MapX(const Layout& l, int dlu)
+{
+    return MulDiv(dlu, l.unitsX, 400);
+}
+int MapY(const Layout& l, int dlu)
+{
+    return MulDiv(dlu, l.unitsY, 800);
+}
 
 bool Overlap(const RECT& a, const RECT& b)
 {

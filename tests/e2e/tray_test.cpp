@@ -47,8 +47,8 @@ std::vector<std::string> CallsUntil(const App& app, size_t from, const std::stri
     std::vector<std::string> calls;
     WaitUntil([&] {
         calls = app.TrayCalls();
-        return calls.size() > from &&
-               std::any_of(calls.begin() + from, calls.end(), [&](const std::string& c) { return c.rfind(last, 0) == 0; });
+        return calls.size() > from && std::any_of(calls.begin() + from, calls.end(),
+                                                  [&](const std::string& c) { return c.rfind(last, 0) == 0; });
     });
     return calls.size() > from ? std::vector<std::string>(calls.begin() + from, calls.end())
                                : std::vector<std::string>{};

@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include "tests/common/DialogTexts.h"
+
 namespace {
 
 HMODULE g_self = nullptr;
@@ -27,8 +29,7 @@ BOOL CALLBACK FindLoginDialog(HWND hwnd, LPARAM param)
     wchar_t caption[64] = {};
     ::GetClassNameW(hwnd, cls, 16);
     ::GetWindowTextW(hwnd, caption, 64);
-    if (pid == ::GetCurrentProcessId() && lstrcmpW(cls, L"#32770") == 0 &&
-        lstrcmpW(caption, L"Pemrose无线登录助手") == 0) {
+    if (pid == ::GetCurrentProcessId() && lstrcmpW(cls, L"#32770") == 0 && lstrcmpW(caption, kLoginCaption) == 0) {
         *reinterpret_cast<HWND*>(param) = hwnd;
         return FALSE;
     }

@@ -80,12 +80,14 @@ BOOL WINAPI RecordingNotifyIcon(DWORD message, PNOTIFYICONDATAW data)
         result = g_realNotifyIcon(message, data);
     }
     const DWORD lastError = ::GetLastError();
-    const char* name = message == NIM_ADD ? "ADD" : message == NIM_MODIFY ? "MODIFY"
-                     : message == NIM_DELETE ? "DELETE" : "other";
+    const char* name = message == NIM_ADD      ? "ADD"
+                       : message == NIM_MODIFY ? "MODIFY"
+                       : message == NIM_DELETE ? "DELETE"
+                                               : "other";
     const bool hasIcon = data != nullptr && (data->uFlags & NIF_ICON) != 0;
-    AppendLine(std::string(name) + " " + (result ? "1" : "0") + " id=" +
-               std::to_string(data != nullptr ? data->uID : 0) + " icon=" +
-               (hasIcon ? IconSize(data->hIcon) : std::string("0x0")));
+    AppendLine(std::string(name) + " " + (result ? "1" : "0") +
+               " id=" + std::to_string(data != nullptr ? data->uID : 0) +
+               " icon=" + (hasIcon ? IconSize(data->hIcon) : std::string("0x0")));
     ::SetLastError(lastError);
     return result;
 }
