@@ -153,7 +153,7 @@ AccountRecord CAccountConfig::GetAccount(const std::wstring& name) const
     std::lock_guard<std::mutex> hold(m_lock);
     ReadRecord(name);
     auto it = m_accounts.find(name);
-    return it == m_accounts.end() ? AccountRecord() : it->second;
+    return it == m_accounts.end() ? AccountRecord() : it->second.Copy();
 }
 
 void CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
@@ -194,12 +194,8 @@ void CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
         }
     }
     if (writable) WriteAccountSettings(stored, record);
-    if (!known) {
-        m_accounts.emplace(name, std::move(record));
-    } else if (!record.password.empty()) {
-        // A known name keeps its record in memory; this copy goes.
-        SecureZeroMemory(&record.password[0], record.password.size() * sizeof(wchar_t));
-    }
+    // A known name keeps its record in memory; this copy goes, wiped.
+    if (!known) m_accounts.emplace(name, std::move(record));
 }
 
 void CAccountConfig::AppendNameKey(const std::wstring& storedName)
@@ -221,7 +217,7 @@ void CAccountConfig::AppendNameKey(const std::wstring& storedName)
 
 void CAccountConfig::WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const
 {
-    std::wstring value = record.savePassword == 1 ? EncodePassword(record.password) : std::wstring();
+    std::wstring value = record.savePassword == 1 ? EncodePassword(record.password.str()) : std::wstring();
     WriteProfileText(section, kPasswordKey, value, m_configPath);
     WriteProfileText(section, kAutoKey, record.autoLogin == 1 ? L"1" : L"0", m_configPath);
 }
