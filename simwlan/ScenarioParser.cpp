@@ -294,6 +294,7 @@ private:
         if (k == "description") { i.description = Utf8ToWide(v); return i.description.size() < 256; }
         if (k == "state") { bool ok = ParseState(v, i.state); i.lastReportedState = i.state; return ok; }
         if (k == "vanish_after_enum") return ParseNumber(v, i.vanishAfterEnum);
+        if (k == "disconnect_delay") return ParseNumber(v, i.disconnectDelayMs);
         return false;
     }
 
@@ -330,6 +331,8 @@ private:
         }
         if (k == "drop_after") return ParseNumber(v, n.dropAfterMs);
         if (k == "alive") return ParseBool(v, n.alive);
+        if (k == "radio_off_after") return ParseNumber(v, n.radioOffAfterMs);
+        if (k == "fail_reason") return ParseNumber(v, n.failReason);
         return false;
     }
 
@@ -347,6 +350,7 @@ private:
         if (k == "key") { p.key = Utf8ToWide(v); p.hasKey = true; return true; }
         if (k == "eap_user") { p.eapUsername = Utf8ToWide(v); p.hasEapUserData = true; return true; }
         if (k == "eap_password") { p.eapPassword = Utf8ToWide(v); p.hasEapUserData = true; return true; }
+        if (k == "auto_connect") return ParseBool(v, p.autoConnect);
         return false;
     }
 

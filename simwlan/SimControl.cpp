@@ -2,6 +2,7 @@
 #include "simwlan/WlanSimControl.h"
 
 #include "simwlan/ScenarioParser.h"
+#include "simwlan/Notifications.h"
 #include "simwlan/SimService.h"
 
 #include <cwchar>
@@ -155,6 +156,11 @@ DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName
         return CopyOut(std::wstring(), buffer, chars);
     }
     return CopyOut(p.xml, buffer, chars);
+}
+
+DWORD WlanSimCallbackViolationCount(void)
+{
+    return wlansim::NotificationHub::Instance().CallbackViolations();
 }
 
 BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick)

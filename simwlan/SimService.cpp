@@ -1,5 +1,6 @@
 #include "simwlan/SimService.h"
 
+#include "simwlan/Notifications.h"
 #include "simwlan/ProfileValidator.h"
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
@@ -19,6 +20,7 @@ const DWORD kConnectFlagsValid = 0xF;
 const DWORD kEapAllUsers = 0x1;
 const DWORD kFlagConnected = 0x1;                // WLAN_AVAILABLE_NETWORK_CONNECTED
 const DWORD kFlagHasProfile = 0x2;               // WLAN_AVAILABLE_NETWORK_HAS_PROFILE
+const DWORD kLeaveMs = 50;                       // disconnecting from an earlier connection
 
 std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
 
@@ -153,6 +155,7 @@ bool SimService::Load(const Scenario& scenario, const std::wstring& origin)
     m_freeErrors = 0;
     m_uses.clear();
     m_journal.ClearText();
+    NotificationHub::Instance().Forget();
     Log(L"scenario " + origin + L" interfaces=" + Num(static_cast<DWORD>(m_scenario.interfaces.size())));
     return true;
 }
@@ -262,6 +265,7 @@ DWORD SimService::CurrentState(const SimInterface& iface, DWORD now) const
     const Connection& c = iface.connection;
     if (!c.active) return iface.state;
     DWORD elapsed = now - c.startTick;
+    if (c.radioOffMs && elapsed >= c.radioOffMs) return wlan_interface_state_not_ready;
     DWORD at = 0;
     for (const TimelineStep& s : c.steps) {
         at += s.durationMs;
@@ -274,17 +278,25 @@ DWORD SimService::CurrentState(const SimInterface& iface, DWORD now) const
 
 void SimService::RefreshInterface(SimInterface& iface, DWORD now)
 {
+    AnnounceEvents(iface, now);
     DWORD state = CurrentState(iface, now);
     if (state == iface.lastReportedState) return;
     Connection& c = iface.connection;
     std::wstring line = L"state " + GuidText(iface.guid) + L" " + StateName(iface.lastReportedState) + L" -> " +
                         StateName(state);
-    if (c.active && state == wlan_interface_state_disconnected) {
-        line += c.succeeds ? L" (dropped)" : L" reason=" + Num(c.failReason);
+    bool fallback = false;
+    if (c.active && state == wlan_interface_state_not_ready) {
+        line += L" (radio off)";
         c.active = false;
         iface.state = state;
         for (SimNetwork& n : iface.networks) n.connected = false;
-    } else if (c.active && state == wlan_interface_state_connected && c.network >= 0) {
+    } else if (c.active && state == wlan_interface_state_disconnected) {
+        line += c.succeeds ? L" (dropped)" : L" reason=" + Num(c.failReason);
+        fallback = !c.succeeds;
+        c.active = false;
+        iface.state = state;
+        for (SimNetwork& n : iface.networks) n.connected = false;
+    } else if (c.active && state == wlan_interface_state_connected && c.network >= 0 && !InLeadSteps(c, now)) {
         iface.networks[static_cast<size_t>(c.network)].connected = true;
         if (!c.dropAfterMs) {
             c.active = false;
@@ -293,6 +305,12 @@ void SimService::RefreshInterface(SimInterface& iface, DWORD now)
     }
     iface.lastReportedState = state;
     Log(line);
+    if (fallback) {
+        DWORD end = c.startTick;
+        for (const TimelineStep& s : c.steps) end += s.durationMs;
+        StartFallback(iface, end);
+        if (iface.connection.active) RefreshInterface(iface, now);
+    }
 }
 
 void SimService::Refresh(DWORD now)
@@ -326,14 +344,20 @@ DWORD SimService::OpenHandle(DWORD version, PVOID reserved, PDWORD negotiated, P
 
 DWORD SimService::CloseHandle(HANDLE handle, PVOID reserved)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    EnsureLoaded();
     DWORD r = ERROR_SUCCESS;
-    if (!handle || reserved) r = ERROR_INVALID_PARAMETER;
-    else if (!ValidHandle(handle)) r = ERROR_INVALID_HANDLE;
-    else if (const Fault* f = TakeFault(L"WlanCloseHandle")) r = f->error;
-    else m_handles.erase(handle);
-    Log(L"WlanCloseHandle handle=" + HandleText(handle) + Result(r));
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        EnsureLoaded();
+        if (!handle || reserved) r = ERROR_INVALID_PARAMETER;
+        else if (!ValidHandle(handle)) r = ERROR_INVALID_HANDLE;
+        else if (const Fault* f = TakeFault(L"WlanCloseHandle")) r = f->error;
+        else m_handles.erase(handle);
+        Log(L"WlanCloseHandle handle=" + HandleText(handle) + Result(r));
+    }
+    // Closing ends the handle's notifications and waits for a callback in
+    // flight ("WlanCloseHandle function"); outside the lock, which the
+    // callback may need.
+    if (r == ERROR_SUCCESS) NotificationHub::Instance().Unregister(handle, L"WlanCloseHandle");
     return r;
 }
 
@@ -602,6 +626,12 @@ void SimService::StartConnection(SimInterface& iface, const StoredProfile& p)
     c.active = true;
     c.started = true;
     c.startTick = GetTickCount();
+    // A connection that is up now is left first; that takes a while.
+    const bool leaving = iface.lastReportedState == wlan_interface_state_connected;
+    if (leaving) CurrentConnection(iface, c.startTick, c.oldProfile, c.oldSsid);
+    c.profileName = p.name;
+    c.ssid = p.ssid;
+    c.oneX = p.useOneX;
     for (SimNetwork& n : iface.networks) n.connected = false;
     int index = -1;
     for (size_t k = 0; k < iface.networks.size(); ++k) {
@@ -625,6 +655,8 @@ void SimService::StartConnection(SimInterface& iface, const StoredProfile& p)
         }
         c.dropAfterMs = n.dropAfterMs;
         c.alive = n.alive;
+        c.securityEnabled = n.securityEnabled;
+        c.radioOffMs = n.radioOffAfterMs;
         bool authFits = p.authentication == AuthName(n.auth) && CipherFits(n.cipher, p.encryption);
         bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK";
         bool enterprise = p.authentication == L"WPA" || p.authentication == L"WPA2";
@@ -647,9 +679,19 @@ void SimService::StartConnection(SimInterface& iface, const StoredProfile& p)
             c.succeeds = false;
             c.failReason = kReasonOneXAuthFailed;
         }
+        if (!c.succeeds && n.failReason) c.failReason = n.failReason;
         what = L"network=" + Quote(Utf8ToWide(n.ssid));
     }
+    if (leaving) {
+        std::vector<TimelineStep> steps = {{wlan_interface_state_connected, iface.disconnectDelayMs},
+                                           {wlan_interface_state_disconnecting, kLeaveMs}};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        c.steps = steps;
+        c.leadSteps = 2;
+    }
+    c.eventSteps = 1;
     iface.connection = c;
+    if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
     Log(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
         (c.succeeds ? std::wstring(L" outcome=connected") : L" outcome=disconnected reason=" + Num(c.failReason)) +
         (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
@@ -731,6 +773,13 @@ DWORD SimService::Disconnect(HANDLE handle, const GUID* guid, PVOID reserved)
     if (!iface) { Log(head + Result(ERROR_NOT_FOUND)); return ERROR_NOT_FOUND; }
     if (const Fault* f = TakeFault(L"WlanDisconnect")) { Log(head + Result(f->error)); return f->error; }
     Log(head + Result(0));
+    if (iface->lastReportedState == wlan_interface_state_connected) {
+        std::wstring profile;
+        std::string ssid;
+        CurrentConnection(*iface, GetTickCount(), profile, ssid);
+        Announce(*iface, wlan_notification_acm_disconnecting, profile, ssid, 0);
+        Announce(*iface, wlan_notification_acm_disconnected, profile, ssid, 0);
+    }
     SetInterfaceState(guid, iface->lastReportedState == wlan_interface_state_not_ready
                                 ? wlan_interface_state_not_ready : wlan_interface_state_disconnected);
     return ERROR_SUCCESS;
@@ -836,6 +885,7 @@ bool SimService::NetworkAlive()
     for (const SimInterface& i : m_scenario.interfaces) {
         if (i.vanished || i.lastReportedState != wlan_interface_state_connected) continue;
         const Connection& c = i.connection;
+        if (InLeadSteps(c, now)) return true;   // the earlier connection is still up
         if (c.network >= 0 && !c.alive) continue;
         if (c.network < 0) {
             // Connected from the start (scenario) or set by the control API:

@@ -32,6 +32,11 @@ public:
     DWORD Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION_PARAMETERS* params, PVOID reserved);
     DWORD Disconnect(HANDLE handle, const GUID* guid, PVOID reserved);
     DWORD ReasonCodeToString(DWORD code, DWORD size, PWCHAR buffer, PVOID reserved);
+    DWORD RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreDuplicate,
+                               WLAN_NOTIFICATION_CALLBACK callback, PVOID context, PVOID reserved,
+                               PDWORD previous);
+    DWORD QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCODE opcode, PVOID reserved,
+                         PDWORD size, PVOID* data, PWLAN_OPCODE_VALUE_TYPE type);
     void FreeMemory(PVOID memory);
 
     // Control side.
@@ -53,6 +58,10 @@ public:
     DWORD NetworkAliveFault();
     std::wstring LastScenarioError();
     void Detach();
+    // For the notification thread: moves the timelines on (their notifications
+    // are queued on the way) and writes journal lines.
+    void Pump();
+    void JournalLine(const std::wstring& line);
 
 private:
     SimService() = default;
@@ -70,6 +79,13 @@ private:
     bool KeyMatches(const SimInterface& iface, const StoredProfile& p) const;
     bool EapMatches(const SimInterface& iface, const StoredProfile& p) const;
     std::wstring Describe(const SimInterface& iface, const StoredProfile& p) const;
+    // Notifications of a connect timeline (ConnectionEvents.cpp).
+    void AnnounceEvents(SimInterface& iface, DWORD now);
+    void Announce(const SimInterface& iface, DWORD code, const std::wstring& profile, const std::string& ssid,
+                  DWORD reason) const;
+    void StartFallback(SimInterface& iface, DWORD atTick);
+    void CurrentConnection(const SimInterface& iface, DWORD now, std::wstring& profile, std::string& ssid) const;
+    bool InLeadSteps(const Connection& c, DWORD now) const;
 
     std::recursive_mutex m_lock;
     bool m_loaded = false;

@@ -40,6 +40,9 @@ void WlanSimClearFaults(void);
 DWORD WlanSimOpenHandleCount(void);
 DWORD WlanSimOutstandingBlockCount(void);
 DWORD WlanSimFreeErrorCount(void);     // double frees and foreign pointers
+// WlanCloseHandle or WlanRegisterNotification(NONE) called from inside a
+// notification callback: a call that never completes on Windows.
+DWORD WlanSimCallbackViolationCount(void);
 
 // The journal as UTF-8 text (also kept when WLANSIM_JOURNAL is unset).
 // Copies at most size-1 bytes plus a terminator; returns the full length.
