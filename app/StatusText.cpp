@@ -17,6 +17,7 @@ const wchar_t* StatusText(int code)
     case 13: return L"设置wifi连接属性失败..";
     case 14: return L"加载wifi连接属性失败..";
     case 15: return L"连接ssid超时... ";
+    case 17: return L"认证失败，请检查帐号和密码";
     case 87: return L"参数错误..";
     case 5023: return L"请求错误..";
     default: return nullptr;

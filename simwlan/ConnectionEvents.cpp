@@ -191,6 +191,16 @@ void SimService::CurrentConnection(const SimInterface& iface, DWORD now, std::ws
     }
 }
 
+bool SimService::TimelineEndTick(const GUID* guid, DWORD& tick)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    EnsureLoaded();
+    SimInterface* iface = guid ? FindInterface(guid) : nullptr;
+    if (!iface || !iface->connection.started) return false;
+    tick = iface->connection.startTick + TotalMs(iface->connection);
+    return true;
+}
+
 void SimService::Pump()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

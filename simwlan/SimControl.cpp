@@ -158,6 +158,12 @@ DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName
     return CopyOut(p.xml, buffer, chars);
 }
 
+BOOL WlanSimTimelineEndTick(const GUID* interfaceGuid, DWORD* tick)
+{
+    if (!tick) return FALSE;
+    return SimService::Instance().TimelineEndTick(interfaceGuid, *tick);
+}
+
 DWORD WlanSimCallbackViolationCount(void)
 {
     return wlansim::NotificationHub::Instance().CallbackViolations();

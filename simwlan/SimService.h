@@ -54,6 +54,7 @@ public:
                     bool& eapMatches);
     bool NetworkAlive();
     bool ConnectedTick(const GUID* guid, DWORD& tick);
+    bool TimelineEndTick(const GUID* guid, DWORD& tick);
     // Error of a fault set on IsNetworkAlive for this use (a use is counted), else 0.
     DWORD NetworkAliveFault();
     std::wstring LastScenarioError();

@@ -81,6 +81,11 @@ DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName
 // FALSE for an unknown GUID, when no timeline was started since the last
 // load, reset or state change, or when the timeline ends disconnected.
 BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick);
+// The GetTickCount value at which the last connect timeline started by
+// WlanConnect on an interface ends, connected or failed (its outcome
+// notifications follow at once). FALSE as for WlanSimConnectedTick, except
+// that a failed timeline counts.
+BOOL WlanSimTimelineEndTick(const GUID* interfaceGuid, DWORD* tick);
 
 // Reachability as sensapi.dll's IsNetworkAlive sees it: TRUE when some
 // interface is connected (per its timeline) on a network marked alive.
