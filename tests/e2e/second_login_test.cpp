@@ -19,10 +19,11 @@ TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
     EXPECT_EQ(box.text, L"设置wifi连接属性失败..");
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
 
-    // The same worker goes on; with no credentials stored the link drops.
+    // The same worker goes on; with no credentials stored the service
+    // refuses the login.
     box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"连接ssid超时... ");
+    EXPECT_EQ(box.text, L"认证失败，请检查帐号和密码");
     EXPECT_EQ(box.owner, nullptr);
     ASSERT_TRUE(InputsEnabled(s.dialog, true)) << "the failed profile step gave the inputs back";
 

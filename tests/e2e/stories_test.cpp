@@ -1,6 +1,6 @@
 // A user's stories from start to end: a login that is remembered (or not) on
-// the next start, the three kinds of network, wrong secrets that end in the
-// network's drop, logout, and closing in each view. Nothing secret may show
+// the next start, the three kinds of network, wrong secrets that the service
+// refuses, logout, and closing in each view. Nothing secret may show
 // up in the log, the console, the debugger output or the service's journal.
 
 #include "StorySupport.h"
@@ -14,7 +14,7 @@ constexpr char kPasswordUtf8[] = "Pa55-w0rd!";
 constexpr char kPasswordBase64[] = "UGE1NS13MHJkIQ==";
 constexpr wchar_t kPasswordBase64W[] = L"UGE1NS13MHJkIQ==";
 constexpr wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
-constexpr wchar_t kDropped[] = L"连接ssid超时... ";
+constexpr wchar_t kRefused[] = L"认证失败，请检查帐号和密码";
 
 // The value of key in [section] of config.ini text; "<missing>" when absent.
 std::wstring ConfigValue(const std::wstring& config, const std::wstring& section, const std::wstring& key)
@@ -210,7 +210,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
 
         const MessageBoxInfo message = LoginAndWaitForMessage(app, dialog);
         ASSERT_NE(message.hwnd, nullptr) << "no outcome";
-        EXPECT_EQ(message.text, c.connects ? kSuccess : kDropped);
+        EXPECT_EQ(message.text, c.connects ? kSuccess : kRefused);
         EXPECT_EQ(message.owner, nullptr);
         EXPECT_TRUE(CloseMessageBox(message.hwnd));
 
@@ -231,8 +231,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
             EXPECT_TRUE(WaitUntil([&] { return Idle(dialog); })) << "logout did not bring the login view back";
             EXPECT_TRUE(JournalHasLine(JournalSince(box, journalAt), "WlanDisconnect", {"-> 0"}));
         } else {
-            // The drop itself (a successful disconnect report) shows nothing:
-            // one message, then the login view with the inputs back.
+            // One message, then the login view with the inputs back.
             EXPECT_TRUE(WaitUntil([&] { return Idle(dialog); })) << "the login view did not come back";
         }
         EXPECT_TRUE(app.NoMessageBoxFor(800)) << "a second message";

@@ -59,6 +59,7 @@ std::wstring M(DWORD code)
     case 11: return L"刷新无线网络失败...";
     case 13: return L"设置wifi连接属性失败..";
     case 15: return L"连接ssid超时... ";
+    case 17: return L"认证失败，请检查帐号和密码";
     case 87: return L"参数错误..";
     case 5023: return L"请求错误..";
     default: return L"";
@@ -163,8 +164,11 @@ std::vector<Case> StartupCases()
     }
     cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11)}), End::Idle), "empty"));
     // Thousands of made-up networks, none of them in range: the first row is
-    // picked, its open profile is written and the link never comes up.
-    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(15)}), End::Idle), "huge"));
+    // picked, its open profile is written and the service says the network is
+    // not there.
+    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {},
+                                  {L"连接失败：The network is not available."}, End::Idle),
+                             "huge"));
     // Stored profiles at start-up: reported, and the picker stays empty.
     for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
         cases.push_back(Make("WlanGetProfileList", e, 1, Shown({M(e)}), Shown({M(11)}), End::Idle));
@@ -204,9 +208,17 @@ std::vector<Case> LoginCases()
         cases.push_back(Make("WlanSetProfile", e, 1, {}, {}, End::Idle));
     }
     // Credentials refused: code 13 at once; the request goes on without them
-    // and the link ends down during the watch.
+    // and the service refuses the login.
     for (DWORD e : ErrorsOf("WlanSetProfileEapXmlUserData").errors) {
-        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(13), M(15)}), End::Idle));
+        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(13), M(17)}), End::Idle));
+    }
+    // Without notifications the watch polls; a current connection that cannot
+    // be read once leaves the next poll to find it.
+    for (DWORD e : ErrorsOf("WlanRegisterNotification").errors) {
+        cases.push_back(Make("WlanRegisterNotification", e, 1, {}, {kSuccess}, End::Connected));
+    }
+    for (DWORD e : ErrorsOf("WlanQueryInterface").errors) {
+        cases.push_back(Make("WlanQueryInterface", e, 1, {}, {kSuccess}, End::Connected));
     }
     for (DWORD e : ErrorsOf("WlanConnect").errors) {
         cases.push_back(Make("WlanConnect", e, 1, {}, Shown({M(e)}), End::Idle));

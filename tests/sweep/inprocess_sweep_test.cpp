@@ -51,7 +51,8 @@ constexpr DWORD kAttemptBoundMs = 15000;
 // went away between the state check and the GUID lookup).
 bool OwnCode(int code)
 {
-    return code == 2 || code == 3 || code == 6 || code == 10 || code == 11 || code == 13 || code == 15;
+    return code == 2 || code == 3 || code == 6 || code == 10 || code == 11 || code == 13 || code == 15 ||
+           code == 17 || code == 18;
 }
 
 struct StoryResult {

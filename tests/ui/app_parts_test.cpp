@@ -17,7 +17,8 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
         {8, L"身份验证中..."},       {9, L"访问拒绝..."},           {10, L"找不到可用的无线网卡..."},
         {11, L"刷新无线网络失败..."}, {12, L"刷新无线网络失败..."}, {13, L"设置wifi连接属性失败.."},
         {14, L"加载wifi连接属性失败.."}, {15, L"连接ssid超时... "}, {87, L"参数错误.."},
-        {5023, L"请求错误.."},
+        {5023, L"请求错误.."},     {17, L"认证失败，请检查帐号和密码"},
+        {18, nullptr},  // its text is "连接失败：" and the service's reason, given with the report
         {0, nullptr}, {1, nullptr}, {-1, nullptr}, {-2147483647 - 1, nullptr}, {16, nullptr}, {86, nullptr},
         {88, nullptr}, {5022, nullptr}, {5024, nullptr}, {1168, nullptr},
     };
