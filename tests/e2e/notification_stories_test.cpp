@@ -125,11 +125,12 @@ TEST(NotificationStories, RefusedPasswordWithAFallbackNetworkSaysSoAtOnce)
 
     const std::string journal = box.ReadJournal();
     EXPECT_NE(journal.find("fallback"), std::string::npos) << journal;
+    PressKey(dialog, VK_ESCAPE);
+    ExpectCleanEnd(app, box);
+    // The log is complete once the tool has ended.
     const std::wstring log = box.ReadLog().text;
     EXPECT_NE(log.find(L"0x50005"), std::wstring::npos) << "no reason code in log.txt";
     EXPECT_EQ(log.find(L"Wr0ng-pass"), std::wstring::npos);
-    PressKey(dialog, VK_ESCAPE);
-    ExpectCleanEnd(app, box);
 }
 
 // Other reasons show the service's own text after "连接失败：".

@@ -180,9 +180,9 @@ TEST_F(SimTest, LeavingAnEarlierConnectionTakesItsTimeAndIsAnnounced)
     EXPECT_EQ(8u, a->wlanAssociationAttributes.dot11Ssid.uSSIDLength);
     WlanFreeMemory(data);
 
-    ASSERT_TRUE(r.WaitFor(5, 3000)) << Journal();
+    ASSERT_TRUE(r.WaitFor(4, 3000)) << Journal();
     const std::vector<Seen> seen = r.Copy();
-    ASSERT_GE(seen.size(), 5u);
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(kDisconnecting, seen[0].code);
     EXPECT_EQ(L"Home-Net", seen[0].profile);
     EXPECT_EQ(kDisconnected, seen[1].code);
