@@ -393,6 +393,7 @@ bool IsFaultableCall(const std::wstring& call)
         L"WlanOpenHandle", L"WlanCloseHandle", L"WlanEnumInterfaces", L"WlanGetAvailableNetworkList",
         L"WlanGetProfileList", L"WlanSetProfile", L"WlanSetProfileEapXmlUserData", L"WlanConnect",
         L"WlanDisconnect", L"WlanReasonCodeToString", L"IsNetworkAlive",
+        L"WlanRegisterNotification", L"WlanQueryInterface",
     };
     for (const wchar_t* known : kCalls) {
         if (call == known) return true;

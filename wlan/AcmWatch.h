@@ -47,17 +47,24 @@ public:
     // The watch's client handle, also good for queries; null when not active.
     HANDLE Client() const { return m_client.Get(); }
     // Auto-reset event set whenever a deciding fact arrives.
-    HANDLE Event() const { return m_event.Get(); }
+    HANDLE Event() const;
     AcmFacts Facts();
 
 private:
+    // What the callback touches. When neither the unregistration nor the
+    // close of the handle succeeds, the service may still call back later:
+    // the sink is then left alive on purpose rather than freed under it.
+    struct Sink {
+        GUID interfaceGuid;
+        std::wstring profileName;
+        CWin32Handle event;
+        std::mutex mutex;
+        AcmFacts facts;          // under mutex
+    };
     static VOID WINAPI Callback(PWLAN_NOTIFICATION_DATA data, PVOID context);
-    void OnNotification(const WLAN_NOTIFICATION_DATA& data);
+    static void OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data);
 
-    const GUID m_interfaceGuid;
-    const std::wstring m_profileName;
+    Sink* m_sink;
+    bool m_registered = false;
     CWlanClientHandle m_client;
-    CWin32Handle m_event;
-    std::mutex m_mutex;
-    AcmFacts m_facts;              // under m_mutex
 };
