@@ -114,7 +114,7 @@ void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
     }
     // The same way back as any failed report, with the service's reason.
     m_bConnected = FALSE;
-    if (code == kReportConnectFailedReason) {
+    if (code == kStatusConnectFailed) {
         ShowMessage((L"连接失败：" + reasonText).c_str());
     } else {
         ShowStatusText(code);

@@ -11,9 +11,11 @@
 // gives a WLAN_CONNECTION_ATTRIBUTES the caller frees with WlanFreeMemory and
 // ERROR_INVALID_STATE when the interface is not connected ("WlanQueryInterface
 // function").
-#include "simwlan/SimService.h"
+#include "simwlan/ConnectionEvents.h"
 
 #include "simwlan/Notifications.h"
+#include "simwlan/SimService.h"
+#include "simwlan/Timeline.h"
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
 
@@ -31,21 +33,14 @@ const DWORD kSourcesValid = 0xFFFF;
 const DWORD kFallbackScanMs = 300;
 const DWORD kFallbackAssociateMs = 200;
 
-std::wstring Num(DWORD v) { return std::to_wstring(v); }
-
-std::wstring HandleText(HANDLE h)
-{
-    wchar_t buf[32];
-    swprintf(buf, 32, L"%#llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(h)));
-    return buf;
-}
-
 DWORD LeadMs(const Connection& c)
 {
     DWORD ms = 0;
     for (size_t k = 0; k < c.leadSteps && k < c.steps.size(); ++k) ms += c.steps[k].durationMs;
     return ms;
 }
+
+}  // namespace
 
 DWORD TotalMs(const Connection& c)
 {
@@ -54,15 +49,13 @@ DWORD TotalMs(const Connection& c)
     return ms;
 }
 
-}  // namespace
-
-bool SimService::InLeadSteps(const Connection& c, DWORD now) const
+bool InLeadSteps(const Connection& c, DWORD now)
 {
     return c.active && c.leadSteps > 0 && now - c.startTick < LeadMs(c);
 }
 
-void SimService::Announce(const SimInterface& iface, DWORD code, const std::wstring& profile,
-                          const std::string& ssid, DWORD reason) const
+void Announce(const SimInterface& iface, DWORD code, const std::wstring& profile, const std::string& ssid,
+              DWORD reason)
 {
     WLAN_CONNECTION_NOTIFICATION_DATA data = {};
     data.wlanConnectionMode = wlan_connection_mode_profile;
@@ -78,7 +71,7 @@ void SimService::Announce(const SimInterface& iface, DWORD code, const std::wstr
 // Called on every look at an interface, before its state is taken: announces
 // each step of the running timeline that has begun since the last look, even
 // when several went by in between, so no notification is skipped.
-void SimService::AnnounceEvents(SimInterface& iface, DWORD now)
+void AnnounceEvents(SimInterface& iface, DWORD now)
 {
     Connection& c = iface.connection;
     if (!c.active) return;
@@ -134,7 +127,7 @@ void SimService::AnnounceEvents(SimInterface& iface, DWORD now)
 
 // After a failed attempt Windows tries the next stored profile that connects
 // automatically to a network in range: the user ends up on another network.
-void SimService::StartFallback(SimInterface& iface, DWORD atTick)
+void StartFallback(SimInterface& iface, DWORD atTick, Journal& journal)
 {
     const std::wstring failed = iface.connection.profileName;
     for (const StoredProfile& p : iface.profiles) {
@@ -156,15 +149,14 @@ void SimService::StartFallback(SimInterface& iface, DWORD atTick)
             c.oneX = p.useOneX;
             c.eventSteps = 1;
             iface.connection = c;
-            Log(L"fallback " + GuidText(iface.guid) + L" profile=\"" + p.name + L"\"");
+            journal.Write(L"fallback " + GuidText(iface.guid) + L" profile=\"" + p.name + L"\"");
             Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
             return;
         }
     }
 }
 
-void SimService::CurrentConnection(const SimInterface& iface, DWORD now, std::wstring& profile,
-                                   std::string& ssid) const
+void CurrentConnection(const SimInterface& iface, DWORD now, std::wstring& profile, std::string& ssid)
 {
     const Connection& c = iface.connection;
     if (c.network >= 0) {
@@ -193,24 +185,20 @@ void SimService::CurrentConnection(const SimInterface& iface, DWORD now, std::ws
 
 bool SimService::TimelineEndTick(const GUID* guid, DWORD& tick)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    EnsureLoaded();
+    auto lock = Enter();
     SimInterface* iface = guid ? FindInterface(guid) : nullptr;
-    if (!iface || !iface->connection.started) return false;
-    tick = iface->connection.startTick + TotalMs(iface->connection);
-    return true;
+    return iface && wlansim::TimelineEndTick(*iface, tick);
 }
 
 void SimService::Pump()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    EnsureLoaded();
+    auto lock = Enter();
     Refresh(GetTickCount());
 }
 
 void SimService::JournalLine(const std::wstring& line)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    auto lock = Enter();
     Log(line);
 }
 
@@ -218,8 +206,7 @@ DWORD SimService::RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreD
                                        WLAN_NOTIFICATION_CALLBACK callback, PVOID context, PVOID reserved,
                                        PDWORD previous)
 {
-    std::unique_lock<std::recursive_mutex> lock(m_lock);
-    EnsureLoaded();
+    auto lock = Enter();
     std::wstring head = L"WlanRegisterNotification handle=" + HandleText(handle) + L" source=" + Num(source) +
                         L" ignore_duplicate=" + (ignoreDuplicate ? L"1" : L"0");
     auto result = [&](DWORD r) { Log(head + L" -> " + Num(r)); return r; };
@@ -227,7 +214,7 @@ DWORD SimService::RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreD
     // "The API returns an error if dwNotifSource is a value other than
     // WLAN_NOTIFICATION_SOURCE_NONE and the client does not provide a callback."
     if (source != WLAN_NOTIFICATION_SOURCE_NONE && !callback) return result(ERROR_INVALID_PARAMETER);
-    if (!ValidHandle(handle)) return result(ERROR_INVALID_HANDLE);
+    if (!m_ledger.IsOpen(handle)) return result(ERROR_INVALID_HANDLE);
     if (const Fault* f = TakeFault(L"WlanRegisterNotification")) return result(f->error);
     NotificationHub& hub = NotificationHub::Instance();
     if (previous) *previous = hub.Sources(handle);
@@ -246,8 +233,7 @@ DWORD SimService::RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreD
 DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCODE opcode, PVOID reserved,
                                  PDWORD size, PVOID* data, PWLAN_OPCODE_VALUE_TYPE type)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    EnsureLoaded();
+    auto lock = Enter();
     const DWORD now = GetTickCount();
     Refresh(now);
     std::wstring head = L"WlanQueryInterface handle=" + HandleText(handle) +
@@ -255,13 +241,13 @@ DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCO
                         L" opcode=" + Num(static_cast<DWORD>(opcode));
     auto fail = [&](DWORD r) { Log(head + L" -> " + Num(r)); return r; };
     if (!handle || !guid || reserved || !size || !data) return fail(ERROR_INVALID_PARAMETER);
-    if (!ValidHandle(handle)) return fail(ERROR_INVALID_HANDLE);
+    if (!m_ledger.IsOpen(handle)) return fail(ERROR_INVALID_HANDLE);
     SimInterface* iface = FindInterface(guid);
     if (!iface) return fail(ERROR_NOT_FOUND);
     if (const Fault* f = TakeFault(L"WlanQueryInterface")) return fail(f->error);
     const DWORD state = iface->lastReportedState;
     if (opcode == wlan_intf_opcode_interface_state) {
-        auto* value = static_cast<DWORD*>(Allocate(sizeof(DWORD)));
+        auto* value = static_cast<DWORD*>(m_ledger.Allocate(sizeof(DWORD)));
         if (!value) return fail(ERROR_NOT_ENOUGH_MEMORY);
         *value = state;
         *size = sizeof(DWORD);
@@ -274,8 +260,8 @@ DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCO
     if (state != wlan_interface_state_connected) return fail(ERROR_INVALID_STATE);
     std::wstring profile;
     std::string ssid;
-    CurrentConnection(*iface, now, profile, ssid);
-    auto* attributes = static_cast<PWLAN_CONNECTION_ATTRIBUTES>(Allocate(sizeof(WLAN_CONNECTION_ATTRIBUTES)));
+    wlansim::CurrentConnection(*iface, now, profile, ssid);
+    auto* attributes = static_cast<PWLAN_CONNECTION_ATTRIBUTES>(m_ledger.Allocate(sizeof(WLAN_CONNECTION_ATTRIBUTES)));
     if (!attributes) return fail(ERROR_NOT_ENOUGH_MEMORY);
     attributes->isState = wlan_interface_state_connected;
     attributes->wlanConnectionMode = wlan_connection_mode_profile;

@@ -14,13 +14,6 @@ namespace {
 // most this much (Windows sends them as the events happen).
 const DWORD kPumpIntervalMs = 5;
 
-std::wstring HandleText(HANDLE h)
-{
-    wchar_t buf[32];
-    swprintf(buf, 32, L"%#llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(h)));
-    return buf;
-}
-
 }  // namespace
 
 const wchar_t* AcmName(DWORD code)

@@ -1,14 +1,10 @@
 #pragma once
 
-// The report codes of an attempt that the service said had failed, and which
-// of its reason codes mean that the credentials were refused.
+// Which of the wireless service's reason codes mean that the credentials were
+// refused (reported as kStatusCredentialsRefused, the others as
+// kStatusConnectFailed).
 
 #include <windows.h>
-
-// The service refused the account or the password.
-constexpr int kReportCredentialsRefused = 17;
-// The service gave another reason; the report carries its text.
-constexpr int kReportConnectFailedReason = 18;
 
 // True for the reason codes that mean the credentials were refused:
 // - 0x48014 WLAN_REASON_CODE_MSMSEC_PSK_MISMATCH_SUSPECTED (wrong pass phrase),

@@ -11,9 +11,10 @@
 #include <functional>
 #include <string>
 
+#include "wlan/DiagLog.h"
+
 struct InterfaceQueryOutput {
-    std::function<void(const std::wstring& text)> file;
-    std::function<void(const std::wstring& text, unsigned long code)> consoleCode;
+    std::function<void(const LogEvent& event)> log;
     std::function<void(int success, int code)> reportConnect;
 };
 

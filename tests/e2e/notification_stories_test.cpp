@@ -11,10 +11,8 @@ using namespace e2e;
 namespace {
 
 constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
-constexpr wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
-constexpr wchar_t kRefused[] = L"认证失败，请检查帐号和密码";
-constexpr wchar_t kConnecting[] = L"正在连接 eduroam…";
-constexpr wchar_t kAuthenticating[] = L"正在验证身份…";
+const std::wstring kRefused = ExpectedStatusText(kStatusCredentialsRefused);
+const std::wstring kConnecting = PhaseConnecting(L"eduroam");
 
 const char kAdapter[] =
     "[interface]\n"
@@ -82,7 +80,7 @@ TEST(NotificationStories, ConnectedElsewhereSucceedsOnlyOnThisNetwork)
     const MessageBoxInfo message = app.WaitForMessageBox(20000);
     const DWORD elapsed = ::GetTickCount() - start;
     ASSERT_NE(message.hwnd, nullptr);
-    EXPECT_EQ(message.text, kSuccess);
+    EXPECT_EQ(message.text, kSuccessText);
     EXPECT_GE(elapsed, 1500u + 500u) << "success while the interface was still on the home network";
     EXPECT_LT(elapsed, 10000u);
     EXPECT_TRUE(CloseMessageBox(message.hwnd));
@@ -138,11 +136,11 @@ TEST(NotificationStories, AReasonThatIsNotAboutCredentialsShowsItsText)
 {
     struct Case {
         const char* extra;
-        const wchar_t* text;
+        const wchar_t* reason;   // the service's text for its reason code
     };
     const Case cases[] = {
-        {"outcome = disconnected\n", L"连接失败：The association failed."},
-        {"outcome = disconnected\nfail_reason = 0x2800B\n", L"连接失败：The network is not available."},
+        {"outcome = disconnected\n", L"The association failed."},
+        {"outcome = disconnected\nfail_reason = 0x2800B\n", L"The network is not available."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
@@ -155,7 +153,7 @@ TEST(NotificationStories, AReasonThatIsNotAboutCredentialsShowsItsText)
         ASSERT_NE(dialog, nullptr);
         const Attempt a = Login(app, dialog, kPassword);
         ASSERT_NE(a.message.hwnd, nullptr);
-        EXPECT_EQ(a.message.text, c.text);
+        EXPECT_EQ(a.message.text, kConnectFailedPrefix + std::wstring(c.reason));
         EXPECT_LT(a.elapsedMs, 4000u);
         EXPECT_TRUE(CloseMessageBox(a.message.hwnd));
         EXPECT_TRUE(WaitUntil([&] { return Idle(dialog); }));
@@ -181,11 +179,11 @@ TEST(NotificationStories, RadioSwitchedOffWhileAuthenticating)
     ASSERT_TRUE(FillLogin(dialog, L"eduroam", L"alice", kPassword, true));
     const DWORD start = ::GetTickCount();
     Click(dialog, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_STATIC_NOTICE) == kAuthenticating; }, 2400))
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_STATIC_NOTICE) == kPhaseAuthenticating; }, 2400))
         << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
     const MessageBoxInfo message = app.WaitForMessageBox(20000);
     ASSERT_NE(message.hwnd, nullptr);
-    EXPECT_EQ(message.text, L"连接失败：The driver disconnected while connecting.");
+    EXPECT_EQ(message.text, kConnectFailedPrefix + std::wstring(L"The driver disconnected while connecting."));
     EXPECT_LT(::GetTickCount() - start, 6000u);
     EXPECT_TRUE(CloseMessageBox(message.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(dialog); }));

@@ -16,14 +16,14 @@ TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
     Click(s.dialog, IDOK);
     MessageBoxInfo box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"设置wifi连接属性失败..");
+    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsNotSet));
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
 
     // The same worker goes on; with no credentials stored the service
     // refuses the login.
     box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"认证失败，请检查帐号和密码");
+    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsRefused));
     EXPECT_EQ(box.owner, nullptr);
     ASSERT_TRUE(InputsEnabled(s.dialog, true)) << "the failed profile step gave the inputs back";
 
@@ -35,7 +35,7 @@ TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
     // The new attempt runs with its inputs disabled up to its own result.
     box = s.app->WaitForMessageBox(20000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"认证已通过，请继续访问网络");
+    EXPECT_EQ(box.text, kSuccessText);
     EXPECT_TRUE(InputsEnabled(s.dialog, false)) << "an old report enabled the inputs of the running attempt";
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     ASSERT_TRUE(WaitUntil([&] { return Connected(s.dialog); }));

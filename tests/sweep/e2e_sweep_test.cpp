@@ -42,28 +42,12 @@ const char kScenario[] =
 
 const wchar_t kAccount[] = L"alice";
 const wchar_t kPassword[] = L"Pa55-w0rd!";
-const wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
-const wchar_t kNoAdapter[] = L"读取无线网卡失败";
-
-// What the dialog shows for a status code (the login dialog's table), or
-// nothing.
+// What the dialog shows for a status code (a service error is shown by the
+// text of the manager's code with the same number), or nothing.
 std::wstring M(DWORD code)
 {
-    switch (static_cast<int>(code)) {
-    case 2: return L"网卡停止 ";
-    case 3: return L"连接无线网卡失败";
-    case 5: return L"无线网卡在断开中...";
-    case 6: return L"未知错误...";
-    case 8: return L"身份验证中...";
-    case 10: return L"找不到可用的无线网卡...";
-    case 11: return L"刷新无线网络失败...";
-    case 13: return L"设置wifi连接属性失败..";
-    case 15: return L"连接ssid超时... ";
-    case 17: return L"认证失败，请检查帐号和密码";
-    case 87: return L"参数错误..";
-    case 5023: return L"请求错误..";
-    default: return L"";
-    }
+    const wchar_t* text = ExpectedStatusText(static_cast<int>(code));
+    return text != nullptr ? text : L"";
 }
 
 using Texts = std::vector<std::wstring>;
@@ -138,31 +122,31 @@ std::vector<Case> StartupCases()
     std::vector<Case> cases;
     // Interface list at start-up: no adapter, so the login meets no interface.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        cases.push_back(Make("WlanEnumInterfaces", e, 1, {kNoAdapter}, Shown({M(6)}), End::Idle));
+        cases.push_back(Make("WlanEnumInterfaces", e, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {kNoAdapter}, Shown({M(6)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
     // Made-up adapters: the first one is nowhere to be found later.
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(6)}), End::Idle), "huge"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
     // The network list's interface lookup: no networks to pick, the login
     // meets no chosen network, then the request for no profile (1168, no text).
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(11)}), End::Idle));
+        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11)}), End::Idle), "empty"));
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11)}), End::Idle), "huge"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle), "huge"));
     // The login's state check: a failed listing is reported and the worker
     // goes on; an empty or made-up list means the interface is gone.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({M(e), kSuccess}), End::Connected);
+        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({M(e), kSuccessText}), End::Connected);
         cases.push_back(c);
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(6)}), End::Idle), "empty"));
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(6)}), End::Idle), "huge"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
     // Available networks at start-up: reported on the dialog's thread.
     for (DWORD e : ErrorsOf("WlanGetAvailableNetworkList").errors) {
-        cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({M(e)}), Shown({M(11)}), End::Idle));
+        cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({M(e)}), Shown({M(kStatusNetworkNotListed)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle), "empty"));
     // Thousands of made-up networks, none of them in range: the first row is
     // picked, its open profile is written and the service says the network is
     // not there.
@@ -171,13 +155,13 @@ std::vector<Case> StartupCases()
                              "huge"));
     // Stored profiles at start-up: reported, and the picker stays empty.
     for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
-        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({M(e)}), Shown({M(11)}), End::Idle));
+        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({M(e)}), Shown({M(kStatusNetworkNotListed)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccess}, End::Connected), "empty"));
-    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccess}, End::Connected), "huge"));
+    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccessText}, End::Connected), "empty"));
+    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccessText}, End::Connected), "huge"));
     // The reason text of the row that is not connectable: nothing visible.
     for (DWORD e : ErrorsOf("WlanReasonCodeToString").errors) {
-        cases.push_back(Make("WlanReasonCodeToString", e, 1, {}, {kSuccess}, End::Connected));
+        cases.push_back(Make("WlanReasonCodeToString", e, 1, {}, {kSuccessText}, End::Connected));
     }
     return cases;
 }
@@ -188,17 +172,17 @@ std::vector<Case> LoginCases()
     // Reachability never answers: the watch runs its 300 polls (no less than
     // 60 s) and gives up. First in the table, so the other cases run beside it.
     {
-        Case c = Make("IsNetworkAlive", sweep::kRpcUnavailable, 0, {}, Shown({M(15)}), End::Idle);
+        Case c = Make("IsNetworkAlive", sweep::kRpcUnavailable, 0, {}, Shown({M(kStatusConnectTimeout)}), End::Idle);
         c.loginLimitMs = 120000;
         cases.push_back(c);
     }
     // The worker's state check cannot open a client: its own report, then
     // "the state cannot be read".
     for (DWORD e : ErrorsOf("WlanOpenHandle").errors) {
-        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({M(e), M(6)}), End::Idle));
+        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({M(e), M(kStatusStateUnknown)}), End::Idle));
     }
     for (DWORD e : ErrorsOf("WlanCloseHandle").errors) {
-        Case c = Make("WlanCloseHandle", e, 3, {}, {kSuccess}, End::Connected);
+        Case c = Make("WlanCloseHandle", e, 3, {}, {kSuccessText}, End::Connected);
         c.leakedHandles = 1;
         cases.push_back(c);
     }
@@ -210,26 +194,26 @@ std::vector<Case> LoginCases()
     // Credentials refused: code 13 at once; the request goes on without them
     // and the service refuses the login.
     for (DWORD e : ErrorsOf("WlanSetProfileEapXmlUserData").errors) {
-        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(13), M(17)}), End::Idle));
+        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(kStatusCredentialsNotSet), M(kStatusCredentialsRefused)}), End::Idle));
     }
     // Without notifications the watch polls; a current connection that cannot
     // be read once leaves the next poll to find it.
     for (DWORD e : ErrorsOf("WlanRegisterNotification").errors) {
-        cases.push_back(Make("WlanRegisterNotification", e, 1, {}, {kSuccess}, End::Connected));
+        cases.push_back(Make("WlanRegisterNotification", e, 1, {}, {kSuccessText}, End::Connected));
     }
     for (DWORD e : ErrorsOf("WlanQueryInterface").errors) {
-        cases.push_back(Make("WlanQueryInterface", e, 1, {}, {kSuccess}, End::Connected));
+        cases.push_back(Make("WlanQueryInterface", e, 1, {}, {kSuccessText}, End::Connected));
     }
     for (DWORD e : ErrorsOf("WlanConnect").errors) {
         cases.push_back(Make("WlanConnect", e, 1, {}, Shown({M(e)}), End::Idle));
     }
     // One reachability query fails: the next poll finds the network.
     for (DWORD e : ErrorsOf("IsNetworkAlive").errors) {
-        cases.push_back(Make("IsNetworkAlive", e, 1, {}, {kSuccess}, End::Connected));
+        cases.push_back(Make("IsNetworkAlive", e, 1, {}, {kSuccessText}, End::Connected));
     }
     // The logout is refused: the connected view stays, with the code's text.
     for (DWORD e : ErrorsOf("WlanDisconnect").errors) {
-        Case c = Make("WlanDisconnect", e, 1, {}, {kSuccess}, End::Connected);
+        Case c = Make("WlanDisconnect", e, 1, {}, {kSuccessText}, End::Connected);
         c.logout = Shown({M(e)});
         c.logoutEnd = End::Connected;
         cases.push_back(c);

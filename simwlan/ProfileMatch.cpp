@@ -1,0 +1,71 @@
+#include "simwlan/ProfileMatch.h"
+
+namespace wlansim {
+
+namespace {
+
+const wchar_t* AuthName(DWORD code)
+{
+    switch (code) {
+    case DOT11_AUTH_ALGO_80211_OPEN: return L"open";
+    case DOT11_AUTH_ALGO_80211_SHARED_KEY: return L"shared";
+    case DOT11_AUTH_ALGO_WPA: return L"WPA";
+    case DOT11_AUTH_ALGO_WPA_PSK: return L"WPAPSK";
+    case DOT11_AUTH_ALGO_RSNA: return L"WPA2";
+    case DOT11_AUTH_ALGO_RSNA_PSK: return L"WPA2PSK";
+    default: return L"";
+    }
+}
+
+bool CipherFits(DWORD cipher, const std::wstring& encryption)
+{
+    switch (cipher) {
+    case DOT11_CIPHER_ALGO_NONE: return encryption == L"none";
+    case DOT11_CIPHER_ALGO_TKIP: return encryption == L"TKIP";
+    case DOT11_CIPHER_ALGO_CCMP: return encryption == L"AES";
+    case DOT11_CIPHER_ALGO_WEP40: case DOT11_CIPHER_ALGO_WEP104: case DOT11_CIPHER_ALGO_WEP:
+        return encryption == L"WEP";
+    default: return false;
+    }
+}
+
+const SimNetwork* NetworkForProfile(const SimInterface& iface, const StoredProfile& p)
+{
+    for (const SimNetwork& n : iface.networks) {
+        if (n.ssid == p.ssid) return &n;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool SecurityFits(const SimNetwork& n, const StoredProfile& p)
+{
+    return p.authentication == AuthName(n.auth) && CipherFits(n.cipher, p.encryption);
+}
+
+bool KeyFits(const SimNetwork& n, const StoredProfile& p)
+{
+    if (n.acceptPassphrase.empty()) return true;
+    return p.hasKey && !p.keyProtected && n.acceptPassphrase == p.key;
+}
+
+bool EapFits(const SimNetwork& n, const StoredProfile& p)
+{
+    return p.hasEapUserData && (n.acceptUser.empty() || n.acceptUser == p.eapUsername) &&
+           (n.acceptPassword.empty() || n.acceptPassword == p.eapPassword);
+}
+
+bool KeyMatches(const SimInterface& iface, const StoredProfile& p)
+{
+    const SimNetwork* n = NetworkForProfile(iface, p);
+    return p.hasKey && n && KeyFits(*n, p);
+}
+
+bool EapMatches(const SimInterface& iface, const StoredProfile& p)
+{
+    const SimNetwork* n = NetworkForProfile(iface, p);
+    return n && EapFits(*n, p);
+}
+
+}  // namespace wlansim

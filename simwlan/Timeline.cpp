@@ -1,0 +1,186 @@
+#include "simwlan/Timeline.h"
+
+#include "simwlan/ConnectionEvents.h"
+#include "simwlan/ProfileMatch.h"
+#include "simwlan/ReasonCodes.h"
+#include "simwlan/ScenarioParser.h"
+
+#include <wlanapi.h>
+
+namespace wlansim {
+
+namespace {
+
+DWORD CurrentState(const SimInterface& iface, DWORD now)
+{
+    const Connection& c = iface.connection;
+    if (!c.active) return iface.state;
+    DWORD elapsed = now - c.startTick;
+    if (c.radioOffMs && elapsed >= c.radioOffMs) return wlan_interface_state_not_ready;
+    DWORD at = 0;
+    for (const TimelineStep& s : c.steps) {
+        at += s.durationMs;
+        if (elapsed < at) return s.state;
+    }
+    if (!c.succeeds) return wlan_interface_state_disconnected;
+    if (c.dropAfterMs && elapsed >= at + c.dropAfterMs) return wlan_interface_state_disconnected;
+    return wlan_interface_state_connected;
+}
+
+int NetworkInRange(const SimInterface& iface, const StoredProfile& p)
+{
+    for (size_t k = 0; k < iface.networks.size(); ++k) {
+        const SimNetwork& n = iface.networks[k];
+        bool bssFits = n.bssType == (p.connectionType == L"IBSS" ? dot11_BSS_type_independent
+                                                                 : dot11_BSS_type_infrastructure);
+        if (n.ssid == p.ssid && bssFits) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+// What the network makes of the profile: the scenario's forced outcome first,
+// then the security settings, then the credentials.
+void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
+{
+    bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK";
+    bool enterprise = p.authentication == L"WPA" || p.authentication == L"WPA2";
+    c.succeeds = true;
+    if (!n.connectable) {
+        c.succeeds = false;
+        c.failReason = n.notConnectableReason ? n.notConnectableReason : kReasonNetworkNotCompatible;
+    } else if (n.outcome == Outcome::Connected) {
+        c.succeeds = true;
+    } else if (n.outcome == Outcome::Disconnected) {
+        c.succeeds = false;
+        c.failReason = kReasonAssociationFailure;
+    } else if (!SecurityFits(n, p)) {
+        c.succeeds = false;
+        c.failReason = kReasonProfileNotCompatible;
+    } else if (psk && !KeyFits(n, p)) {
+        c.succeeds = false;
+        c.failReason = kReasonPskMismatchSuspected;
+    } else if (enterprise && !EapFits(n, p)) {
+        c.succeeds = false;
+        c.failReason = kReasonOneXAuthFailed;
+    }
+    if (!c.succeeds && n.failReason) c.failReason = n.failReason;
+}
+
+// A connection that is up now is left first; that takes a while.
+const DWORD kLeaveMs = 50;
+
+}  // namespace
+
+void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journal)
+{
+    Connection c;
+    c.active = true;
+    c.started = true;
+    c.startTick = GetTickCount();
+    const bool leaving = iface.lastReportedState == wlan_interface_state_connected;
+    if (leaving) CurrentConnection(iface, c.startTick, c.oldProfile, c.oldSsid);
+    c.profileName = p.name;
+    c.ssid = p.ssid;
+    c.oneX = p.useOneX;
+    for (SimNetwork& n : iface.networks) n.connected = false;
+    c.network = NetworkInRange(iface, p);
+    std::wstring what;
+    if (c.network < 0) {
+        c.steps = {{wlan_interface_state_discovering, 200}};
+        c.succeeds = false;
+        c.failReason = kReasonNetworkNotAvailable;
+        what = L"network not in range";
+    } else {
+        const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
+        c.steps = n.timeline;
+        if (c.steps.empty()) {
+            c.steps.push_back({wlan_interface_state_associating, 100});
+            if (n.securityEnabled) c.steps.push_back({wlan_interface_state_authenticating, 100});
+        }
+        c.dropAfterMs = n.dropAfterMs;
+        c.alive = n.alive;
+        c.securityEnabled = n.securityEnabled;
+        c.radioOffMs = n.radioOffAfterMs;
+        Decide(n, p, c);
+        what = L"network=" + Quote(Utf8ToWide(n.ssid));
+    }
+    if (leaving) {
+        std::vector<TimelineStep> steps = {{wlan_interface_state_connected, iface.disconnectDelayMs},
+                                           {wlan_interface_state_disconnecting, kLeaveMs}};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        c.steps = steps;
+        c.leadSteps = 2;
+    }
+    c.eventSteps = 1;
+    iface.connection = c;
+    if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
+    journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
+                  (c.succeeds ? std::wstring(L" outcome=connected")
+                              : L" outcome=disconnected reason=" + Num(c.failReason)) +
+                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
+    RefreshInterface(iface, c.startTick, journal);
+}
+
+void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal)
+{
+    AnnounceEvents(iface, now);
+    DWORD state = CurrentState(iface, now);
+    if (state == iface.lastReportedState) return;
+    Connection& c = iface.connection;
+    std::wstring line = L"state " + GuidText(iface.guid) + L" " + StateName(iface.lastReportedState) + L" -> " +
+                        StateName(state);
+    bool fallback = false;
+    if (c.active && state == wlan_interface_state_not_ready) {
+        line += L" (radio off)";
+        c.active = false;
+        iface.state = state;
+        for (SimNetwork& n : iface.networks) n.connected = false;
+    } else if (c.active && state == wlan_interface_state_disconnected) {
+        line += c.succeeds ? L" (dropped)" : L" reason=" + Num(c.failReason);
+        fallback = !c.succeeds;
+        c.active = false;
+        iface.state = state;
+        for (SimNetwork& n : iface.networks) n.connected = false;
+    } else if (c.active && state == wlan_interface_state_connected && c.network >= 0 && !InLeadSteps(c, now)) {
+        iface.networks[static_cast<size_t>(c.network)].connected = true;
+        if (!c.dropAfterMs) {
+            c.active = false;
+            iface.state = state;
+        }
+    }
+    iface.lastReportedState = state;
+    journal.Write(line);
+    if (fallback) {
+        StartFallback(iface, c.startTick + TotalMs(c), journal);
+        if (iface.connection.active) RefreshInterface(iface, now, journal);
+    }
+}
+
+void ForceState(SimInterface& iface, DWORD state, DWORD now, Journal& journal)
+{
+    iface.connection = Connection();
+    iface.state = state;
+    if (state != wlan_interface_state_connected) {
+        for (SimNetwork& n : iface.networks) n.connected = false;
+    }
+    RefreshInterface(iface, now, journal);
+}
+
+bool TimelineEndTick(const SimInterface& iface, DWORD& tick)
+{
+    if (!iface.connection.started) return false;
+    tick = iface.connection.startTick + TotalMs(iface.connection);
+    return true;
+}
+
+bool ConnectedTick(const SimInterface& iface, DWORD& tick)
+{
+    const Connection& c = iface.connection;
+    if (!c.started || !c.succeeds) return false;
+    DWORD at = c.startTick;
+    for (const TimelineStep& s : c.steps) at += s.durationMs;
+    tick = at;
+    return true;
+}
+
+}  // namespace wlansim
