@@ -3,7 +3,7 @@
 // footprint. Prints each figure on a line of its own; the exit code is 0 when
 // every figure could be taken (no goal is checked here).
 //
-//   orvane_bench [--quick]
+//   orvane_bench [--quick] [--latency-only]
 
 #include <windows.h>
 
@@ -33,13 +33,21 @@ bool Timed(const char* name, Part part)
 int wmain(int argc, wchar_t** argv)
 {
     bench::BenchOptions options;
+    bool latencyOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (wcscmp(argv[i], L"--quick") == 0) {
             options = bench::QuickOptions();
+        } else if (wcscmp(argv[i], L"--latency-only") == 0) {
+            latencyOnly = true;   // the detection latency alone, e.g. after a change to the watch
         } else {
-            std::fprintf(stderr, "usage: orvane_bench [--quick]\n");
+            std::fprintf(stderr, "usage: orvane_bench [--quick] [--latency-only]\n");
             return 2;
         }
+    }
+    if (latencyOnly) {
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        const bool ok = Timed("latency", [&] { return bench::RunLatencyBench(options); });
+        return ok ? 0 : 1;
     }
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("bench mode=%s\n", options.quick ? "quick" : "full");
