@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "config/AccountRecord.h"
@@ -27,7 +28,10 @@ public:
     CAccountConfig(const CAccountConfig&) = delete;
     CAccountConfig& operator=(const CAccountConfig&) = delete;
 
-    // Reads the file once; a missing file loads as an empty store. Always true.
+    // Reads the list of names; a missing file loads as an empty store. Always
+    // true. An account's own section is read when its record is first asked
+    // for (or before a save overwrites it), so start-up reads two sections
+    // however many accounts there are.
     bool LoadConfig();
     std::list<std::wstring> GetAccountNames() const;
     std::wstring GetLastAccount() const;
@@ -41,9 +45,18 @@ public:
 private:
     void WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const;
     void AppendNameKey(const std::wstring& storedName);
+    // Reads the record of a listed name that has not been read yet.
+    void ReadRecord(const std::wstring& name) const;
+    // Reads every record not read yet whose section a write to `section` may
+    // change, so that records keep what the file held when it was loaded.
+    void ReadRecordsSharing(const std::wstring& section) const;
 
     std::list<std::wstring> m_accountNames;
-    std::map<std::wstring, AccountRecord> m_accounts;
+    mutable std::map<std::wstring, AccountRecord> m_accounts;
+    // Listed names whose section has not been read yet.
+    mutable std::set<std::wstring> m_unread;
+    // The file's form when the names were loaded, which names the sections.
+    bool m_loadedAnsi = false;
     std::wstring m_lastAccount;
     std::wstring m_configPath;
 

@@ -34,7 +34,7 @@ ConnectRequest CWlanManager::MakeConnectRequest() const
     request.interfaceName = m_interfaceName;
     request.ssid = m_ssid;
     request.account = m_account;
-    request.password = m_password;
+    request.password = m_password.Copy();
     request.ansiNetworks = m_ansiNetworks;
     request.serverValidation = m_serverValidation;
     request.timing = m_timing;
@@ -64,7 +64,7 @@ BOOL CWlanManager::Connect(const wchar_t* account, const wchar_t* interfaceName,
     m_account = account;
     m_password = password;
     m_logFile->Write(ConsoleOnly(L"帐号：" + m_account));
-    m_logFile->Write(ConsoleOnly(L"密码：" + MaskPassword(m_password)));
+    m_logFile->Write(ConsoleOnly(L"密码：" + MaskPassword(m_password.str())));
 
     auto attempt = std::make_shared<CConnectAttempt>(MakeConnectRequest(), m_pListener, m_logFile);
     // The thread owns one reference of its own, handed over with the start.
