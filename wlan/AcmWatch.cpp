@@ -105,7 +105,9 @@ void CAcmWatch::OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
             }
             break;
         case wlan_notification_acm_connection_attempt_fail:
-            if (!sink.facts.failed) {
+            // Only after this attempt's own start: the end of an earlier
+            // attempt of the same profile may still be on its way.
+            if (sink.facts.started && !sink.facts.failed) {
                 sink.facts.failed = true;
                 sink.facts.failReason = reason;
                 changed = true;
