@@ -11,6 +11,7 @@
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
 #include "ui/Edit.h"
+#include "ui/IconHandle.h"
 #include "ui/MessageMap.h"
 #include "ui/String.h"
 #include "wlan/WlanConnectionListener.h"
@@ -51,10 +52,11 @@ private:
     void OnBnClickedLogout();
     void OnCbnSelchangeAccount();
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTaskbarCreated();
 
     // Start-up.
     void AddAboutMenuItem();
-    void AddTrayIcon();
+    bool AddTrayIcon();
     void RemoveTrayIcon();
 
     // Pickers.
@@ -94,6 +96,9 @@ private:
     NOTIFYICONDATAW m_nid{};          // the tray icon as added, kept for its removal
     BOOL m_bVisible = TRUE;           // toggled by a double click on the tray icon
     bool m_bTrayIconAdded = false;
+    // The tray's copy of the icon, at the size the shell asks for.
+    CIconHandle m_trayIcon;
+    UINT m_taskbarCreatedMessage = 0;
     // Set when the window starts to go away: from then on a late report of
     // the manager changes nothing.
     std::atomic<bool> m_bClosing{false};
