@@ -82,8 +82,13 @@ BOOL COrvaneDlg::OnInitDialog()
 
     AddTrayIcon();
 
-    ::SetDlgItemTextW(m_hWnd, IDC_STATIC_NOTICE, kOwnerNotice);
+    ShowOwnerNotice();
     return TRUE;
+}
+
+void COrvaneDlg::ShowOwnerNotice()
+{
+    ShowNotice(kOwnerNotice);
 }
 
 void COrvaneDlg::AddAboutMenuItem()

@@ -31,6 +31,8 @@ public:
     // CWlanConnectionListener
     void OnConnectResult(int success, int code) override;
     void OnDisconnectResult(int success, int code) override;
+    void OnConnectPhase(ConnectPhase phase) override;
+    void OnConnectFailed(int code, const std::wstring& reasonText) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -70,6 +72,9 @@ private:
     void ShowStatusText(int code);
     void SaveLoginAccount();
     void SetInputsEnabled(BOOL enable);
+    // Control 1012: the phase of a running attempt, else the owner notice.
+    void ShowNotice(const std::wstring& text);
+    void ShowOwnerNotice();
 
     bool IsClosing() const { return m_bClosing.load(); }
 

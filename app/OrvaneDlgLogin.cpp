@@ -8,6 +8,7 @@
 #include "app/OrvaneDlg.h"
 #include "app/StatusText.h"
 #include "win/Secret.h"
+#include "wlan/FailureReason.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -67,6 +68,7 @@ void COrvaneDlg::OnBnClickedOk()
     m_strSsid = m_comboWifi.GetWindowText();
 
     DisableInputs();
+    OnConnectPhase(ConnectPhase::Connecting);
     m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(),
                           password.c_str());
 }
@@ -106,6 +108,50 @@ void COrvaneDlg::OnConnectResult(int success, int code)
         EnableInputs();
         ShowConnectedView(FALSE);
     }
+    ShowOwnerNotice();
+}
+
+void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
+{
+    if (IsClosing()) {
+        return;
+    }
+    // The same way back as any failed report, with the service's reason.
+    m_bConnected = FALSE;
+    if (code == kStatusConnectFailed) {
+        ShowMessage((L"连接失败：" + reasonText).c_str());
+    } else {
+        ShowStatusText(code);
+    }
+    if (IsClosing()) {
+        return;
+    }
+    EnableInputs();
+    ShowConnectedView(FALSE);
+    ShowOwnerNotice();
+}
+
+void COrvaneDlg::OnConnectPhase(ConnectPhase phase)
+{
+    if (IsClosing()) {
+        return;
+    }
+    switch (phase) {
+    case ConnectPhase::Connecting:
+        ShowNotice(L"正在连接 " + std::wstring(m_strSsid.c_str()) + L"…");
+        break;
+    case ConnectPhase::Authenticating:
+        ShowNotice(L"正在验证身份…");
+        break;
+    case ConnectPhase::WaitingForNetwork:
+        ShowNotice(L"正在等待网络可用…");
+        break;
+    }
+}
+
+void COrvaneDlg::ShowNotice(const std::wstring& text)
+{
+    ::SetDlgItemTextW(m_hWnd, IDC_STATIC_NOTICE, text.c_str());
 }
 
 void COrvaneDlg::OnDisconnectResult(int success, int code)

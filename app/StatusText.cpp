@@ -22,6 +22,7 @@ const wchar_t* StatusText(int code)
     case kStatusProfileNotLoaded: return L"加载wifi连接属性失败..";
     case kStatusConnectTimeout: return L"连接ssid超时... ";
     case kStatusProfileRefused: return L"无线配置写入失败...";
+    case kStatusCredentialsRefused: return L"认证失败，请检查帐号和密码";
     // Two errors of the wireless service that are passed on unchanged.
     case ERROR_INVALID_PARAMETER: return L"参数错误..";
     case ERROR_INVALID_STATE: return L"请求错误..";

@@ -12,6 +12,7 @@ const wchar_t* ReasonText(DWORD code)
         {kReasonProfileNotCompatible, L"The profile is not compatible with the network."},
         {kReasonNetworkNotAvailable, L"The network is not available."},
         {kReasonAssociationFailure, L"The association failed."},
+        {kReasonDriverDisconnected, L"The driver disconnected while connecting."},
         {kReasonPskPresent, L"A shared key is present where none is allowed."},
         {kReasonKeyLength, L"The network key has the wrong length."},
         {kReasonPskLength, L"The pass phrase has the wrong length."},

@@ -11,6 +11,7 @@ const DWORD kReasonNetworkNotCompatible = 0x20001;
 const DWORD kReasonProfileNotCompatible = 0x20002;
 const DWORD kReasonNetworkNotAvailable = 0x2800B;
 const DWORD kReasonAssociationFailure = 0x38002;
+const DWORD kReasonDriverDisconnected = 0x3800B;   // WLAN_REASON_CODE_DRIVER_DISCONNECTED
 const DWORD kReasonPskPresent = 0x40002;
 const DWORD kReasonKeyLength = 0x40003;
 const DWORD kReasonPskLength = 0x40004;

@@ -293,6 +293,7 @@ private:
         if (k == "state") { bool ok = ParseState(v, i.state); i.lastReportedState = i.state; return ok; }
         if (k == "vanish_after_enum") return ParseNumber(v, i.vanishAfterEnum);
         if (k == "deny_all_user_profiles") return ParseBool(v, i.denyAllUserProfiles);
+        if (k == "disconnect_delay") return ParseNumber(v, i.disconnectDelayMs);
         return false;
     }
 
@@ -329,6 +330,8 @@ private:
         }
         if (k == "drop_after") return ParseNumber(v, n.dropAfterMs);
         if (k == "alive") return ParseBool(v, n.alive);
+        if (k == "radio_off_after") return ParseNumber(v, n.radioOffAfterMs);
+        if (k == "fail_reason") return ParseNumber(v, n.failReason);
         return false;
     }
 
@@ -354,6 +357,7 @@ private:
             return true;
         }
         if (k == "xml") return ProfileXml(Utf8ToWide(v), p);
+        if (k == "auto_connect") return ParseBool(v, p.autoConnect);
         return false;
     }
 
@@ -410,6 +414,8 @@ bool IsFaultableCall(const std::wstring& call)
         L"WlanOpenHandle", L"WlanCloseHandle", L"WlanEnumInterfaces", L"WlanGetAvailableNetworkList",
         L"WlanGetProfileList", L"WlanSetProfile", L"WlanSetProfileEapXmlUserData", L"WlanConnect",
         L"WlanDisconnect", L"WlanReasonCodeToString", L"IsNetworkAlive", L"WlanGetProfile",
+        L"WlanDisconnect", L"WlanReasonCodeToString", L"IsNetworkAlive",
+        L"WlanRegisterNotification", L"WlanQueryInterface",
     };
     for (const wchar_t* known : kCalls) {
         if (call == known) return true;

@@ -2,6 +2,7 @@
 #include "simwlan/WlanSimControl.h"
 
 #include "simwlan/ScenarioParser.h"
+#include "simwlan/Notifications.h"
 #include "simwlan/SimService.h"
 
 #include <cwchar>
@@ -145,6 +146,17 @@ DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName
         return CopyOut(std::wstring(), buffer, chars);
     }
     return CopyOut(p.xml, buffer, chars);
+}
+
+BOOL WlanSimTimelineEndTick(const GUID* interfaceGuid, DWORD* tick)
+{
+    if (!tick) return FALSE;
+    return SimService::Instance().TimelineEndTick(interfaceGuid, *tick);
+}
+
+DWORD WlanSimCallbackViolationCount(void)
+{
+    return wlansim::NotificationHub::Instance().CallbackViolations();
 }
 
 BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick)

@@ -39,6 +39,8 @@ struct SimNetwork {
     Outcome outcome = Outcome::Auto;
     DWORD dropAfterMs = 0;       // 0: never
     bool alive = true;           // IsNetworkAlive once connected
+    DWORD radioOffAfterMs = 0;   // radio switched off this long after WlanConnect (0: never)
+    DWORD failReason = 0;        // reason of a failed attempt (0: the service's own choice)
 };
 
 struct StoredProfile {
@@ -65,6 +67,7 @@ struct StoredProfile {
     std::vector<std::wstring> trustedRootCAs;
     bool acceptServerName = false;
     bool disableServerPrompt = false;
+    bool autoConnect = false;    // the service falls back to it after a failed attempt
 };
 
 struct Connection {
@@ -77,6 +80,21 @@ struct Connection {
     DWORD failReason = 0;
     DWORD dropAfterMs = 0;
     bool alive = true;
+    // What the connection is for (notifications, current connection).
+    std::wstring profileName;
+    std::string ssid;
+    bool securityEnabled = false;
+    bool oneX = false;
+    // The first leadSteps steps leave the connection that was up before.
+    size_t leadSteps = 0;
+    std::wstring oldProfile;
+    std::string oldSsid;
+    DWORD radioOffMs = 0;        // 0: never
+    // Notifications already sent for this timeline.
+    size_t eventSteps = 0;       // steps whose start was announced
+    bool endAnnounced = false;
+    bool dropAnnounced = false;
+    bool radioAnnounced = false;
 };
 
 struct SimInterface {
@@ -85,6 +103,7 @@ struct SimInterface {
     std::wstring description;
     DWORD state = wlan_interface_state_disconnected;  // state when no timeline runs
     DWORD vanishAfterEnum = 0;   // 0: never
+    DWORD disconnectDelayMs = 0; // an earlier connection stays up this long after WlanConnect
     DWORD enumCount = 0;
     bool vanished = false;
     std::vector<SimNetwork> networks;

@@ -1,5 +1,7 @@
 #include "simwlan/SimService.h"
 
+#include "simwlan/ConnectionEvents.h"
+#include "simwlan/Notifications.h"
 #include "simwlan/ProfileMatch.h"
 #include "simwlan/ProfileValidator.h"
 #include "simwlan/ReasonCodes.h"
@@ -156,6 +158,7 @@ void SimService::Replace(const Scenario& scenario, const std::wstring& origin)
     m_ledger.Clear();
     m_uses.clear();
     m_journal.ClearText();
+    NotificationHub::Instance().Forget();
     Log(L"scenario " + origin + L" interfaces=" + Num(static_cast<DWORD>(m_scenario.interfaces.size())));
 }
 
@@ -223,12 +226,20 @@ DWORD SimService::OpenHandle(DWORD version, PVOID reserved, PDWORD negotiated, P
 
 DWORD SimService::CloseHandle(HANDLE handle, PVOID reserved)
 {
-    Call call(*this, L"WlanCloseHandle", L" handle=" + HandleText(handle));
-    if (!handle || reserved) return call.Fail(ERROR_INVALID_PARAMETER);
-    if (!m_ledger.IsOpen(handle)) return call.Fail(ERROR_INVALID_HANDLE);
-    if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
-    m_ledger.CloseHandle(handle);
-    return call.Done(ERROR_SUCCESS);
+    DWORD r = ERROR_SUCCESS;
+    {
+        Call call(*this, L"WlanCloseHandle", L" handle=" + HandleText(handle));
+        if (!handle || reserved) return call.Fail(ERROR_INVALID_PARAMETER);
+        if (!m_ledger.IsOpen(handle)) return call.Fail(ERROR_INVALID_HANDLE);
+        if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
+        m_ledger.CloseHandle(handle);
+        r = call.Done(ERROR_SUCCESS);
+    }
+    // Closing ends the handle's notifications and waits for a callback in
+    // flight ("WlanCloseHandle function"); outside the lock, which the
+    // callback may need.
+    NotificationHub::Instance().Unregister(handle, L"WlanCloseHandle");
+    return r;
 }
 
 DWORD SimService::EnumInterfaces(HANDLE handle, PVOID reserved, PWLAN_INTERFACE_INFO_LIST* list)
@@ -515,6 +526,13 @@ DWORD SimService::Disconnect(HANDLE handle, const GUID* guid, PVOID reserved)
     SimInterface& iface = call.Interface();
     if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
     call.Done(ERROR_SUCCESS);
+    if (iface.lastReportedState == wlan_interface_state_connected) {
+        std::wstring profile;
+        std::string ssid;
+        CurrentConnection(iface, GetTickCount(), profile, ssid);
+        Announce(iface, wlan_notification_acm_disconnecting, profile, ssid, 0);
+        Announce(iface, wlan_notification_acm_disconnected, profile, ssid, 0);
+    }
     ForceState(iface,
                iface.lastReportedState == wlan_interface_state_not_ready ? wlan_interface_state_not_ready
                                                                           : wlan_interface_state_disconnected,
@@ -670,6 +688,7 @@ bool SimService::NetworkAlive()
     for (const SimInterface& i : m_scenario.interfaces) {
         if (i.vanished || i.lastReportedState != wlan_interface_state_connected) continue;
         const Connection& c = i.connection;
+        if (InLeadSteps(c, GetTickCount())) return true;   // the earlier connection is still up
         if (c.network >= 0 && !c.alive) continue;
         if (c.network < 0) {
             // Connected from the start (scenario) or set by the control API:

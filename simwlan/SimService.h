@@ -34,6 +34,11 @@ public:
     DWORD Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION_PARAMETERS* params, PVOID reserved);
     DWORD Disconnect(HANDLE handle, const GUID* guid, PVOID reserved);
     DWORD ReasonCodeToString(DWORD code, DWORD size, PWCHAR buffer, PVOID reserved);
+    DWORD RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreDuplicate,
+                               WLAN_NOTIFICATION_CALLBACK callback, PVOID context, PVOID reserved,
+                               PDWORD previous);
+    DWORD QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCODE opcode, PVOID reserved,
+                         PDWORD size, PVOID* data, PWLAN_OPCODE_VALUE_TYPE type);
     void FreeMemory(PVOID memory);
 
     // Control side.
@@ -51,10 +56,15 @@ public:
                     bool& eapMatches);
     bool NetworkAlive();
     bool ConnectedTick(const GUID* guid, DWORD& tick);
+    bool TimelineEndTick(const GUID* guid, DWORD& tick);
     // Error of a fault set on IsNetworkAlive for this use (a use is counted), else 0.
     DWORD NetworkAliveFault();
     std::wstring LastScenarioError();
     void Detach();
+    // For the notification thread: moves the timelines on (their notifications
+    // are queued on the way) and writes journal lines.
+    void Pump();
+    void JournalLine(const std::wstring& line);
 
 private:
     class Call;

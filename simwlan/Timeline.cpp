@@ -1,5 +1,6 @@
 #include "simwlan/Timeline.h"
 
+#include "simwlan/ConnectionEvents.h"
 #include "simwlan/ProfileMatch.h"
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
@@ -15,6 +16,7 @@ DWORD CurrentState(const SimInterface& iface, DWORD now)
     const Connection& c = iface.connection;
     if (!c.active) return iface.state;
     DWORD elapsed = now - c.startTick;
+    if (c.radioOffMs && elapsed >= c.radioOffMs) return wlan_interface_state_not_ready;
     DWORD at = 0;
     for (const TimelineStep& s : c.steps) {
         at += s.durationMs;
@@ -61,7 +63,11 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
         c.succeeds = false;
         c.failReason = kReasonOneXAuthFailed;
     }
+    if (!c.succeeds && n.failReason) c.failReason = n.failReason;
 }
+
+// A connection that is up now is left first; that takes a while.
+const DWORD kLeaveMs = 50;
 
 }  // namespace
 
@@ -71,6 +77,11 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
     c.active = true;
     c.started = true;
     c.startTick = GetTickCount();
+    const bool leaving = iface.lastReportedState == wlan_interface_state_connected;
+    if (leaving) CurrentConnection(iface, c.startTick, c.oldProfile, c.oldSsid);
+    c.profileName = p.name;
+    c.ssid = p.ssid;
+    c.oneX = p.useOneX;
     for (SimNetwork& n : iface.networks) n.connected = false;
     c.network = NetworkInRange(iface, p);
     std::wstring what;
@@ -88,10 +99,21 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
         }
         c.dropAfterMs = n.dropAfterMs;
         c.alive = n.alive;
+        c.securityEnabled = n.securityEnabled;
+        c.radioOffMs = n.radioOffAfterMs;
         Decide(n, p, c);
         what = L"network=" + Quote(Utf8ToWide(n.ssid));
     }
+    if (leaving) {
+        std::vector<TimelineStep> steps = {{wlan_interface_state_connected, iface.disconnectDelayMs},
+                                           {wlan_interface_state_disconnecting, kLeaveMs}};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        c.steps = steps;
+        c.leadSteps = 2;
+    }
+    c.eventSteps = 1;
     iface.connection = c;
+    if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
     journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
                   (c.succeeds ? std::wstring(L" outcome=connected")
                               : L" outcome=disconnected reason=" + Num(c.failReason)) +
@@ -101,17 +123,25 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
 
 void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal)
 {
+    AnnounceEvents(iface, now);
     DWORD state = CurrentState(iface, now);
     if (state == iface.lastReportedState) return;
     Connection& c = iface.connection;
     std::wstring line = L"state " + GuidText(iface.guid) + L" " + StateName(iface.lastReportedState) + L" -> " +
                         StateName(state);
-    if (c.active && state == wlan_interface_state_disconnected) {
-        line += c.succeeds ? L" (dropped)" : L" reason=" + Num(c.failReason);
+    bool fallback = false;
+    if (c.active && state == wlan_interface_state_not_ready) {
+        line += L" (radio off)";
         c.active = false;
         iface.state = state;
         for (SimNetwork& n : iface.networks) n.connected = false;
-    } else if (c.active && state == wlan_interface_state_connected && c.network >= 0) {
+    } else if (c.active && state == wlan_interface_state_disconnected) {
+        line += c.succeeds ? L" (dropped)" : L" reason=" + Num(c.failReason);
+        fallback = !c.succeeds;
+        c.active = false;
+        iface.state = state;
+        for (SimNetwork& n : iface.networks) n.connected = false;
+    } else if (c.active && state == wlan_interface_state_connected && c.network >= 0 && !InLeadSteps(c, now)) {
         iface.networks[static_cast<size_t>(c.network)].connected = true;
         if (!c.dropAfterMs) {
             c.active = false;
@@ -120,6 +150,10 @@ void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal)
     }
     iface.lastReportedState = state;
     journal.Write(line);
+    if (fallback) {
+        StartFallback(iface, c.startTick + TotalMs(c), journal);
+        if (iface.connection.active) RefreshInterface(iface, now, journal);
+    }
 }
 
 void ForceState(SimInterface& iface, DWORD state, DWORD now, Journal& journal)
@@ -130,6 +164,13 @@ void ForceState(SimInterface& iface, DWORD state, DWORD now, Journal& journal)
         for (SimNetwork& n : iface.networks) n.connected = false;
     }
     RefreshInterface(iface, now, journal);
+}
+
+bool TimelineEndTick(const SimInterface& iface, DWORD& tick)
+{
+    if (!iface.connection.started) return false;
+    tick = iface.connection.startTick + TotalMs(iface.connection);
+    return true;
 }
 
 bool ConnectedTick(const SimInterface& iface, DWORD& tick)

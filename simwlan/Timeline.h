@@ -23,4 +23,8 @@ void ForceState(SimInterface& iface, DWORD state, DWORD now, Journal& journal);
 // when none was started or it does not succeed.
 bool ConnectedTick(const SimInterface& iface, DWORD& tick);
 
+// The tick at which the last attempt's timeline ends, connected or failed;
+// false when none was started.
+bool TimelineEndTick(const SimInterface& iface, DWORD& tick);
+
 }  // namespace wlansim

@@ -75,6 +75,22 @@ DWORD WINAPI WlanReasonCodeToString(DWORD dwReasonCode, DWORD dwBufferSize, PWCH
     return SimService::Instance().ReasonCodeToString(dwReasonCode, dwBufferSize, pStringBuffer, pReserved);
 }
 
+DWORD WINAPI WlanRegisterNotification(HANDLE hClientHandle, DWORD dwNotifSource, WINBOOL bIgnoreDuplicate,
+                                      WLAN_NOTIFICATION_CALLBACK funcCallback, PVOID pCallbackContext,
+                                      PVOID pReserved, PDWORD pdwPrevNotifSource)
+{
+    return SimService::Instance().RegisterNotification(hClientHandle, dwNotifSource, bIgnoreDuplicate, funcCallback,
+                                                       pCallbackContext, pReserved, pdwPrevNotifSource);
+}
+
+DWORD WINAPI WlanQueryInterface(HANDLE hClientHandle, const GUID* pInterfaceGuid, WLAN_INTF_OPCODE OpCode,
+                                PVOID pReserved, PDWORD pdwDataSize, PVOID* ppData,
+                                PWLAN_OPCODE_VALUE_TYPE pWlanOpcodeValueType)
+{
+    return SimService::Instance().QueryInterface(hClientHandle, pInterfaceGuid, OpCode, pReserved, pdwDataSize,
+                                                 ppData, pWlanOpcodeValueType);
+}
+
 VOID WINAPI WlanFreeMemory(PVOID pMemory)
 {
     SimService::Instance().FreeMemory(pMemory);

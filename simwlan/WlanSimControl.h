@@ -40,6 +40,9 @@ void WlanSimClearFaults(void);
 DWORD WlanSimOpenHandleCount(void);
 DWORD WlanSimOutstandingBlockCount(void);
 DWORD WlanSimFreeErrorCount(void);     // double frees and foreign pointers
+// WlanCloseHandle or WlanRegisterNotification(NONE) called from inside a
+// notification callback: a call that never completes on Windows.
+DWORD WlanSimCallbackViolationCount(void);
 
 // The journal as UTF-8 text (also kept when WLANSIM_JOURNAL is unset).
 // Copies at most size-1 bytes plus a terminator; returns the full length.
@@ -78,6 +81,11 @@ DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName
 // FALSE for an unknown GUID, when no timeline was started since the last
 // load, reset or state change, or when the timeline ends disconnected.
 BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick);
+// The GetTickCount value at which the last connect timeline started by
+// WlanConnect on an interface ends, connected or failed (its outcome
+// notifications follow at once). FALSE as for WlanSimConnectedTick, except
+// that a failed timeline counts.
+BOOL WlanSimTimelineEndTick(const GUID* interfaceGuid, DWORD* tick);
 
 // Reachability as sensapi.dll's IsNetworkAlive sees it: TRUE when some
 // interface is connected (per its timeline) on a network marked alive.

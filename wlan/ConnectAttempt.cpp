@@ -71,6 +71,24 @@ void CConnectAttempt::ReportConnect(int success, int code)
     }
 }
 
+void CConnectAttempt::ReportFailed(int code, const std::wstring& reasonText)
+{
+    if (CWlanConnectionListener* listener = EnterReport()) {
+        listener->OnConnectFailed(code, reasonText);
+        LeaveReport();
+    }
+}
+
+void CConnectAttempt::ReportPhase(ConnectPhase phase)
+{
+    if (m_phase == static_cast<int>(phase)) return;
+    m_phase = static_cast<int>(phase);
+    if (CWlanConnectionListener* listener = EnterReport()) {
+        listener->OnConnectPhase(phase);
+        LeaveReport();
+    }
+}
+
 void CConnectAttempt::ReportDisconnect(int success, int code)
 {
     if (CWlanConnectionListener* listener = EnterReport()) {
@@ -91,12 +109,26 @@ void CConnectAttempt::Log(const LogEvent& event)
 
 bool CConnectAttempt::Pause(DWORD ms)
 {
-    if (StopRequested()) return false;
+    return PauseForNews(ms) != PauseEnd::Stopped;
+}
+
+// Ends early on a stop and on a notification the watch has not looked at yet,
+// so an outcome the service announces does not wait for the next poll.
+CConnectAttempt::PauseEnd CConnectAttempt::PauseForNews(DWORD ms)
+{
+    if (StopRequested()) return PauseEnd::Stopped;
+    if (m_watch && m_watch->Active() && m_stopEvent) {
+        if (m_watch->Facts().sequence != m_seenSequence) return PauseEnd::News;
+        HANDLE handles[2] = {m_stopEvent.Get(), m_watch->Event()};
+        const DWORD r = WaitForMultipleObjects(2, handles, FALSE, ms);
+        if (StopRequested()) return PauseEnd::Stopped;
+        return r == WAIT_OBJECT_0 + 1 ? PauseEnd::News : PauseEnd::Elapsed;
+    }
     if (m_stopEvent)
         WaitForSingleObject(m_stopEvent.Get(), ms);
     else
         Sleep(ms);
-    return !StopRequested();
+    return StopRequested() ? PauseEnd::Stopped : PauseEnd::Elapsed;
 }
 
 void CConnectAttempt::CloseClient()

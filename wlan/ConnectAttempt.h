@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "wlan/AcmWatch.h"
 #include "wlan/DiagLog.h"
 #include "wlan/InterfaceQuery.h"
 #include "wlan/NetworkEntry.h"
@@ -84,7 +85,23 @@ private:
     // failed in a way the attempt goes on from, or refused, which ends it.
     enum class ProfileStep { Written, Failed, Refused };
     ProfileStep WriteProfile();
+    // Whose connection the interface holds now.
+    enum class Owner { ThisAttempt, Other, NotConnected, Unknown };
+    enum class PauseEnd { Stopped, Elapsed, News };
+
     int GetNetStatus();
+    Owner CurrentConnectionOwner();
+    // The attempt's network as SSID bytes; false when it has none.
+    bool AttemptSsid(DOT11_SSID* ssid) const;
+    // Registers for the service's notifications before the connect request.
+    void StartWatch();
+    // Ends the registration: no callback runs once this returns.
+    void EndWatch();
+    // Logs the reason the service gave and reports the failure.
+    void FailForReason(DWORD reason);
+    void ReportPhase(ConnectPhase phase);
+    // A pause that a new notification ends early.
+    PauseEnd PauseForNews(DWORD ms);
     bool FindInterfaceGuid(HANDLE hClient, GUID* guid);
     // Lines and reports of the shared interface lookups, through the gate.
     InterfaceQueryOutput GatedOutput();
@@ -94,6 +111,7 @@ private:
     // The gate: every report and log line of the worker passes here.
     void ReportConnect(int success, int code);
     void ReportDisconnect(int success, int code);
+    void ReportFailed(int code, const std::wstring& reasonText);
     void Log(const LogEvent& event);
     // Starts a report; null when the attempt is stopped or has no listener.
     CWlanConnectionListener* EnterReport();
@@ -113,6 +131,12 @@ private:
     std::atomic<bool> m_stopRequested{false};
     CWin32Handle m_stopEvent;
     std::atomic<HANDLE> m_clientSlot{nullptr};
+
+    // Worker only.
+    std::unique_ptr<CAcmWatch> m_watch;
+    unsigned m_seenSequence = 0;
+    int m_phase = -1;
+    std::wstring m_lastOther;
 };
 
 // Thread start used by Connect; replaceable so that a failure can be tested.

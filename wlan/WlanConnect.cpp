@@ -1,16 +1,16 @@
 // Starting a login attempt, and the connect worker with its watch.
 
-#include <iphlpapi.h>
 #include <objbase.h>
 #include <sensapi.h>
 
 #include <cstring>
 #include <vector>
 
+#include "wlan/AdapterAddress.h"
 #include "wlan/ConnectAttempt.h"
+#include "wlan/FailureReason.h"
 #include "wlan/ProfileTemplates.h"
 #include "wlan/WlanManager.h"
-#include "win/CodePage.h"
 
 // --- dialog's thread ----------------------------------------------------------------
 
@@ -113,12 +113,16 @@ void CWlanManager::SSIDConnection()
 
 void CWlanManager::WaitForConnected()
 {
-    CConnectAttempt(MakeConnectRequest(), m_pListener, m_logFile).WaitForConnected();
+    CConnectAttempt attempt(MakeConnectRequest(), m_pListener, m_logFile);
+    attempt.SetInterfaceGuid(m_interfaceGuid);
+    attempt.WaitForConnected();
 }
 
 std::wstring CWlanManager::GetAdapterIpAddress()
 {
-    return CConnectAttempt(MakeConnectRequest(), m_pListener, m_logFile).GetAdapterIpAddress();
+    CConnectAttempt attempt(MakeConnectRequest(), m_pListener, m_logFile);
+    attempt.SetInterfaceGuid(m_interfaceGuid);
+    return attempt.GetAdapterIpAddress();
 }
 
 // --- worker thread --------------------------------------------------------------------
@@ -201,10 +205,19 @@ void CConnectAttempt::SSIDConnection()
     // A stopper may have taken and closed the handle while this worker was
     // held up in a log line: no request after a stop.
     if (StopRequested()) return;
+    ReportPhase(ConnectPhase::Connecting);
+    // Registered before the request, so that not even its first notification
+    // is missed; it ends with the attempt, on every way out of this function.
+    StartWatch();
+    struct WatchEnd {
+        CConnectAttempt* self;
+        ~WatchEnd() { self->EndWatch(); }
+    } watchEnd{this};
     rc = WlanConnect(h, &guid, &params, nullptr);
     if (!Pause(m_request.timing.afterRequestMs)) return;
 
     if (rc != ERROR_SUCCESS) {
+        EndWatch();
         wchar_t reasonText[261] = {};
         WlanReasonCodeToString(rc, 261, reasonText, nullptr);
         reasonText[260] = L'\0';
@@ -222,73 +235,169 @@ void CConnectAttempt::SSIDConnection()
     WaitForConnected();
 }
 
+void CConnectAttempt::StartWatch()
+{
+    m_watch.reset(new CAcmWatch(m_interfaceGuid, ProfileNameFor(m_request.ssid)));
+    const DWORD rc = m_watch->Start();
+    if (rc != ERROR_SUCCESS) {
+        // Without notifications the watch polls, as it always did.
+        Log({L"注册连接通知失败\n", L"SSIDConnection 注册连接通知失败:" + std::to_wstring(rc)});
+        m_watch.reset();
+    }
+}
+
+void CConnectAttempt::EndWatch()
+{
+    if (m_watch) m_watch->End();
+}
+
+bool CConnectAttempt::AttemptSsid(DOT11_SSID* ssid) const
+{
+    *ssid = DOT11_SSID();
+    if (m_request.ssidLength > 0) {
+        ssid->uSSIDLength = m_request.ssidLength;
+        memcpy(ssid->ucSSID, m_request.ssidBytes, m_request.ssidLength);
+        return true;
+    }
+    return !m_request.ssid.empty() && CWlanManager::MakeDot11Ssid(m_request.ssid.c_str(), ssid) == ERROR_SUCCESS;
+}
+
+// The interface may be connected to another network: the one it was on
+// before the request, or the one the service fell back to after a refusal.
+CConnectAttempt::Owner CConnectAttempt::CurrentConnectionOwner()
+{
+    CWlanClientHandle own;
+    HANDLE h = m_watch && m_watch->Active() ? m_watch->Client() : nullptr;
+    DWORD rc = ERROR_SUCCESS;
+    if (h == nullptr) {
+        rc = own.Open();
+        h = own.Get();
+    }
+    DWORD size = 0;
+    PVOID data = nullptr;
+    if (rc == ERROR_SUCCESS) {
+        rc = WlanQueryInterface(h, &m_interfaceGuid, wlan_intf_opcode_current_connection, nullptr, &size, &data,
+                                nullptr);
+    }
+    CWlanMemory<WLAN_CONNECTION_ATTRIBUTES> attributes(static_cast<PWLAN_CONNECTION_ATTRIBUTES>(data));
+    if (rc == ERROR_INVALID_STATE) return Owner::NotConnected;
+    if (rc != ERROR_SUCCESS || !attributes || size < sizeof(WLAN_CONNECTION_ATTRIBUTES)) {
+        const DWORD error = rc != ERROR_SUCCESS ? rc : static_cast<DWORD>(ERROR_INVALID_DATA);
+        Log({L"读取当前连接失败\n", L"WaitForConnected 读取当前连接失败:" + std::to_wstring(error)});
+        return Owner::Unknown;
+    }
+    const WLAN_CONNECTION_ATTRIBUTES& a = *attributes.Get();
+    if (a.isState != wlan_interface_state_connected) return Owner::NotConnected;
+    DOT11_SSID mine;
+    const DOT11_SSID& theirs = a.wlanAssociationAttributes.dot11Ssid;
+    if (AttemptSsid(&mine) && mine.uSSIDLength == theirs.uSSIDLength && theirs.uSSIDLength <= 32 &&
+        memcmp(mine.ucSSID, theirs.ucSSID, mine.uSSIDLength) == 0) {
+        return Owner::ThisAttempt;
+    }
+    const std::wstring profile(a.strProfileName, wcsnlen(a.strProfileName, WLAN_MAX_NAME_LENGTH));
+    if (!profile.empty() && profile == ProfileNameFor(m_request.ssid)) return Owner::ThisAttempt;
+    if (profile != m_lastOther) {
+        m_lastOther = profile;
+        Log(ConsoleOnly(L"WaitForConnected 已连接的是其他网络:" + profile));
+    }
+    return Owner::Other;
+}
+
+void CConnectAttempt::FailForReason(DWORD reason)
+{
+    EndWatch();
+    wchar_t text[261] = {};
+    if (WlanReasonCodeToString(reason, 261, text, nullptr) != ERROR_SUCCESS) text[0] = L'\0';
+    text[260] = L'\0';
+    std::wstring reasonText = text;
+    wchar_t code[16];
+    swprintf(code, 16, L"0x%lX", static_cast<unsigned long>(reason));
+    if (reasonText.empty()) reasonText = code;
+    Log({L"连接失败,原因码:" + std::wstring(code) + L" " + reasonText + L"\n",
+         L"WaitForConnected 连接失败:" + reasonText});
+    Log(ConsoleOnly(L"WaitForConnected 连接失败原因码:" + std::to_wstring(reason)));
+    ReportFailed(IsCredentialsRefusal(reason) ? kStatusCredentialsRefused : kStatusConnectFailed, reasonText);
+}
+
 void CConnectAttempt::WaitForConnected()
 {
+    // How long a drop seen by polling waits for the notification that may
+    // explain it: the service sends it on its own thread, a moment later.
+    const DWORD kExplainDropMs = 500;
     Log(ConsoleOnly(L"检查wifi连接状态..."));
     const int polls = m_request.timing.polls;
+    bool dropped = false;
     for (int poll = 1; poll <= polls; ++poll) {
         if (StopRequested()) return;
+        const bool watching = m_watch && m_watch->Active();
+        AcmFacts facts = watching ? m_watch->Facts() : AcmFacts();
+        m_seenSequence = facts.sequence;
+        if (facts.failed) {
+            FailForReason(facts.failReason);
+            return;
+        }
+        if (facts.dropped) {
+            dropped = true;
+            break;
+        }
+        if (facts.completed) ReportPhase(ConnectPhase::WaitingForNetwork);
         const int state = GetNetStatus();
         if (StopRequested()) return;
         if (state == wlan_interface_state_connected) {
-            DWORD flags = 0;
-            // Only the call's own last error counts, not one left over.
-            SetLastError(0);
-            const BOOL alive = IsNetworkAlive(&flags);
-            const DWORD error = GetLastError();
-            if (alive && error == 0) {
-                Log(SameOnBoth(L"wifi已经连接成功\n"));
-                ReportConnect(TRUE, kStatusSuccess);
-                const std::wstring ip = GetAdapterIpAddress();
-                if (ip.compare(0, 3, L"169") != 0 && ip != L"0.0.0.0" && ip != L"255.255.255.255") {
-                    Log({ip, L"连接地址 ：" + ip});
+            const Owner owner = CurrentConnectionOwner();
+            if (StopRequested()) return;
+            if (owner == Owner::ThisAttempt || owner == Owner::Unknown) {
+                DWORD flags = 0;
+                // Only the call's own last error counts, not one left over.
+                SetLastError(0);
+                const BOOL alive = IsNetworkAlive(&flags);
+                const DWORD error = GetLastError();
+                if (alive && error == 0) {
+                    EndWatch();
+                    Log(SameOnBoth(L"wifi已经连接成功\n"));
+                    ReportConnect(TRUE, kStatusSuccess);
+                    const std::wstring ip = GetAdapterIpAddress();
+                    if (!ip.empty() && ip != L"0.0.0.0" && ip != L"255.255.255.255") {
+                        Log({ip, L"连接地址 ：" + ip});
+                    }
+                    return;
                 }
-                return;
+                ReportPhase(ConnectPhase::WaitingForNetwork);
+                Log(ConsoleOnly(L"网络未连通...失败:" + std::to_wstring(static_cast<long>(error))));
             }
-            Log(ConsoleOnly(L"网络未连通...失败:" + std::to_wstring(static_cast<long>(error))));
         } else if (state == wlan_interface_state_disconnected || state == wlan_interface_state_not_ready) {
-            Log(SameOnBoth(L"wifi连接断开...\n"));
-            ReportDisconnect(TRUE, kStatusSuccess);
-            break;
+            // Before this attempt's own start a disconnected interface is the
+            // earlier connection being left, not a drop of this one.
+            if (!watching || facts.started) {
+                if (watching && PauseForNews(kExplainDropMs) == PauseEnd::Stopped) return;
+                const AcmFacts later = watching ? m_watch->Facts() : AcmFacts();
+                if (later.failed) {
+                    FailForReason(later.failReason);
+                    return;
+                }
+                dropped = true;
+                break;
+            }
+        } else if (state == wlan_interface_state_authenticating) {
+            ReportPhase(ConnectPhase::Authenticating);
         }
-        if (state != wlan_interface_state_disconnected && state != wlan_interface_state_not_ready &&
-            !Pause(m_request.timing.pollIntervalMs)) return;
+        const PauseEnd pause = PauseForNews(m_request.timing.pollIntervalMs);
+        if (pause == PauseEnd::Stopped) return;
+        // A notification ends the pause early; the poll it brings does not
+        // count, so the watch still gives up no sooner than before.
+        if (pause == PauseEnd::News) --poll;
     }
+    EndWatch();
     if (StopRequested()) return;
+    if (dropped) {
+        Log(SameOnBoth(L"wifi连接断开...\n"));
+        ReportDisconnect(TRUE, kStatusSuccess);
+    }
     Log({L"connected time out\n", L"wifi连接超时..."});
     ReportConnect(FALSE, kStatusConnectTimeout);
 }
 
-namespace {
-
-// Adapter texts of the IP Helper are in code page 936 here. Decoded with an
-// explicit code page rather than by switching the C run-time locale, which is
-// process-wide and may be in use by the dialog's thread at the same moment.
-std::wstring FromCp936(const char* text, size_t capacity)
-{
-    std::wstring wide;
-    CodePageToWide(936, text, strnlen(text, capacity), wide);
-    return wide;
-}
-
-}  // namespace
-
 std::wstring CConnectAttempt::GetAdapterIpAddress() const
 {
-    ULONG size = 648;
-    std::vector<unsigned char> buffer(size);
-    ULONG rc = GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(buffer.data()), &size);
-    if (rc != ERROR_SUCCESS) {
-        buffer.assign(size > 0 ? size : 1, 0);
-        rc = GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(buffer.data()), &size);
-        if (rc != ERROR_SUCCESS) return std::wstring();
-    }
-    for (auto* adapter = reinterpret_cast<PIP_ADAPTER_INFO>(buffer.data()); adapter != nullptr;
-         adapter = adapter->Next) {
-        if (FromCp936(adapter->Description, sizeof(adapter->Description)) == m_request.interfaceName) {
-            return FromCp936(adapter->IpAddressList.IpAddress.String,
-                             sizeof(adapter->IpAddressList.IpAddress.String));
-        }
-    }
-    return std::wstring();
+    return AdapterIpv4Address(m_interfaceGuid);
 }

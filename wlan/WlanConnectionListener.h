@@ -1,10 +1,19 @@
 #pragma once
 
+#include <string>
+
+// Phases of a running attempt that the user is shown.
+enum class ConnectPhase {
+    Connecting,       // the request is on its way to the network
+    Authenticating,   // the network checks the credentials
+    WaitingForNetwork // connected, the network is not reachable yet
+};
+
 // The manager's own status codes, as its reports carry them. They share one
 // number space with the wireless service's error codes, which failure reports
-// pass on unchanged; the dialog shows a text for 2..16 (and two service
-// errors) and nothing for the rest. The numbers are what listeners receive, so
-// they never change.
+// pass on unchanged; the dialog shows a text for 2..17 (and two
+// service errors; 18 with the reason text that comes with it) and nothing for
+// the rest. The numbers are what listeners receive, so they never change.
 enum WlanStatusCode : int {
     kStatusNoInterfaceGuid = 0,       // DisConnect found no GUID for the interface
     kStatusSuccess = 1,               // every success report
@@ -25,6 +34,8 @@ enum WlanStatusCode : int {
     // The service refused the profile (or no profile could be made for the
     // network): the attempt ends without a connect request.
     kStatusProfileRefused = 16,
+    kStatusCredentialsRefused = 17,   // the service refused the account or password
+    kStatusConnectFailed = 18,        // the service gave another reason (its text comes with the report)
 };
 
 // How the WLAN manager reports the end of a connect or disconnect step.
@@ -36,6 +47,16 @@ class CWlanConnectionListener {
 public:
     virtual void OnConnectResult(int success, int code) = 0;
     virtual void OnDisconnectResult(int success, int code) = 0;
+    // A running attempt moved on to a phase; nothing ends here.
+    virtual void OnConnectPhase(ConnectPhase phase) { (void)phase; }
+    // The attempt failed for a reason the service gave: code is 17 (the
+    // credentials were refused) or 18, reasonText the service's text for its
+    // reason code. A listener without its own handling gets the plain report.
+    virtual void OnConnectFailed(int code, const std::wstring& reasonText)
+    {
+        (void)reasonText;
+        OnConnectResult(0, code);
+    }
 
 protected:
     // Nobody deletes a listener through this interface.

@@ -19,10 +19,11 @@ TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
     EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsNotSet));
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
 
-    // The same worker goes on; with no credentials stored the link drops.
+    // The same worker goes on; with no credentials stored the service
+    // refuses the login.
     box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusConnectTimeout));
+    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsRefused));
     EXPECT_EQ(box.owner, nullptr);
     ASSERT_TRUE(InputsEnabled(s.dialog, true)) << "the failed profile step gave the inputs back";
 

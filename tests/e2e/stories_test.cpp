@@ -1,6 +1,6 @@
 // A user's stories from start to end: a login that is remembered (or not) on
-// the next start, the three kinds of network, wrong secrets that end in the
-// network's drop, logout, and closing in each view. Nothing secret may show
+// the next start, the three kinds of network, wrong secrets that the service
+// refuses, logout, and closing in each view. Nothing secret may show
 // up in the log, the console, the debugger output or the service's journal.
 
 #include "StorySupport.h"
@@ -208,7 +208,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
 
         const MessageBoxInfo message = LoginAndWaitForMessage(app, dialog);
         ASSERT_NE(message.hwnd, nullptr) << "no outcome";
-        EXPECT_EQ(message.text, c.connects ? kSuccessText : ExpectedStatusText(kStatusConnectTimeout));
+        EXPECT_EQ(message.text, c.connects ? kSuccessText : ExpectedStatusText(kStatusCredentialsRefused));
         EXPECT_EQ(message.owner, nullptr);
         EXPECT_TRUE(CloseMessageBox(message.hwnd));
 
@@ -229,8 +229,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
             EXPECT_TRUE(WaitUntil([&] { return Idle(dialog); })) << "logout did not bring the login view back";
             EXPECT_TRUE(JournalHasLine(JournalSince(box, journalAt), "WlanDisconnect", {"-> 0"}));
         } else {
-            // The drop itself (a successful disconnect report) shows nothing:
-            // one message, then the login view with the inputs back.
+            // One message, then the login view with the inputs back.
             EXPECT_TRUE(WaitUntil([&] { return Idle(dialog); })) << "the login view did not come back";
         }
         EXPECT_TRUE(app.NoMessageBoxFor(800)) << "a second message";

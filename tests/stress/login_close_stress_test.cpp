@@ -32,7 +32,8 @@ namespace {
 const wchar_t kAccount[] = L"alice";
 const wchar_t kPassword[] = L"Pa55-w0rd!";
 const wchar_t* const kCredentialsText = ExpectedStatusText(kStatusCredentialsNotSet);
-const wchar_t* const kTimeoutText = ExpectedStatusText(kStatusConnectTimeout);
+// A wrong password, or none stored: the service refuses the login.
+const wchar_t* const kRefusedText = ExpectedStatusText(kStatusCredentialsRefused);
 
 const char kAdapter[] =
     "[interface]\nid = wifi0\nguid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"
@@ -47,8 +48,8 @@ const char kSlow[] =
     "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
     "accept_user = alice\naccept_password = Pa55-w0rd!\n"
     "timeline = associating:60000\n";
-// The first credentials step fails (report 13, the worker goes on to the drop
-// and its timeout report); the next attempt gets through.
+// The first credentials step fails (report 13, the worker goes on to the
+// service's refusal); the next attempt gets through.
 const char kFirstCredentialsFail[] = "[fault]\ncall = WlanSetProfileEapXmlUserData\nerror = 1206\nat = 1\n";
 
 enum Kind {
@@ -153,7 +154,7 @@ public:
             ::Sleep(m_plan.delayMs / 2);
             break;
         case kCloseWithFailureBox:
-            if (WaitForBox(failThroughFault ? kCredentialsText : kTimeoutText).hwnd == nullptr) return m_problems;
+            if (WaitForBox(failThroughFault ? kCredentialsText : kRefusedText).hwnd == nullptr) return m_problems;
             ::Sleep(m_plan.delayMs / 2);
             break;
         case kCloseAfterSuccess: {
@@ -235,15 +236,15 @@ private:
             Problem("the failed profile step did not give the inputs back");
             return false;
         }
-        // The old worker goes on: request, watch, drop, then its timeout box.
+        // The old worker goes on: request, watch, then the refusal's box.
         HWND oldBox = nullptr;
         if (m_plan.variant) {
-            info = WaitForBox(kTimeoutText);
+            info = WaitForBox(kRefusedText);
             if (info.hwnd == nullptr) return false;
             oldBox = info.hwnd;
         }
         ::Sleep(m_plan.delayMs);
-        // On a slow machine the old timeout box may be up already.
+        // On a slow machine the old refusal box may be up already.
         for (HWND b : m_app->MessageBoxes()) oldBox = b;
         Click(m_dialog, IDOK);
         if (oldBox != nullptr && !WaitUntil([&] { return !::IsWindow(oldBox); }, 8000)) {

@@ -268,7 +268,8 @@ private:
             if (connect && success) SetEvent(m_sawSuccess);
         }
         if (self != m_testThread) {
-            const bool timeoutBox = connect && !success && code == 15 && m_holdTimeoutBoxes.load();
+            // The box that ends a failed attempt: the time-out, or the service's refusal.
+            const bool timeoutBox = connect && !success && (code == 15 || code == 17) && m_holdTimeoutBoxes.load();
             if (timeoutBox) {
                 {
                     std::lock_guard<std::mutex> guard(m_lock);
@@ -571,7 +572,7 @@ TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
         })) << "no report 13 in round " << round << " (seed " << m_seed << ")";
         WlanSimClearFaults();
 
-        // The old worker goes on: request, watch, drop, timeout report.
+        // The old worker goes on: request, watch, the refusal report.
         if (holdBox) {
             if (PumpUntil(3000, [&] { return m_stress->InBox(oldWorker); })) {
                 ++heldInBox;

@@ -148,8 +148,11 @@ std::vector<Case> StartupCases()
     }
     cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle), "empty"));
     // Thousands of made-up networks, none of them in range: the first row is
-    // picked, its open profile is written and the link never comes up.
-    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(kStatusConnectTimeout)}), End::Idle), "huge"));
+    // picked, its open profile is written and the service says the network is
+    // not there.
+    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {},
+                                  {L"连接失败：The network is not available."}, End::Idle),
+                             "huge"));
     // Stored profiles at start-up: reported, and the picker stays empty.
     for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
         cases.push_back(Make("WlanGetProfileList", e, 1, Shown({M(e)}), Shown({M(kStatusNetworkNotListed)}), End::Idle));
@@ -197,9 +200,17 @@ std::vector<Case> LoginCases()
         }
     }
     // Credentials refused: code 13 at once; the request goes on without them
-    // and the link ends down during the watch.
+    // and the service refuses the login.
     for (DWORD e : ErrorsOf("WlanSetProfileEapXmlUserData").errors) {
-        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(kStatusCredentialsNotSet), M(kStatusConnectTimeout)}), End::Idle));
+        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(kStatusCredentialsNotSet), M(kStatusCredentialsRefused)}), End::Idle));
+    }
+    // Without notifications the watch polls; a current connection that cannot
+    // be read once leaves the next poll to find it.
+    for (DWORD e : ErrorsOf("WlanRegisterNotification").errors) {
+        cases.push_back(Make("WlanRegisterNotification", e, 1, {}, {kSuccessText}, End::Connected));
+    }
+    for (DWORD e : ErrorsOf("WlanQueryInterface").errors) {
+        cases.push_back(Make("WlanQueryInterface", e, 1, {}, {kSuccessText}, End::Connected));
     }
     for (DWORD e : ErrorsOf("WlanConnect").errors) {
         cases.push_back(Make("WlanConnect", e, 1, {}, Shown({M(e)}), End::Idle));

@@ -24,6 +24,10 @@
 //   WlanConnect function: 87, 6, ERROR_ACCESS_DENIED 5.
 //   WlanDisconnect function: 87, 6, 8, ERROR_ACCESS_DENIED 5.
 //   WlanReasonCodeToString function: 87.
+//   WlanRegisterNotification function: 87, 6, ERROR_NOT_ENOUGH_MEMORY 8,
+//     RPC_STATUS.
+//   WlanQueryInterface function: ERROR_ACCESS_DENIED 5, 87, 6,
+//     ERROR_INVALID_STATE 5023 (not connected), RPC_STATUS.
 //   IsNetworkAlive function (sensapi.h): FALSE with a non-zero last error
 //     means the call failed (no codes listed; SENS is reached over RPC).
 // RPC_S_SERVER_UNAVAILABLE 1722 stands for the "other" (RPC) errors, once
@@ -67,6 +71,8 @@ inline const std::vector<CallErrors>& DocumentedErrors()
         {L"WlanConnect", {87, 6, 5, kRpcUnavailable}, false},
         {L"WlanDisconnect", {87, 6, 8, 5, kRpcUnavailable}, false},
         {L"WlanReasonCodeToString", {87, kRpcUnavailable}, false},
+        {L"WlanRegisterNotification", {87, 6, 8, kRpcUnavailable}, false},
+        {L"WlanQueryInterface", {5, 87, 6, 5023, kRpcUnavailable}, false},
         {L"IsNetworkAlive", {kRpcUnavailable, 87}, false},
     };
     return table;

@@ -52,7 +52,7 @@ constexpr DWORD kAttemptBoundMs = 15000;
 bool OwnCode(int code)
 {
     return code == 2 || code == 3 || code == 6 || code == 10 || code == 11 || code == 13 || code == 15 ||
-           code == kStatusProfileRefused;
+           code == kStatusProfileRefused || code == kStatusCredentialsRefused || code == kStatusConnectFailed;
 }
 
 struct StoryResult {

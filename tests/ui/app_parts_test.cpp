@@ -16,7 +16,8 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
     }
     // Success, the missing-GUID code, the neighbours of the known codes and
     // the ends of the range show nothing.
-    const int silent[] = {kStatusNoInterfaceGuid, kStatusSuccess, -1, -2147483647 - 1, 17, 86, 88, 5022, 5024, 1168};
+    // 18 shows "连接失败：" and the reason text that comes with its report, not a text of its own.
+    const int silent[] = {kStatusNoInterfaceGuid, kStatusSuccess, -1, -2147483647 - 1, kStatusConnectFailed, 19, 86, 88, 5022, 5024, 1168};
     for (int code : silent) {
         SCOPED_TRACE(code);
         EXPECT_EQ(StatusText(code), nullptr);

@@ -117,27 +117,33 @@ TEST_F(ConnectTest, EachKindOfNetworkEndsConnected)
     }
 }
 
-TEST_F(ConnectTest, WrongCredentialsEndInTheDropReports)
+// The service announces the refusal (connection_attempt_fail with its
+// reason): one failure report at once, code 17, and the reason in the log.
+TEST_F(ConnectTest, WrongCredentialsAreReportedAsRefused)
 {
     struct Case {
         const char* network;
         const wchar_t* ssid;
         const wchar_t* account;
         const wchar_t* password;
+        DWORD reason;
     };
     const Case cases[] = {
-        {kPersonal, L"home", L"anyone", L"wrong horse"},
-        {kEnterprise, L"eduroam", L"alice@example.org", L"wrong"},
+        {kPersonal, L"home", L"anyone", L"wrong horse", 0x48014},
+        {kEnterprise, L"eduroam", L"alice@example.org", L"wrong", 0x50005},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.network);
         LoadAndList(Scenario(c.network));
         ASSERT_TRUE(Manager().Connect(c.account, kAdapter, c.ssid, c.password));
-        const std::vector<Report> expected = {DisconnectReport(TRUE, kStatusSuccess), ConnectReport(FALSE, kStatusConnectTimeout)};
-        EXPECT_EQ(expected, WaitForReports(2));
+        const std::vector<Report> expected = {ConnectReport(FALSE, kStatusCredentialsRefused)};
+        EXPECT_EQ(expected, WaitForReports(1));
+        Sleep(100);
         Manager().StopConnection();
-        EXPECT_TRUE(ConsoleHas(L"wifi连接断开..."));
-        EXPECT_TRUE(ConsoleHas(L"wifi连接超时..."));
+        EXPECT_EQ(expected, Got()) << "a report after the refusal";
+        EXPECT_TRUE(ConsoleHas(L"WaitForConnected 连接失败原因码:" + std::to_wstring(c.reason)));
+        EXPECT_FALSE(ConsoleHas(L"wifi连接超时..."));
+        EXPECT_EQ(0u, WlanSimOpenHandleCount());
         Fresh();
     }
 }

@@ -3,7 +3,7 @@
 // footprint. Prints each figure on a line of its own; the exit code is 0 when
 // every figure could be taken (no goal is checked here).
 //
-//   orvane_bench [--quick] [--startup]
+//   orvane_bench [--quick] [--startup] [--latency-only]
 
 #include <windows.h>
 
@@ -33,18 +33,7 @@ bool Timed(const char* name, Part part)
 int wmain(int argc, wchar_t** argv)
 {
     bench::BenchOptions options;
-    bool startupOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        if (wcscmp(argv[i], L"--quick") == 0) {
-            options = bench::QuickOptions();
-        } else if (wcscmp(argv[i], L"--startup") == 0) {
-            startupOnly = true;
-        } else {
-            std::fprintf(stderr, "usage: orvane_bench [--quick] [--startup]\n");
-            return 2;
-        }
-    }
-    options.startupOnly = startupOnly;
+//   orvane_bench [--quick] [--startup] [--latency-only]
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("bench mode=%s\n", options.quick ? "quick" : "full");
     bool all = true;

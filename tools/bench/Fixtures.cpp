@@ -53,6 +53,14 @@ std::string LatencyScenario(int connectAfterMs)
            Numbered("timeline = associating:%d\n", connectAfterMs);
 }
 
+std::string RefusalScenario(int failAfterMs)
+{
+    return std::string(kInterface) +
+           "[network]\nssid = Bench-PSK\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
+           "accept_passphrase = not-the-bench-password\n" +
+           Numbered("timeline = associating:%d\n", failAfterMs);
+}
+
 std::string WatchScenario()
 {
     return std::string(kInterface) +

@@ -20,6 +20,9 @@ std::string StartupConfig(int accounts);
 // One open network "Bench-Open" that comes up `connectAfterMs` after the
 // connect request and is reachable.
 std::string LatencyScenario(int connectAfterMs);
+// One WPA2-Personal network "Bench-PSK" that refuses the bench's pass phrase
+// `failAfterMs` after the connect request.
+std::string RefusalScenario(int failAfterMs);
 // One open network "Bench-Unreachable" that connects at once but on which
 // no network is ever reachable.
 std::string WatchScenario();

@@ -12,37 +12,67 @@ namespace bench {
 
 namespace {
 
-// The watch starts about 600 ms after the request (two pauses); the link
-// comes up after that, at a moment that moves through the whole 200 ms poll
-// interval from attempt to attempt (steps of 53 ms over 400 ms).
-int ConnectAfterMs(int attempt)
+// The outcome comes at a moment that moves through the whole 200 ms poll
+// interval from attempt to attempt (steps of 53 ms over 400 ms), mostly after
+// the two pauses of about 600 ms that follow the request.
+int OutcomeAfterMs(int attempt)
 {
     return 700 + (attempt * 53) % 400;
+}
+
+struct Figures {
+    std::vector<double> latencies;
+    int failed = 0;
+};
+
+// Runs the attempts; `tickOf` gives the simulator's moment the outcome was
+// there, `wanted` whether the report is the expected one.
+template <typename Scenario, typename Wanted>
+Figures Measure(int attempts, Scenario scenario, const wchar_t* network, Wanted wanted,
+                BOOL (*tickOf)(const GUID*, DWORD*))
+{
+    Figures f;
+    for (int i = 0; i < attempts; ++i) {
+        CManagerRun run(scenario(OutcomeAfterMs(i)), network);
+        DWORD outcomeTick = 0;
+        if (!run.Connect() || !run.Listener().WaitForResult(10000) || !wanted(run.Listener()) ||
+            !tickOf(&kBenchInterfaceGuid, &outcomeTick)) {
+            ++f.failed;
+            continue;
+        }
+        f.latencies.push_back(static_cast<double>(static_cast<LONG>(run.Listener().ResultTick() - outcomeTick)));
+    }
+    return f;
+}
+
+bool Print(const char* name, const Figures& f, const char* goal)
+{
+    if (f.latencies.empty()) {
+        std::printf("%s not measured (no attempt gave the expected report)\n", name);
+        return false;
+    }
+    std::printf("%s attempts=%d failed=%d median_ms=%.0f max_ms=%.0f (goal: %s)\n", name,
+                static_cast<int>(f.latencies.size()), f.failed, Median(f.latencies), Max(f.latencies), goal);
+    return f.failed == 0;
 }
 
 }  // namespace
 
 bool RunLatencyBench(const BenchOptions& options)
 {
-    std::vector<double> latencies;
-    int failed = 0;
-    for (int i = 0; i < options.latencyAttempts; ++i) {
-        CManagerRun run(LatencyScenario(ConnectAfterMs(i)), L"Bench-Open");
-        DWORD connectedTick = 0;
-        if (!run.Connect() || !run.Listener().WaitForResult(10000) || !run.Listener().Success() ||
-            !WlanSimConnectedTick(&kBenchInterfaceGuid, &connectedTick)) {
-            ++failed;
-            continue;
-        }
-        latencies.push_back(static_cast<double>(static_cast<LONG>(run.Listener().ResultTick() - connectedTick)));
-    }
-    if (latencies.empty()) {
-        std::printf("latency not measured (no attempt succeeded)\n");
-        return false;
-    }
-    std::printf("latency attempts=%d failed=%d median_ms=%.0f max_ms=%.0f (goal: <= 200 ms poll interval + calls)\n",
-                static_cast<int>(latencies.size()), failed, Median(latencies), Max(latencies));
-    return failed == 0;
+    // Success: from the timeline reaching connected (and reachable) to the
+    // success report.
+    const Figures success = Measure(
+        options.latencyAttempts, LatencyScenario, L"Bench-Open",
+        [](const CTimedListener& l) { return l.Success(); }, &WlanSimConnectedTick);
+    // Refusal: from the timeline ending refused (the moment the service sends
+    // connection_attempt_fail) to the failure report with code 17.
+    const Figures refusal = Measure(
+        options.latencyAttempts, RefusalScenario, L"Bench-PSK",
+        [](const CTimedListener& l) { return !l.Success() && l.Code() == 17; }, &WlanSimTimelineEndTick);
+    const bool a = Print("latency", success, "median <= 20 ms");
+    const bool b = Print("latency_refused", refusal, "<= 3000 ms");
+    return a && b;
 }
 
 }  // namespace bench

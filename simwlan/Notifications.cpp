@@ -1,0 +1,216 @@
+#include "simwlan/Notifications.h"
+
+#include "simwlan/ScenarioParser.h"
+#include "simwlan/SimService.h"
+
+#include <cstring>
+
+namespace wlansim {
+
+namespace {
+
+// While some handle is registered the service thread looks at the running
+// connect timelines this often, so a notification follows its event by at
+// most this much (Windows sends them as the events happen).
+const DWORD kPumpIntervalMs = 5;
+
+}  // namespace
+
+const wchar_t* AcmName(DWORD code)
+{
+    switch (code) {
+    case wlan_notification_acm_connection_start: return L"connection_start";
+    case wlan_notification_acm_connection_complete: return L"connection_complete";
+    case wlan_notification_acm_connection_attempt_fail: return L"connection_attempt_fail";
+    case wlan_notification_acm_disconnecting: return L"disconnecting";
+    case wlan_notification_acm_disconnected: return L"disconnected";
+    default: return L"other";
+    }
+}
+
+NotificationHub& NotificationHub::Instance()
+{
+    // Never destroyed, like the service: its thread may still run at exit.
+    static NotificationHub* hub = new NotificationHub();
+    return *hub;
+}
+
+bool NotificationHub::OnDeliveryThread() const
+{
+    return GetCurrentThreadId() == m_threadId.load();
+}
+
+void NotificationHub::Register(HANDLE client, DWORD source, BOOL ignoreDuplicate,
+                               WLAN_NOTIFICATION_CALLBACK callback, void* context)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Registration& r = m_registrations[client];
+    r.source = source;
+    r.ignoreDuplicate = ignoreDuplicate;
+    r.callback = callback;
+    r.context = context;
+    r.last.clear();
+    StartThreadLocked();
+    m_changed.notify_all();
+}
+
+DWORD NotificationHub::Sources(HANDLE client)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    auto it = m_registrations.find(client);
+    return it == m_registrations.end() ? 0 : it->second.source;
+}
+
+void NotificationHub::Unregister(HANDLE client, const wchar_t* call)
+{
+    if (OnDeliveryThread()) {
+        // On Windows this call would wait for the very callback it runs in.
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            ++m_violations;
+            m_registrations.erase(client);
+            for (auto it = m_queue.begin(); it != m_queue.end();) {
+                it = it->client == client ? m_queue.erase(it) : it + 1;
+            }
+        }
+        SimService::Instance().JournalLine(L"error " + std::wstring(call) + L" handle=" + HandleText(client) +
+                                           L" called from a notification callback (never completes on Windows)");
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_registrations.erase(client);
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        it = it->client == client ? m_queue.erase(it) : it + 1;
+    }
+    m_changed.wait(lock, [&] { return m_inFlight != client; });
+}
+
+void NotificationHub::PostAcm(DWORD code, const GUID& iface, const WLAN_CONNECTION_NOTIFICATION_DATA& data)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    for (const auto& entry : m_registrations) {
+        if (!(entry.second.source & WLAN_NOTIFICATION_SOURCE_ACM)) continue;
+        Pending p;
+        p.client = entry.first;
+        p.code = code;
+        p.iface = iface;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&data);
+        p.data.assign(bytes, bytes + sizeof data);
+        m_queue.push_back(std::move(p));
+    }
+    m_changed.notify_all();
+}
+
+void NotificationHub::Forget()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_registrations.clear();
+    m_queue.clear();
+}
+
+bool NotificationHub::AnyRegistration()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return !m_registrations.empty();
+}
+
+DWORD NotificationHub::CallbackViolations()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_violations;
+}
+
+void NotificationHub::StartThreadLocked()
+{
+    if (m_threadStarted) return;
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, &NotificationHub::ThreadProc, this, CREATE_SUSPENDED, &id);
+    if (thread) {
+        m_threadStarted = true;
+        m_threadId.store(id);
+        ResumeThread(thread);
+        ::CloseHandle(thread);
+    }
+}
+
+DWORD WINAPI NotificationHub::ThreadProc(LPVOID param)
+{
+    static_cast<NotificationHub*>(param)->Run();
+    return 0;
+}
+
+void NotificationHub::Run()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_queue.empty()) {
+                if (m_registrations.empty()) {
+                    m_changed.wait(lock, [&] { return !m_registrations.empty() || !m_queue.empty(); });
+                } else {
+                    m_changed.wait_for(lock, std::chrono::milliseconds(kPumpIntervalMs));
+                }
+            }
+        }
+        // Lets the timelines move on; state changes come back through PostAcm.
+        if (AnyRegistration()) SimService::Instance().Pump();
+        for (;;) {
+            Pending item;
+            {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                if (m_queue.empty()) break;
+                item = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            Deliver(item);
+        }
+    }
+}
+
+void NotificationHub::Deliver(Pending& item)
+{
+    WLAN_NOTIFICATION_CALLBACK callback = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        auto it = m_registrations.find(item.client);
+        if (it == m_registrations.end()) return;   // unregistered meanwhile
+        Registration& r = it->second;
+        if (r.ignoreDuplicate && r.last == item.data) return;
+        r.last = item.data;
+        callback = r.callback;
+        context = r.context;
+        // From here until the callback returns, Unregister for this handle waits.
+        m_inFlight = item.client;
+    }
+    const auto* data = reinterpret_cast<const WLAN_CONNECTION_NOTIFICATION_DATA*>(item.data.data());
+    SimService::Instance().JournalLine(
+        L"notify handle=" + HandleText(item.client) + L" acm " + AcmName(item.code) + L" if=" +
+        GuidText(item.iface) + L" profile=\"" + data->strProfileName + L"\" ssid=\"" +
+        Utf8ToWide(std::string(reinterpret_cast<const char*>(data->dot11Ssid.ucSSID),
+                               data->dot11Ssid.uSSIDLength > 32 ? 32 : data->dot11Ssid.uSSIDLength)) +
+        L"\" reason=" + std::to_wstring(data->wlanReasonCode));
+
+    // The service's own buffer, valid only while the callback runs.
+    auto* buffer = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, item.data.size()));
+    if (buffer) {
+        memcpy(buffer, item.data.data(), item.data.size());
+        WLAN_NOTIFICATION_DATA n = {};
+        n.NotificationSource = WLAN_NOTIFICATION_SOURCE_ACM;
+        n.NotificationCode = item.code;
+        n.InterfaceGuid = item.iface;
+        n.dwDataSize = static_cast<DWORD>(item.data.size());
+        n.pData = buffer;
+        callback(&n, context);
+        // A client that kept the pointer reads garbage, as it may on Windows.
+        memset(buffer, 0xDD, item.data.size());
+        HeapFree(GetProcessHeap(), 0, buffer);
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_inFlight = nullptr;
+    }
+    m_changed.notify_all();
+}
+
+}  // namespace wlansim

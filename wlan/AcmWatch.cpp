@@ -1,0 +1,123 @@
+#include "wlan/AcmWatch.h"
+
+#include <cwchar>
+
+CAcmWatch::CAcmWatch(const GUID& interfaceGuid, const std::wstring& profileName) : m_sink(new Sink)
+{
+    m_sink->interfaceGuid = interfaceGuid;
+    m_sink->profileName = profileName;
+    m_sink->event.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+}
+
+CAcmWatch::~CAcmWatch()
+{
+    End();
+    delete m_sink;
+}
+
+HANDLE CAcmWatch::Event() const
+{
+    return m_sink ? m_sink->event.Get() : nullptr;
+}
+
+DWORD CAcmWatch::Start()
+{
+    if (!m_sink || !m_sink->event) return ERROR_NOT_ENOUGH_MEMORY;
+    CWlanClientHandle client;
+    DWORD rc = client.Open();
+    if (rc != ERROR_SUCCESS) return rc;
+    DWORD previous = 0;
+    rc = WlanRegisterNotification(client.Get(), WLAN_NOTIFICATION_SOURCE_ACM, FALSE, &CAcmWatch::Callback, m_sink,
+                                  nullptr, &previous);
+    if (rc != ERROR_SUCCESS) return rc;   // the handle closes on the way out
+    m_registered = true;
+    m_client = std::move(client);
+    return ERROR_SUCCESS;
+}
+
+void CAcmWatch::End()
+{
+    if (!m_client) return;
+    // Both end the registration and wait for a callback in flight
+    // ("WlanRegisterNotification function", "WlanCloseHandle function").
+    const DWORD unregistered = WlanRegisterNotification(m_client.Get(), WLAN_NOTIFICATION_SOURCE_NONE, FALSE,
+                                                        nullptr, nullptr, nullptr, nullptr);
+    const DWORD closed = WlanCloseHandle(m_client.Release(), nullptr);
+    if (m_registered && unregistered != ERROR_SUCCESS && closed != ERROR_SUCCESS) {
+        m_sink = nullptr;   // a late callback may still come: its sink stays
+    }
+    m_registered = false;
+}
+
+AcmFacts CAcmWatch::Facts()
+{
+    if (!m_sink) return AcmFacts();
+    std::lock_guard<std::mutex> guard(m_sink->mutex);
+    return m_sink->facts;
+}
+
+VOID WINAPI CAcmWatch::Callback(PWLAN_NOTIFICATION_DATA data, PVOID context)
+{
+    if (data == nullptr || context == nullptr) return;
+    OnNotification(*static_cast<Sink*>(context), *data);
+}
+
+// Runs on the service's thread: reads the data (valid only during the call),
+// records what concerns this attempt and wakes the worker.
+void CAcmWatch::OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
+{
+    if (data.NotificationSource != WLAN_NOTIFICATION_SOURCE_ACM) return;
+    if (!IsEqualGUID(data.InterfaceGuid, sink.interfaceGuid)) return;
+    switch (data.NotificationCode) {
+    case wlan_notification_acm_connection_start:
+    case wlan_notification_acm_connection_complete:
+    case wlan_notification_acm_connection_attempt_fail:
+    case wlan_notification_acm_disconnected:
+        break;
+    default:
+        return;
+    }
+    if (data.pData == nullptr || data.dwDataSize < sizeof(WLAN_CONNECTION_NOTIFICATION_DATA) - sizeof(WCHAR))
+        return;
+    const auto* connection = static_cast<const WLAN_CONNECTION_NOTIFICATION_DATA*>(data.pData);
+    const size_t nameLength = wcsnlen(connection->strProfileName, WLAN_MAX_NAME_LENGTH);
+    if (std::wstring(connection->strProfileName, nameLength) != sink.profileName) return;
+    const DWORD reason = connection->wlanReasonCode;
+
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> guard(sink.mutex);
+        switch (data.NotificationCode) {
+        case wlan_notification_acm_connection_start:
+            // Worth knowing, not worth waking the worker for.
+            sink.facts.started = true;
+            break;
+        case wlan_notification_acm_connection_complete:
+            // Before its own start a notification of this profile belongs to
+            // an earlier connection being left.
+            if (!sink.facts.started) break;
+            if (reason == 0) {
+                if (!sink.facts.failed && !sink.facts.completed) changed = sink.facts.completed = true;
+            } else if (!sink.facts.failed) {
+                sink.facts.failed = true;
+                sink.facts.failReason = reason;
+                changed = true;
+            }
+            break;
+        case wlan_notification_acm_connection_attempt_fail:
+            // Only after this attempt's own start: the end of an earlier
+            // attempt of the same profile may still be on its way.
+            if (sink.facts.started && !sink.facts.failed) {
+                sink.facts.failed = true;
+                sink.facts.failReason = reason;
+                changed = true;
+            }
+            break;
+        case wlan_notification_acm_disconnected:
+            if (sink.facts.completed && !sink.facts.dropped) changed = sink.facts.dropped = true;
+            break;
+        }
+        if (changed) ++sink.facts.sequence;
+    }
+    if (changed) SetEvent(sink.event.Get());
+}
