@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/AccountConfig.h"
+#include "config/DataFolder.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
@@ -24,12 +25,15 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 0x100;
 // the listener operations, often on the connect worker's thread.
 class COrvaneDlg : public CDialog, public CWlanConnectionListener {
 public:
-    COrvaneDlg();
+    // config.ini and log.txt live in dataFolder.
+    explicit COrvaneDlg(const DataFolder& dataFolder);
     ~COrvaneDlg() override;
 
     // CWlanConnectionListener
     void OnConnectResult(int success, int code) override;
     void OnDisconnectResult(int success, int code) override;
+    void OnConnectServiceError(WlanCall call, int code) override;
+    void OnDisconnectServiceError(WlanCall call, int code) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -48,6 +52,9 @@ private:
     void OnBnClickedOk();
     void OnBnClickedLogout();
     void OnCbnSelchangeAccount();
+    void OnCbnDropdownWifi();
+    // A second start of the tool asks this one to show its dialog.
+    void OnShowDialogRequest();
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
 
     // Start-up.
@@ -57,6 +64,10 @@ private:
 
     // Pickers.
     void FillWifiCombo();
+    // The network list was refused for want of location consent: says so,
+    // offers the location settings, and offers "eduroam" all the same.
+    void OfferNetworkWithoutList();
+    void OpenLocationSettings();
     void FillAccountCombo();
     void ShowSavedPassword(std::wstring name);
 
@@ -66,6 +77,8 @@ private:
     void EnableInputs();
     void ShowConnectedView(BOOL connected);
     void ShowStatusText(int code);
+    // The end of a failed connect report, whatever its message.
+    void EndFailedConnect();
     void SaveLoginAccount();
     void SetInputsEnabled(BOOL enable);
 
@@ -84,6 +97,15 @@ private:
     // Written by the listener operations, which can run on the worker's
     // thread and on the dialog's.
     std::atomic<BOOL> m_bConnected{FALSE};
+    // Where this copy keeps its files, and the name a second start finds it by.
+    std::wstring m_instanceKey;
+    // Dialog's thread only: the last read of the network list failed or found
+    // nothing (opening the picker reads it again), and the read in progress
+    // was refused for want of location consent.
+    bool m_bRereadNetworks = false;
+    bool m_bLocationRefused = false;
+    // Counts every report, so that a command can tell whether it got one.
+    std::atomic<unsigned> m_reportCount{0};
     NOTIFYICONDATAW m_nid{};
     BOOL m_bVisible = TRUE;
     bool m_bTrayIconAdded = false;

@@ -97,6 +97,31 @@ SimService& SimService::Instance()
     return *service;
 }
 
+bool SimService::LocationAllowed()
+{
+    const LocationSetting& l = m_scenario.location;
+    if (l.file.empty()) return l.allowed;
+    HANDLE file = CreateFileW(l.file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return l.allowed;
+    char text[64] = {};
+    DWORD got = 0;
+    ReadFile(file, text, sizeof(text) - 1, &got, nullptr);
+    ::CloseHandle(file);
+    const std::string word(text, got);
+    if (word.compare(0, 7, "allowed") == 0) return true;
+    if (word.compare(0, 6, "denied") == 0) return false;
+    return l.allowed;
+}
+
+void SimService::SetLocationAllowed(bool allowed)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    EnsureLoaded();
+    m_scenario.location.allowed = allowed;
+    m_scenario.location.file.clear();
+}
+
 void SimService::EnsureLoaded()
 {
     if (m_loaded) return;
@@ -402,6 +427,14 @@ DWORD SimService::GetAvailableNetworkList(HANDLE handle, const GUID* guid, DWORD
     if (!ValidHandle(handle)) { Log(head + Result(ERROR_INVALID_HANDLE)); return ERROR_INVALID_HANDLE; }
     SimInterface* iface = FindInterface(guid);
     if (!iface) { Log(head + Result(ERROR_NOT_FOUND)); return ERROR_NOT_FOUND; }
+    // Windows 11 24H2 and later refuse the list, which reveals BSSIDs, to a
+    // desktop app the user has not let use location ("Changes to API
+    // behavior for Wi-Fi access and location"). Profiles and connect
+    // requests are not gated.
+    if (!LocationAllowed()) {
+        Log(head + Result(ERROR_ACCESS_DENIED) + L" location=denied");
+        return ERROR_ACCESS_DENIED;
+    }
     if (iface->lastReportedState == wlan_interface_state_not_ready) {
         Log(head + Result(kPowerStateInvalid));
         return kPowerStateInvalid;

@@ -52,11 +52,14 @@ public:
     // Error of a fault set on IsNetworkAlive for this use (a use is counted), else 0.
     DWORD NetworkAliveFault();
     std::wstring LastScenarioError();
+    // Location consent for desktop apps; drops the scenario's access_file.
+    void SetLocationAllowed(bool allowed);
     void Detach();
 
 private:
     SimService() = default;
     void EnsureLoaded();
+    bool LocationAllowed();
     void Log(const std::wstring& line) { m_journal.Write(line); }
     bool ValidHandle(HANDLE handle) const { return m_handles.count(handle) != 0; }
     SimInterface* FindInterface(const GUID* guid);

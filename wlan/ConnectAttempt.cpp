@@ -71,6 +71,14 @@ void CConnectAttempt::ReportConnect(int success, int code)
     }
 }
 
+void CConnectAttempt::ReportConnectServiceError(WlanCall call, int code)
+{
+    if (CWlanConnectionListener* listener = EnterReport()) {
+        listener->OnConnectServiceError(call, code);
+        LeaveReport();
+    }
+}
+
 void CConnectAttempt::ReportDisconnect(int success, int code)
 {
     if (CWlanConnectionListener* listener = EnterReport()) {
@@ -146,7 +154,7 @@ InterfaceQueryOutput CConnectAttempt::GatedOutput()
     InterfaceQueryOutput out;
     out.file = [this](const std::wstring& text) { File(text); };
     out.consoleCode = [this](const std::wstring& text, unsigned long code) { ConsoleCode(text, code); };
-    out.reportConnect = [this](int success, int code) { ReportConnect(success, code); };
+    out.reportServiceError = [this](WlanCall call, int code) { ReportConnectServiceError(call, code); };
     return out;
 }
 

@@ -87,6 +87,7 @@ private:
     // The gate: every report and log line of the worker passes here.
     void ReportConnect(int success, int code);
     void ReportDisconnect(int success, int code);
+    void ReportConnectServiceError(WlanCall call, int code);
     void File(const std::wstring& text);
     void Console(const std::wstring& text);
     void ConsoleCode(const std::wstring& text, unsigned long code);

@@ -22,7 +22,7 @@ public:
     // Flushes and closes the file side; the console side stays.
     void Close();
 
-    // File side: exactly the text's characters, nothing added, not flushed.
+    // File side: exactly the text's characters, nothing added, flushed.
     void File(const std::wstring& text);
 
     // Console side, each one line, flushed at once:

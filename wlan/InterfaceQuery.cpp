@@ -18,7 +18,7 @@ int QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& des
     if (rc != ERROR_SUCCESS) {
         out.file(L"打开无线网失败\n");
         out.consoleCode(L"GetNetStatus 打开无线网失败:", rc);
-        out.reportConnect(FALSE, static_cast<int>(rc));
+        out.reportServiceError(WlanCall::OpenHandle, static_cast<int>(rc));
         return -1;
     }
     CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
@@ -26,7 +26,7 @@ int QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& des
     if (rc != ERROR_SUCCESS) {
         out.file(L"查找无线网卡失败\n");
         out.consoleCode(L"GetNetStatus 查找无线网卡失败:", rc);
-        out.reportConnect(FALSE, static_cast<int>(rc));
+        out.reportServiceError(WlanCall::EnumInterfaces, static_cast<int>(rc));
         return -2;
     }
     if (interfaces) {

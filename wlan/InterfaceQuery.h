@@ -11,10 +11,13 @@
 #include <functional>
 #include <string>
 
+#include "wlan/WlanConnectionListener.h"
+
 struct InterfaceQueryOutput {
     std::function<void(const std::wstring& text)> file;
     std::function<void(const std::wstring& text, unsigned long code)> consoleCode;
-    std::function<void(int success, int code)> reportConnect;
+    // A failed connect with the error of a wireless-service call.
+    std::function<void(WlanCall call, int code)> reportServiceError;
 };
 
 // The description text of a service record, never read past its array.

@@ -209,7 +209,7 @@ void CConnectAttempt::SSIDConnection()
         reasonText[260] = L'\0';
         ConsoleText(L"SSIDConnection 连接网络失败:", reasonText);
         ConsoleCode(L"SSIDConnection 连接网络失败码:", rc);
-        ReportConnect(FALSE, static_cast<int>(rc));
+        ReportConnectServiceError(WlanCall::Connect, static_cast<int>(rc));
         File(L"连接网络失败-\n");
         File(reasonText);
         CloseClient();

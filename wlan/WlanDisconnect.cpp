@@ -26,7 +26,7 @@ BOOL CWlanManager::DisConnect()
     if (rc != ERROR_SUCCESS) {
         m_logFile->File(L"打开无线网失败\n");
         m_logFile->Console(L"DisConnect error");
-        ReportDisconnectResult(FALSE, static_cast<int>(rc));
+        ReportDisconnectServiceError(WlanCall::OpenHandle, rc);
         return FALSE;
     }
     GUID guid = {};
@@ -40,7 +40,7 @@ BOOL CWlanManager::DisConnect()
     if (rc != ERROR_SUCCESS) {
         m_logFile->Console(L"断开网络失败\n");
         m_logFile->File(L"断开网络失败\n");
-        ReportDisconnectResult(FALSE, static_cast<int>(rc));
+        ReportDisconnectServiceError(WlanCall::Disconnect, rc);
         client.Reset();
         StopConnection();
         return FALSE;

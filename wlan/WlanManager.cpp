@@ -25,6 +25,10 @@ CWlanManager::CWlanManager(const std::wstring& modulePath)
     OpenLog(modulePath);
 }
 
+CWlanManager::CWlanManager(const LogFileAt& log) : m_logFile(std::make_shared<CDiagLog>()) {
+    if (!log.path.empty()) m_logFile->Open(log.path);
+}
+
 void CWlanManager::OpenLog(const std::wstring& modulePath) {
     std::wstring logPath = LogPathForModule(modulePath);
     if (logPath.empty()) return;
@@ -46,6 +50,14 @@ void CWlanManager::ReportConnectResult(int success, int code) {
 
 void CWlanManager::ReportDisconnectResult(int success, int code) {
     if (m_pListener != nullptr) m_pListener->OnDisconnectResult(success, code);
+}
+
+void CWlanManager::ReportConnectServiceError(WlanCall call, DWORD error) {
+    if (m_pListener != nullptr) m_pListener->OnConnectServiceError(call, static_cast<int>(error));
+}
+
+void CWlanManager::ReportDisconnectServiceError(WlanCall call, DWORD error) {
+    if (m_pListener != nullptr) m_pListener->OnDisconnectServiceError(call, static_cast<int>(error));
 }
 
 BOOL CWlanManager::GetInterfaceList(std::vector<std::wstring>& list) {
@@ -72,7 +84,7 @@ InterfaceQueryOutput CWlanManager::QueryOutput() {
     InterfaceQueryOutput out;
     out.file = [this](const std::wstring& text) { m_logFile->File(text); };
     out.consoleCode = [this](const std::wstring& text, unsigned long code) { m_logFile->ConsoleCode(text, code); };
-    out.reportConnect = [this](int success, int code) { ReportConnectResult(success, code); };
+    out.reportServiceError = [this](WlanCall call, int code) { ReportConnectServiceError(call, code); };
     return out;
 }
 

@@ -65,6 +65,12 @@ std::wstring M(DWORD code)
     }
 }
 
+// What the dialog shows for an error of the service passed on unchanged.
+std::wstring Raw(DWORD code)
+{
+    return ServiceErrorMessage(code);
+}
+
 using Texts = std::vector<std::wstring>;
 
 // The messages in order, codes without a text left out.
@@ -143,31 +149,37 @@ std::vector<Case> StartupCases()
     // Made-up adapters: the first one is nowhere to be found later.
     cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(6)}), End::Idle), "huge"));
     // The network list's interface lookup: no networks to pick, the login
-    // meets no chosen network, then the request for no profile (1168, no text).
+    // meets no chosen network, then the request for no profile (1168).
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(11)}), End::Idle));
+        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(11), Raw(1168)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11)}), End::Idle), "empty"));
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11)}), End::Idle), "huge"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11), Raw(1168)}), End::Idle), "huge"));
     // The login's state check: a failed listing is reported and the worker
     // goes on; an empty or made-up list means the interface is gone.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({M(e), kSuccess}), End::Connected);
+        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({Raw(e), kSuccess}), End::Connected);
         cases.push_back(c);
     }
     cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(6)}), End::Idle), "empty"));
     cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(6)}), End::Idle), "huge"));
     // Available networks at start-up: reported on the dialog's thread.
+    // Refused for want of location consent: the question, and "eduroam"
+    // offered all the same, through which the login goes.
     for (DWORD e : ErrorsOf("WlanGetAvailableNetworkList").errors) {
-        cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({M(e)}), Shown({M(11)}), End::Idle));
+        if (e == ERROR_ACCESS_DENIED) {
+            cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, {kLocationQuestion}, {kSuccess}, End::Connected));
+            continue;
+        }
+        cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
     // Thousands of made-up networks, none of them in range: the first row is
     // picked, its open profile is written and the link never comes up.
     cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(15)}), End::Idle), "huge"));
     // Stored profiles at start-up: reported, and the picker stays empty.
     for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
-        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({M(e)}), Shown({M(11)}), End::Idle));
+        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
     }
     cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccess}, End::Connected), "empty"));
     cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccess}, End::Connected), "huge"));
@@ -191,7 +203,7 @@ std::vector<Case> LoginCases()
     // The worker's state check cannot open a client: its own report, then
     // "the state cannot be read".
     for (DWORD e : ErrorsOf("WlanOpenHandle").errors) {
-        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({M(e), M(6)}), End::Idle));
+        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({Raw(e), M(6)}), End::Idle));
     }
     for (DWORD e : ErrorsOf("WlanCloseHandle").errors) {
         Case c = Make("WlanCloseHandle", e, 3, {}, {kSuccess}, End::Connected);
@@ -199,9 +211,9 @@ std::vector<Case> LoginCases()
         cases.push_back(c);
     }
     // No profile stored: no report of its own, and the request for that
-    // profile is refused with 1168, which has no text.
+    // profile is refused with 1168, shown in Windows' words.
     for (DWORD e : ErrorsOf("WlanSetProfile").errors) {
-        cases.push_back(Make("WlanSetProfile", e, 1, {}, {}, End::Idle));
+        cases.push_back(Make("WlanSetProfile", e, 1, {}, Shown({Raw(1168)}), End::Idle));
     }
     // Credentials refused: code 13 at once; the request goes on without them
     // and the link ends down during the watch.
@@ -209,7 +221,7 @@ std::vector<Case> LoginCases()
         cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(13), M(15)}), End::Idle));
     }
     for (DWORD e : ErrorsOf("WlanConnect").errors) {
-        cases.push_back(Make("WlanConnect", e, 1, {}, Shown({M(e)}), End::Idle));
+        cases.push_back(Make("WlanConnect", e, 1, {}, Shown({Raw(e)}), End::Idle));
     }
     // One reachability query fails: the next poll finds the network.
     for (DWORD e : ErrorsOf("IsNetworkAlive").errors) {
@@ -218,7 +230,7 @@ std::vector<Case> LoginCases()
     // The logout is refused: the connected view stays, with the code's text.
     for (DWORD e : ErrorsOf("WlanDisconnect").errors) {
         Case c = Make("WlanDisconnect", e, 1, {}, {kSuccess}, End::Connected);
-        c.logout = Shown({M(e)});
+        c.logout = Shown({Raw(e)});
         c.logoutEnd = End::Connected;
         cases.push_back(c);
     }
