@@ -54,11 +54,6 @@ std::wstring Utf16File(const std::wstring& path, bool* hasBom = nullptr)
     return text;
 }
 
-bool FileThere(const std::wstring& path)
-{
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // Presses "登录" and answers every message box of the attempt with OK until
 // the dialog reaches the wanted state; the texts in order.
 std::vector<std::wstring> LoginMessages(App& app, HWND dialog, const std::function<bool()>& done)
@@ -79,33 +74,26 @@ std::vector<std::wstring> LoginMessages(App& app, HWND dialog, const std::functi
 }
 
 // A folder that not even root can write: the ext4 immutable attribute, set
-// with chattr through Wine (which runs a Unix program given by its Z: path).
-// Undone when the object goes, so that the sandbox can be removed.
+// with chattr through Wine (which runs a Unix program given by its Z: path,
+// without waiting for it: a write tells when it took effect). Undone when the
+// object goes, so that the sandbox can be removed.
 class UnwritableFolder {
 public:
     explicit UnwritableFolder(const std::wstring& folder) : m_folder(folder)
     {
         typedef char*(CDECL * UnixName)(const wchar_t*);
-        const auto toUnix = reinterpret_cast<UnixName>(
-            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+        const auto toUnix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
         if (toUnix == nullptr) return;
         char* unix = toUnix(folder.c_str());
         if (unix == nullptr) return;
         m_unixPath = unix;
         ::HeapFree(::GetProcessHeap(), 0, unix);
-        m_set = Chattr("+i");
-        // Only trust what a write shows.
-        const std::wstring probe = folder + L"\\probe.tmp";
-        HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(file);
-            ::DeleteFileW(probe.c_str());
-            m_set = false;
-        }
+        m_set = Chattr("+i") && WaitUntil([&] { return !Writable(); }, 5000);
     }
     ~UnwritableFolder()
     {
-        if (!m_unixPath.empty()) Chattr("-i");
+        if (!m_unixPath.empty() && Chattr("-i")) WaitUntil([&] { return Writable(); }, 5000);
     }
     UnwritableFolder(const UnwritableFolder&) = delete;
     UnwritableFolder& operator=(const UnwritableFolder&) = delete;
@@ -113,6 +101,16 @@ public:
     bool Set() const { return m_set; }
 
 private:
+    bool Writable() const
+    {
+        const std::wstring probe = m_folder + L"\\probe.tmp";
+        HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        ::CloseHandle(file);
+        ::DeleteFileW(probe.c_str());
+        return true;
+    }
+
     bool Chattr(const char* flag) const
     {
         std::wstring command = L"/usr/bin/chattr " + Utf8ToWide(flag) + L" \"" + Utf8ToWide(m_unixPath) + L"\"";
@@ -434,7 +432,7 @@ bool ConsoleInputModeOf(DWORD pid, DWORD& mode)
 
 }  // namespace
 
-TEST(Platform, TheDebugConsoleNeverHoldsTheToolAndItsBreakEndsTheToolCleanly)
+TEST(Platform, TheDebugConsoleNeverHoldsTheToolAndEndsItLikeClosingTheDialog)
 {
     Session s = StartTool(L"console", L"slow-eduroam.ini", L"", L"-d");
     ASSERT_NE(s.dialog, nullptr);
@@ -446,18 +444,20 @@ TEST(Platform, TheDebugConsoleNeverHoldsTheToolAndItsBreakEndsTheToolCleanly)
     EXPECT_NE(mode & ENABLE_EXTENDED_FLAGS, 0u);
 
     // An attempt that runs (the network takes a minute to associate) when
-    // the console is told to break: the tool ends as if its dialog closed,
+    // Ctrl+C reaches the console: the tool ends as if its dialog closed,
     // the attempt stopped and every handle given back.
     ASSERT_TRUE(FillLogin(s.dialog, L"eduroam", L"b", L"secret-b", false));
     Click(s.dialog, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return s.box->ReadJournal().find("WlanConnect ") != std::string::npos; }, 15000));
     ::SetConsoleCtrlHandler(&IgnoreConsoleEvent, TRUE);
-    const BOOL sent = ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0);
+    // Ctrl+C: the one console event a program can send under Wine; closing
+    // the window, Ctrl+Break, logoff and shutdown take the same way.
+    const BOOL sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     ::FreeConsole();
     ::SetConsoleCtrlHandler(&IgnoreConsoleEvent, FALSE);
     if (!sent) {
         CloseWithEscape(s);
-        GTEST_SKIP() << "this console cannot send a break";
+        GTEST_SKIP() << "this console cannot send Ctrl+C";
     }
     ExpectCleanEnd(*s.app, *s.box);
     const Sandbox::LogFile log = s.box->ReadLog();
