@@ -462,4 +462,8 @@ TEST(Platform, TheDebugConsoleNeverHoldsTheToolAndEndsItLikeClosingTheDialog)
     ExpectCleanEnd(*s.app, *s.box);
     const Sandbox::LogFile log = s.box->ReadLog();
     EXPECT_TRUE(log.hasBom);
+    EXPECT_NE(log.text.find(L"<name>eduroam</name>"), std::wstring::npos) << "the log lost the attempt";
+    // The console's host outlives the tool a moment (and keeps the sandbox
+    // busy until it goes).
+    EXPECT_TRUE(WaitUntil([&] { return !s.app->HasConsole(); }, 5000));
 }
