@@ -2,6 +2,8 @@
 
 #include "simwlan/ScenarioParser.h"
 
+#include <cwchar>
+
 namespace wlansim {
 
 Journal::Journal()
@@ -31,6 +33,35 @@ void Journal::Write(const std::wstring& line)
 std::wstring Mask(const std::wstring& secret)
 {
     return std::wstring(secret.size(), L'*');
+}
+
+std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+std::wstring Num(DWORD v) { return std::to_wstring(v); }
+
+std::wstring HandleText(const void* h)
+{
+    wchar_t buf[32];
+    swprintf(buf, 32, L"%#llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(h)));
+    return buf;
+}
+
+std::wstring Result(DWORD r) { return L" -> " + Num(r); }
+
+std::wstring InterfaceText(const GUID* guid)
+{
+    return guid ? L" if=" + GuidText(*guid) : std::wstring(L" if=null");
+}
+
+std::wstring SsidText(const std::string& bytes)
+{
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring hex;
+    for (unsigned char c : bytes) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    return L"ssid=" + Quote(Utf8ToWide(bytes)) + L" ssid_hex=" + hex;
 }
 
 }  // namespace wlansim

@@ -27,4 +27,12 @@ private:
 // "********" for a secret of that length: what the journal shows instead.
 std::wstring Mask(const std::wstring& secret);
 
+// The journal's wording, shared by every line that shows these values.
+std::wstring Quote(const std::wstring& s);
+std::wstring Num(DWORD v);
+std::wstring HandleText(const void* h);
+std::wstring Result(DWORD r);                         // " -> r"
+std::wstring InterfaceText(const GUID* guid);         // " if={...}" or " if=null"
+std::wstring SsidText(const std::string& bytes);      // ssid="..." ssid_hex=...
+
 }  // namespace wlansim

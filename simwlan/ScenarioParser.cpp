@@ -436,4 +436,25 @@ bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error)
     return true;
 }
 
+bool ReadScenarioFile(const std::wstring& path, Scenario& out, std::wstring& error)
+{
+    out = Scenario();
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = path + L": cannot read the file";
+        return false;
+    }
+    std::string text;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+    CloseHandle(file);
+    std::wstring why;
+    if (!ParseScenario(text, out, why)) {
+        error = path + L": " + why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace wlansim

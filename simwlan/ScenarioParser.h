@@ -11,6 +11,10 @@ namespace wlansim {
 // the line.
 bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error);
 
+// Reads and parses a scenario file. On failure returns false and a message
+// that starts with the path ("<path>: cannot read the file", "<path>: line N: ...").
+bool ReadScenarioFile(const std::wstring& path, Scenario& out, std::wstring& error);
+
 // Helpers shared with the service.
 std::wstring Utf8ToWide(const std::string& s);
 std::string WideToUtf8(const std::wstring& s);

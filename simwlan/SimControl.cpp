@@ -45,20 +45,10 @@ BOOL WlanSimLoadScenarioText(const char* utf8Text)
 BOOL WlanSimLoadScenarioFile(const wchar_t* path)
 {
     if (!path) return FALSE;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        SimService::Instance().LoadFailed(std::wstring(path) + L": cannot read the file");
-        return FALSE;
-    }
-    std::string text;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
-    CloseHandle(file);
     wlansim::Scenario scenario;
     std::wstring error;
-    if (!wlansim::ParseScenario(text, scenario, error)) {
-        SimService::Instance().LoadFailed(std::wstring(path) + L": " + error);
+    if (!wlansim::ReadScenarioFile(path, scenario, error)) {
+        SimService::Instance().LoadFailed(error);
         return FALSE;
     }
     return SimService::Instance().Load(scenario, path);

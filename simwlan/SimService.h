@@ -3,6 +3,7 @@
 #pragma once
 
 #include "simwlan/Journal.h"
+#include "simwlan/Ledger.h"
 #include "simwlan/SimModel.h"
 
 #include <windows.h>
@@ -10,7 +11,6 @@
 
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 namespace wlansim {
@@ -57,32 +57,27 @@ public:
     void Detach();
 
 private:
+    class Call;
+
     SimService() = default;
+    // Takes the lock and loads the scenario on first use. Only the entry
+    // points enter; nothing called under the lock enters again.
+    std::unique_lock<std::mutex> Enter();
     void EnsureLoaded();
+    void Replace(const Scenario& scenario, const std::wstring& origin);
+    void ReplaceFailed(const std::wstring& error);
     bool LocationAllowed();
     void Log(const std::wstring& line) { m_journal.Write(line); }
-    bool ValidHandle(HANDLE handle) const { return m_handles.count(handle) != 0; }
     SimInterface* FindInterface(const GUID* guid);
     const Fault* TakeFault(const wchar_t* call);
-    void* Allocate(size_t bytes);
     void Refresh(DWORD now);
-    void RefreshInterface(SimInterface& iface, DWORD now);
-    DWORD CurrentState(const SimInterface& iface, DWORD now) const;
-    void StartConnection(SimInterface& iface, const StoredProfile& profile);
-    const SimNetwork* NetworkForProfile(const SimInterface& iface, const StoredProfile& p) const;
-    bool KeyMatches(const SimInterface& iface, const StoredProfile& p) const;
-    bool EapMatches(const SimInterface& iface, const StoredProfile& p) const;
     std::wstring Describe(const SimInterface& iface, const StoredProfile& p) const;
 
-    std::recursive_mutex m_lock;
+    std::mutex m_lock;
     bool m_loaded = false;
     Scenario m_scenario;
     std::wstring m_scenarioError;
-    std::set<HANDLE> m_handles;
-    ULONG_PTR m_nextHandle = 0x5100;
-    std::set<void*> m_blocks;
-    std::set<void*> m_freed;
-    DWORD m_freeErrors = 0;
+    Ledger m_ledger;
     std::map<std::wstring, DWORD> m_uses;
     Journal m_journal;
 };

@@ -1,0 +1,26 @@
+// How a connect attempt unfolds on a simulated interface: the states it walks
+// through over time, whether it ends connected, and when the link drops.
+// Nothing runs in the background; each Native Wifi call brings the interfaces
+// up to the current tick first.
+#pragma once
+
+#include "simwlan/Journal.h"
+#include "simwlan/SimModel.h"
+
+namespace wlansim {
+
+// Starts an attempt with a stored profile (decided now, against the networks
+// in range) and journals its plan and first state change.
+void StartConnection(SimInterface& iface, const StoredProfile& profile, Journal& journal);
+
+// Brings the interface's reported state up to `now`, journalling a change.
+void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal);
+
+// Leaves any attempt and puts the interface in `state` (control API, disconnect).
+void ForceState(SimInterface& iface, DWORD state, DWORD now, Journal& journal);
+
+// The tick at which the last attempt reached (or will reach) connected; false
+// when none was started or it does not succeed.
+bool ConnectedTick(const SimInterface& iface, DWORD& tick);
+
+}  // namespace wlansim
