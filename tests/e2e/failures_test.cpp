@@ -92,9 +92,21 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
 
 TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
 {
-    Session s = StartTool(L"notready", L"not-ready.ini");
+    Session s;
+    s.box = std::make_unique<Sandbox>(L"notready");
+    ASSERT_TRUE(s.box->Ready());
+    ASSERT_TRUE(s.box->UseScenario(L"not-ready.ini"));
+    s.app = std::make_unique<App>(*s.box);
+    // The network list is refused while the radio is off: said at start, by
+    // the dialog, in plain words.
+    const MessageBoxInfo radio = s.app->WaitForMessageBox(15000);
+    ASSERT_NE(radio.hwnd, nullptr) << "no message at start";
+    EXPECT_EQ(radio.text, L"无线网卡已关闭，请打开WLAN开关");
+    EXPECT_EQ(radio.owner, s.app->FindDialog());
+    EXPECT_TRUE(CloseMessageBox(radio.hwnd));
+    s.dialog = s.app->WaitForDialog();
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_TRUE(s.app->NoMessageBoxFor(500)) << "a message at start";
+    EXPECT_TRUE(s.app->NoMessageBoxFor(500)) << "a second message at start";
     EXPECT_TRUE(Idle(s.dialog));
     SetText(AccountField(s.dialog), L"alice");
     SetText(Control(s.dialog, IDC_EDIT_PASSWORD), kPassword);

@@ -85,7 +85,8 @@ TEST(ServiceErrorText, OwnTextsForKnownErrorsAndTheSystemsTextForTheRest)
         EXPECT_NE(text.back(), L'\n');
     }
     EXPECT_EQ(ErrorCodeText(static_cast<int>(0x80342001u)), L"0x80342001");
-    EXPECT_EQ(ServiceErrorText(static_cast<int>(0x80342001u)).compare(0, 20, L"操作失败（错误码 0x80342001）："), 0);
+    const std::wstring hresult = L"操作失败（错误码 0x80342001）：";
+    EXPECT_EQ(ServiceErrorText(static_cast<int>(0x80342001u)).compare(0, hresult.size(), hresult), 0);
 }
 
 TEST(SingleInstance, KeyFollowsTheDataFolderWithoutRegardToLetterCase)
