@@ -86,14 +86,16 @@ private:
 
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
-    HICON m_hIcon = nullptr;
-    CComboBox m_comboWifi;
-    CComboBox m_comboAccount;
+    HICON m_hIcon = nullptr;          // the application icon: window, tray and drag
+    CComboBox m_comboWifi;            // the network picker
+    CComboBox m_comboAccount;         // the account picker, editable
     CEdit m_editPassword;
     CWlanManager m_wlanManager;
-    CString m_strSsid;
-    std::wstring m_wlanInterface;
+    CString m_strSsid;                // the picker's network text of the last login
+    std::wstring m_wlanInterface;     // the first interface listed; empty without one
     CAccountConfig m_accountConfig;
+    // True from a successful connect report until a failed one or a
+    // successful disconnect report.
     // Written by the listener operations, which can run on the worker's
     // thread and on the dialog's.
     std::atomic<BOOL> m_bConnected{FALSE};
@@ -106,8 +108,8 @@ private:
     bool m_bLocationRefused = false;
     // Counts every report, so that a command can tell whether it got one.
     std::atomic<unsigned> m_reportCount{0};
-    NOTIFYICONDATAW m_nid{};
-    BOOL m_bVisible = TRUE;
+    NOTIFYICONDATAW m_nid{};          // the tray icon as added, kept for its removal
+    BOOL m_bVisible = TRUE;           // toggled by a double click on the tray icon
     bool m_bTrayIconAdded = false;
     // Set when the window starts to go away: from then on a late report of
     // the manager changes nothing.

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <set>
+#include <vector>
 #include <windows.h>
 
 #include <utility>
@@ -44,6 +45,23 @@ int NameKeyIndex(const std::wstring& key)
     return static_cast<int>(value);
 }
 
+// Whether the profile functions may take the two as one section name: letter
+// case is ignored, and outside ASCII any two units are taken to match, as case
+// rules there differ between versions.
+bool MaySameSection(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        wchar_t x = a[i];
+        wchar_t y = b[i];
+        if (x >= 0x80 || y >= 0x80) continue;
+        if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x + (L'a' - L'A'));
+        if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y + (L'a' - L'A'));
+        if (x != y) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CAccountConfig::CAccountConfig() = default;
@@ -67,7 +85,7 @@ void CAccountConfig::CarryOverFile()
 {
     if (m_carryOverFrom.empty()) return;
     // Never over a file that appeared meanwhile (another copy saved first).
-    CopyFileW(m_carryOverFrom.c_str(), m_configPath.c_str(), TRUE);
+    if (CopyFileW(m_carryOverFrom.c_str(), m_configPath.c_str(), TRUE)) m_readPath = m_configPath;
     m_carryOverFrom.clear();
 }
 
@@ -92,8 +110,10 @@ bool CAccountConfig::LoadConfig()
     }
 
     m_ansiFile = IsAnsiProfileFile(path);
-    m_lastAccount = AccountNameFromStored(ReadProfileText(kListSection, kLastKey, path));
-    int count = ReadProfileNumber(kListSection, kCountKey, path);
+    m_loadedAnsi = m_ansiFile;
+    const ProfileSection list(kListSection, path);
+    m_lastAccount = AccountNameFromStored(list.Text(kLastKey));
+    int count = list.Number(kCountKey);
 
     // Every index of an ordinary list is looked up. Beyond that only the name
     // keys the section lists are read, so a huge "count" cannot stall the start.
@@ -108,24 +128,42 @@ bool CAccountConfig::LoadConfig()
         }
     }
     for (int index : indices) {
-        std::wstring stored = ReadProfileText(kListSection, NameKey(index), path);
+        std::wstring stored = list.Text(NameKey(index));
         if (!stored.empty()) m_accountNames.push_back(AccountNameFromStored(stored));
     }
     m_nextNameIndex = count > 0 ? count : 0;
 
+    // A name listed twice keeps its first record: the set holds it once.
     for (const std::wstring& name : m_accountNames) {
-        if (m_accounts.count(name) != 0) continue;  // a name listed twice keeps its first record
-        std::wstring section = StoredAccountName(name, m_ansiFile);
-        AccountRecord record;
-        std::wstring value = ReadProfileText(section, kPasswordKey, path);
-        record.password = value.empty() ? std::wstring() : DecodePassword(value);
-        record.autoLogin = ReadProfileNumber(section, kAutoKey, path);
-        record.savePassword = record.password.empty() ? 0 : 1;
-        m_accounts.emplace(name, std::move(record));
+        if (m_accounts.count(name) == 0) m_unread.insert(name);
     }
 
     m_configPath = savePath;
+    m_readPath = path;
     return true;
+}
+
+void CAccountConfig::ReadRecord(const std::wstring& name) const
+{
+    if (m_unread.erase(name) == 0) return;
+    AccountRecord record;
+    if (!m_readPath.empty()) {
+        const ProfileSection section(StoredAccountName(name, m_loadedAnsi), m_readPath);
+        std::wstring value = section.Text(kPasswordKey);
+        record.password = value.empty() ? std::wstring() : DecodePassword(value);
+        record.autoLogin = section.Number(kAutoKey);
+        record.savePassword = record.password.empty() ? 0 : 1;
+    }
+    m_accounts.emplace(name, std::move(record));
+}
+
+void CAccountConfig::ReadRecordsSharing(const std::wstring& section) const
+{
+    std::vector<std::wstring> sharing;
+    for (const std::wstring& name : m_unread) {
+        if (MaySameSection(StoredAccountName(name, m_loadedAnsi), section)) sharing.push_back(name);
+    }
+    for (const std::wstring& name : sharing) ReadRecord(name);
 }
 
 std::list<std::wstring> CAccountConfig::GetAccountNames() const
@@ -143,6 +181,7 @@ std::wstring CAccountConfig::GetLastAccount() const
 AccountRecord CAccountConfig::GetAccount(const std::wstring& name) const
 {
     std::lock_guard<std::mutex> hold(m_lock);
+    ReadRecord(name);
     auto it = m_accounts.find(name);
     return it == m_accounts.end() ? AccountRecord() : it->second;
 }
@@ -154,6 +193,13 @@ bool CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
     const bool writable = IsUsableConfigPath(m_configPath);
     bool written = writable;
     if (writable) {
+        // Records keep what the file held at load: first read the ones this
+        // save may change (the name's section in either form of the file,
+        // and the list's own).
+        ReadRecord(name);
+        ReadRecordsSharing(StoredAccountName(name, false));
+        ReadRecordsSharing(StoredAccountName(name, true));
+        ReadRecordsSharing(kListSection);
         CarryOverFile();
         CreateUnicodeProfileFile(m_configPath);
         m_ansiFile = IsAnsiProfileFile(m_configPath);

@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "config/AccountRecord.h"
@@ -31,7 +32,10 @@ public:
     CAccountConfig(const CAccountConfig&) = delete;
     CAccountConfig& operator=(const CAccountConfig&) = delete;
 
-    // Reads the file once; a missing file loads as an empty store. Always true.
+    // Reads the list of names; a missing file loads as an empty store. Always
+    // true. An account's own section is read when its record is first asked
+    // for (or before a save overwrites it), so start-up reads two sections
+    // however many accounts there are.
     bool LoadConfig();
     std::list<std::wstring> GetAccountNames() const;
     std::wstring GetLastAccount() const;
@@ -50,15 +54,27 @@ private:
     bool AppendNameKey(const std::wstring& storedName);
     // Copies the file the accounts were read from to m_configPath, once.
     void CarryOverFile();
+    // Reads the record of a listed name that has not been read yet.
+    void ReadRecord(const std::wstring& name) const;
+    // Reads every record not read yet whose section a write to `section` may
+    // change, so that records keep what the file held when it was loaded.
+    void ReadRecordsSharing(const std::wstring& section) const;
 
     std::list<std::wstring> m_accountNames;
-    std::map<std::wstring, AccountRecord> m_accounts;
+    mutable std::map<std::wstring, AccountRecord> m_accounts;
+    // Listed names whose section has not been read yet.
+    mutable std::set<std::wstring> m_unread;
+    // The file's form when the names were loaded, which names the sections.
+    bool m_loadedAnsi = false;
     std::wstring m_lastAccount;
     std::wstring m_configPath;
 
     std::wstring m_givenPath;
     bool m_hasGivenPath = false;
     std::wstring m_carryOverFrom;  // cleared once carried over or not needed
+    // Where records not read yet are read from: m_configPath, or the file
+    // being carried over until the first save has copied it.
+    std::wstring m_readPath;
     // Index of the next "name%d" key: one past "count" as loaded, so that a
     // file whose name keys have gaps never gets a listed key overwritten.
     int m_nextNameIndex = 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,139 @@ std::vector<std::wstring> ReadProfileKeyNames(const std::wstring& section, const
         start = stop + 1;
     }
     return names;
+}
+
+namespace {
+
+wchar_t AsciiLower(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+}
+
+std::wstring AsciiLowered(std::wstring text)
+{
+    for (wchar_t& c : text) c = AsciiLower(c);
+    return text;
+}
+
+bool AllAscii(const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
+
+// Any unit some version of the profile functions may take for a blank and
+// trim from either end of a name or value.
+bool MayBeBlank(wchar_t c)
+{
+    if (c <= L' ' || c == 0x7F) return true;
+    switch (c) {
+    case 0x85: case 0xA0: case 0x1680: case 0x180E: case 0x2028: case 0x2029:
+    case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200B;
+    }
+}
+
+bool HasOuterBlank(const std::wstring& text)
+{
+    return !text.empty() && (MayBeBlank(text.front()) || MayBeBlank(text.back()));
+}
+
+// GetPrivateProfileString drops the quotes around a value; whether a section's
+// lines keep them is not something to rely on.
+bool HasQuoteAtAnEnd(const std::wstring& text)
+{
+    return !text.empty() && (text.front() == L'"' || text.front() == L'\'' || text.back() == L'"' ||
+                             text.back() == L'\'');
+}
+
+// 1 to 9 decimal digits: a number every version of GetPrivateProfileInt reads
+// the same way.
+bool IsPlainNumber(const std::wstring& text)
+{
+    if (text.empty() || text.size() > 9) return false;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ProfileSection::ProfileSection(std::wstring section, std::wstring path)
+    : m_section(std::move(section)), m_path(std::move(path))
+{
+    // GetPrivateProfileSectionW returns the size less 2 when it had to cut.
+    std::wstring buffer;
+    DWORD size = 1024;
+    DWORD got = 0;
+    for (;;) {
+        buffer.assign(size, L'\0');
+        got = GetPrivateProfileSectionW(m_section.c_str(), &buffer[0], size, m_path.c_str());
+        if (got + 2 < size) break;
+        if (size >= kMaxValueUnits) return;  // too big to read whole: every key on its own
+        size *= 2;
+    }
+    m_complete = true;
+    buffer.resize(got);
+    size_t start = 0;
+    while (start < buffer.size()) {
+        size_t stop = buffer.find(L'\0', start);
+        if (stop == std::wstring::npos) stop = buffer.size();
+        const std::wstring line = buffer.substr(start, stop - start);
+        start = stop + 1;
+        if (line.empty()) continue;
+        Entry entry;
+        const size_t equals = line.find(L'=');
+        entry.name = line.substr(0, equals);
+        if (equals != std::wstring::npos) {
+            entry.value = line.substr(equals + 1);
+            entry.hasValue = true;
+        }
+        if (!AllAscii(entry.name)) m_foldedLengths.push_back(entry.name.size());
+        // A name with blanks at an end may be the same key once trimmed.
+        std::wstring trimmed = entry.name;
+        while (!trimmed.empty() && MayBeBlank(trimmed.front())) trimmed.erase(0, 1);
+        while (!trimmed.empty() && MayBeBlank(trimmed.back())) trimmed.pop_back();
+        m_first.emplace(AsciiLowered(trimmed), m_entries.size());
+        m_entries.push_back(std::move(entry));
+    }
+}
+
+const ProfileSection::Entry* ProfileSection::Find(const std::wstring& key) const
+{
+    if (!m_complete) return nullptr;
+    for (size_t length : m_foldedLengths) {
+        if (length == key.size()) return nullptr;
+    }
+    auto it = m_first.find(AsciiLowered(key));
+    if (it == m_first.end()) return nullptr;
+    const Entry& entry = m_entries[it->second];
+    if (!entry.hasValue || HasOuterBlank(entry.name) || HasOuterBlank(entry.value) || HasQuoteAtAnEnd(entry.value)) {
+        return nullptr;
+    }
+    return &entry;
+}
+
+std::wstring ProfileSection::Text(const std::wstring& key) const
+{
+    const Entry* entry = Find(key);
+    return entry ? entry->value : ReadProfileText(m_section, key, m_path);
+}
+
+int ProfileSection::Number(const std::wstring& key) const
+{
+    const Entry* entry = Find(key);
+    if (entry && IsPlainNumber(entry->value)) {
+        int value = 0;
+        for (wchar_t c : entry->value) value = value * 10 + (c - L'0');
+        return value;
+    }
+    return ReadProfileNumber(m_section, key, m_path);
 }
 
 bool WriteProfileText(const std::wstring& section, const std::wstring& key, const std::wstring& value,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,40 @@ int ReadProfileNumber(const std::wstring& section, const std::wstring& key, cons
 
 // The key names of a section, in file order.
 std::vector<std::wstring> ReadProfileKeyNames(const std::wstring& section, const std::wstring& path);
+
+// One section read in one call (GetPrivateProfileSection), answering lookups
+// exactly as ReadProfileText and ReadProfileNumber on the same file would.
+// Where the lines alone cannot settle the answer the same way on every
+// version of the profile functions (a key the section lacks, which a later
+// section of the same name might hold; a key line without "="; a value in
+// quotes or with blanks at either end; a key name with letters outside ASCII
+// that case rules might match; a number that is not plain digits), that one
+// key is read by itself. Files this tool writes never need that.
+class ProfileSection {
+public:
+    ProfileSection(std::wstring section, std::wstring path);
+
+    std::wstring Text(const std::wstring& key) const;
+    int Number(const std::wstring& key) const;
+
+private:
+    struct Entry {
+        std::wstring name;
+        std::wstring value;
+        bool hasValue = false;
+    };
+    // The entry the key names, or null when only a read of its own can tell.
+    const Entry* Find(const std::wstring& key) const;
+
+    std::wstring m_section;
+    std::wstring m_path;
+    bool m_complete = false;
+    std::vector<Entry> m_entries;
+    // First entry of each name, the name in ASCII lower case.
+    std::map<std::wstring, size_t> m_first;
+    // Lengths of names with units outside ASCII.
+    std::vector<size_t> m_foldedLengths;
+};
 
 bool WriteProfileText(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                       const std::wstring& path);

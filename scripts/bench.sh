@@ -3,6 +3,7 @@
 # footprint under Wine against the simulated wireless service.
 #   bash scripts/bench.sh           the full run (about 10 minutes)
 #   bash scripts/bench.sh --quick   fewer repeats, a shorter watch (under a minute)
+#   bash scripts/bench.sh --startup the start-up figures only, in full (a few minutes)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/prepare.sh"

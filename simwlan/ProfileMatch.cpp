@@ -7,12 +7,12 @@ namespace {
 const wchar_t* AuthName(DWORD code)
 {
     switch (code) {
-    case 1: return L"open";
-    case 2: return L"shared";
-    case 3: return L"WPA";
-    case 4: return L"WPAPSK";
-    case 6: return L"WPA2";
-    case 7: return L"WPA2PSK";
+    case DOT11_AUTH_ALGO_80211_OPEN: return L"open";
+    case DOT11_AUTH_ALGO_80211_SHARED_KEY: return L"shared";
+    case DOT11_AUTH_ALGO_WPA: return L"WPA";
+    case DOT11_AUTH_ALGO_WPA_PSK: return L"WPAPSK";
+    case DOT11_AUTH_ALGO_RSNA: return L"WPA2";
+    case DOT11_AUTH_ALGO_RSNA_PSK: return L"WPA2PSK";
     default: return L"";
     }
 }
@@ -20,10 +20,11 @@ const wchar_t* AuthName(DWORD code)
 bool CipherFits(DWORD cipher, const std::wstring& encryption)
 {
     switch (cipher) {
-    case 0: return encryption == L"none";
-    case 2: return encryption == L"TKIP";
-    case 4: return encryption == L"AES";
-    case 1: case 5: case 257: return encryption == L"WEP";
+    case DOT11_CIPHER_ALGO_NONE: return encryption == L"none";
+    case DOT11_CIPHER_ALGO_TKIP: return encryption == L"TKIP";
+    case DOT11_CIPHER_ALGO_CCMP: return encryption == L"AES";
+    case DOT11_CIPHER_ALGO_WEP40: case DOT11_CIPHER_ALGO_WEP104: case DOT11_CIPHER_ALGO_WEP:
+        return encryption == L"WEP";
     default: return false;
     }
 }

@@ -74,7 +74,7 @@ static const wchar_t* const kStateNames[] = {
 
 const wchar_t* StateName(DWORD state)
 {
-    return state < 8 ? kStateNames[state] : L"invalid";
+    return state <= wlan_interface_state_authenticating ? kStateNames[state] : L"invalid";
 }
 
 namespace {
@@ -115,10 +115,10 @@ bool ParseBool(const std::string& v, bool& out)
 bool ParseState(const std::string& v, DWORD& out)
 {
     std::wstring w = Utf8ToWide(v);
-    for (DWORD i = 0; i < 8; ++i) {
+    for (DWORD i = 0; i <= wlan_interface_state_authenticating; ++i) {
         if (w == kStateNames[i]) { out = i; return true; }
     }
-    return ParseNumber(v, out) && out < 8;
+    return ParseNumber(v, out) && out <= wlan_interface_state_authenticating;
 }
 
 bool ParseNamed(const std::string& v, const char* const* names, const DWORD* codes, size_t n, DWORD& out)
@@ -132,14 +132,20 @@ bool ParseNamed(const std::string& v, const char* const* names, const DWORD* cod
 bool ParseAuth(const std::string& v, DWORD& out)
 {
     static const char* const kNames[] = {"open", "shared", "WPA", "WPAPSK", "WPA_NONE", "WPA2", "WPA2PSK"};
-    static const DWORD kCodes[] = {1, 2, 3, 4, 5, 6, 7};
+    static const DWORD kCodes[] = {DOT11_AUTH_ALGO_80211_OPEN, DOT11_AUTH_ALGO_80211_SHARED_KEY,
+                                   DOT11_AUTH_ALGO_WPA,        DOT11_AUTH_ALGO_WPA_PSK,
+                                   DOT11_AUTH_ALGO_WPA_NONE,   DOT11_AUTH_ALGO_RSNA,
+                                   DOT11_AUTH_ALGO_RSNA_PSK};
     return ParseNamed(v, kNames, kCodes, 7, out);
 }
 
 bool ParseCipher(const std::string& v, DWORD& out)
 {
     static const char* const kNames[] = {"none", "WEP40", "TKIP", "CCMP", "AES", "WEP104", "USE_GROUP", "WEP"};
-    static const DWORD kCodes[] = {0, 1, 2, 4, 4, 5, 256, 257};
+    static const DWORD kCodes[] = {DOT11_CIPHER_ALGO_NONE,   DOT11_CIPHER_ALGO_WEP40,
+                                   DOT11_CIPHER_ALGO_TKIP,   DOT11_CIPHER_ALGO_CCMP,
+                                   DOT11_CIPHER_ALGO_CCMP,   DOT11_CIPHER_ALGO_WEP104,
+                                   DOT11_CIPHER_ALGO_WPA_USE_GROUP, DOT11_CIPHER_ALGO_WEP};
     return ParseNamed(v, kNames, kCodes, 8, out);
 }
 
@@ -325,8 +331,8 @@ private:
         if (k == "ssid") { n.ssid = v; return n.ssid.size() <= 32; }
         if (k == "ssid_hex") return ParseHexBytes(v, n.ssid) && n.ssid.size() <= 32;
         if (k == "bss_type") {
-            if (v == "infrastructure") { n.bssType = 1; return true; }
-            if (v == "adhoc") { n.bssType = 2; return true; }
+            if (v == "infrastructure") { n.bssType = dot11_BSS_type_infrastructure; return true; }
+            if (v == "adhoc") { n.bssType = dot11_BSS_type_independent; return true; }
             return ParseNumber(v, n.bssType);
         }
         if (k == "auth") return ParseAuth(v, n.auth);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <windows.h>
+#include <wlanapi.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +20,9 @@ enum class Outcome { Auto, Connected, Disconnected };
 
 struct SimNetwork {
     std::string ssid;        // raw bytes, 0..32
-    DWORD bssType = 1;
-    DWORD auth = 1;
-    DWORD cipher = 0;
+    DWORD bssType = dot11_BSS_type_infrastructure;
+    DWORD auth = DOT11_AUTH_ALGO_80211_OPEN;
+    DWORD cipher = DOT11_CIPHER_ALGO_NONE;
     bool securityEnabled = false;
     bool connectable = true;
     DWORD notConnectableReason = 0;
@@ -72,14 +74,14 @@ struct SimInterface {
     std::string label;
     GUID guid = {};
     std::wstring description;
-    DWORD state = 4;             // state when no timeline runs
+    DWORD state = wlan_interface_state_disconnected;  // state when no timeline runs
     DWORD vanishAfterEnum = 0;   // 0: never
     DWORD enumCount = 0;
     bool vanished = false;
     std::vector<SimNetwork> networks;
     std::vector<StoredProfile> profiles;
     Connection connection;
-    DWORD lastReportedState = 4;
+    DWORD lastReportedState = wlan_interface_state_disconnected;
 };
 
 struct Fault {

@@ -449,7 +449,8 @@ DWORD SimService::Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION
     Call call(*this, L"WlanConnect", args, true);
     if (!handle || !guid || !params || reserved) return call.Fail(ERROR_INVALID_PARAMETER);
     DWORD bss = params->dot11BssType;
-    if ((params->dwFlags & ~kConnectFlagsValid) || bss < 1 || bss > 3) return call.Fail(ERROR_INVALID_PARAMETER);
+    if ((params->dwFlags & ~kConnectFlagsValid) || bss < dot11_BSS_type_infrastructure || bss > dot11_BSS_type_any)
+        return call.Fail(ERROR_INVALID_PARAMETER);
     if (params->pDot11Ssid && params->pDot11Ssid->uSSIDLength > 32) return call.Fail(ERROR_INVALID_PARAMETER);
     switch (params->wlanConnectionMode) {
     case wlan_connection_mode_profile:
@@ -609,7 +610,7 @@ void SimService::Detach()
 bool SimService::SetInterfaceState(const GUID* guid, DWORD state)
 {
     auto lock = Enter();
-    if (!guid || state > 7) return false;
+    if (!guid || state > wlan_interface_state_authenticating) return false;
     SimInterface* iface = FindInterface(guid);
     if (!iface) return false;
     ForceState(*iface, state, GetTickCount(), m_journal);

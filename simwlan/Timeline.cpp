@@ -29,7 +29,8 @@ int NetworkInRange(const SimInterface& iface, const StoredProfile& p)
 {
     for (size_t k = 0; k < iface.networks.size(); ++k) {
         const SimNetwork& n = iface.networks[k];
-        bool bssFits = (p.connectionType == L"IBSS") ? n.bssType == 2 : n.bssType == 1;
+        bool bssFits = n.bssType == (p.connectionType == L"IBSS" ? dot11_BSS_type_independent
+                                                                 : dot11_BSS_type_infrastructure);
         if (n.ssid == p.ssid && bssFits) return static_cast<int>(k);
     }
     return -1;

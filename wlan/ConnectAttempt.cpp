@@ -89,34 +89,10 @@ void CConnectAttempt::ReportDisconnect(int success, int code)
 
 // Log lines are written under the gate's lock, so none can slip out after a
 // stop. The log's own lock is only ever taken inside this one, never around it.
-void CConnectAttempt::File(const std::wstring& text)
+void CConnectAttempt::Log(const LogEvent& event)
 {
     std::lock_guard<std::mutex> guard(m_gate);
-    if (!m_stopped) m_log->File(text);
-}
-
-void CConnectAttempt::Console(const std::wstring& text)
-{
-    std::lock_guard<std::mutex> guard(m_gate);
-    if (!m_stopped) m_log->Console(text);
-}
-
-void CConnectAttempt::ConsoleCode(const std::wstring& text, unsigned long code)
-{
-    std::lock_guard<std::mutex> guard(m_gate);
-    if (!m_stopped) m_log->ConsoleCode(text, code);
-}
-
-void CConnectAttempt::ConsoleSigned(const std::wstring& text, long value)
-{
-    std::lock_guard<std::mutex> guard(m_gate);
-    if (!m_stopped) m_log->ConsoleSigned(text, value);
-}
-
-void CConnectAttempt::ConsoleText(const std::wstring& text, const std::wstring& value)
-{
-    std::lock_guard<std::mutex> guard(m_gate);
-    if (!m_stopped) m_log->ConsoleText(text, value);
+    if (!m_stopped) m_log->Write(event);
 }
 
 // --- worker helpers -----------------------------------------------------------
@@ -152,8 +128,7 @@ bool CConnectAttempt::FindInterfaceGuid(HANDLE hClient, GUID* guid)
 InterfaceQueryOutput CConnectAttempt::GatedOutput()
 {
     InterfaceQueryOutput out;
-    out.file = [this](const std::wstring& text) { File(text); };
-    out.consoleCode = [this](const std::wstring& text, unsigned long code) { ConsoleCode(text, code); };
+    out.log = [this](const LogEvent& event) { Log(event); };
     out.reportServiceError = [this](WlanCall call, int code) { ReportConnectServiceError(call, code); };
     return out;
 }

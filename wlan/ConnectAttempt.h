@@ -88,11 +88,7 @@ private:
     void ReportConnect(int success, int code);
     void ReportDisconnect(int success, int code);
     void ReportConnectServiceError(WlanCall call, int code);
-    void File(const std::wstring& text);
-    void Console(const std::wstring& text);
-    void ConsoleCode(const std::wstring& text, unsigned long code);
-    void ConsoleSigned(const std::wstring& text, long value);
-    void ConsoleText(const std::wstring& text, const std::wstring& value);
+    void Log(const LogEvent& event);
     // Starts a report; null when the attempt is stopped or has no listener.
     CWlanConnectionListener* EnterReport();
     void LeaveReport();

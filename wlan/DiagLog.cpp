@@ -35,6 +35,26 @@ std::string ToConsoleBytes(const std::wstring& text) {
 
 }  // namespace
 
+LogEvent SameOnBoth(const std::wstring& text) {
+    LogEvent event;
+    event.file = text;
+    const bool endsLine = !text.empty() && text.back() == L'\n';
+    event.console = endsLine ? text.substr(0, text.size() - 1) : text;
+    return event;
+}
+
+LogEvent FileOnly(const std::wstring& text) {
+    LogEvent event;
+    event.file = text;
+    return event;
+}
+
+LogEvent ConsoleOnly(const std::wstring& text) {
+    LogEvent event;
+    event.console = text;
+    return event;
+}
+
 CDiagLog::~CDiagLog() { Close(); }
 
 bool CDiagLog::Open(const std::wstring& path) {
@@ -62,38 +82,27 @@ void CDiagLog::Close() {
     }
 }
 
-void CDiagLog::File(const std::wstring& text) {
+void CDiagLog::Write(const LogEvent& event) {
+    // Converted before the lock is taken: the conversion may be slow, the
+    // other writer need not wait for it.
+    std::string consoleBytes;
+    if (event.console) {
+        consoleBytes = ToConsoleBytes(*event.console);
+        consoleBytes += '\n';
+    }
     std::lock_guard<std::mutex> guard(LogLock());
-    if (m_file == nullptr) return;
-    // Character by character so that a text never stops early at an
-    // embedded null.
-    for (wchar_t c : text) fputwc(c, m_file);
-    // Written through at once: a process killed (or a console closed) in the
-    // middle of an attempt keeps every line so far.
-    fflush(m_file);
-}
-
-void CDiagLog::Console(const std::wstring& text) { WriteConsoleLine(text); }
-
-void CDiagLog::ConsoleCode(const std::wstring& text, unsigned long code) {
-    WriteConsoleLine(text + std::to_wstring(code));
-}
-
-void CDiagLog::ConsoleSigned(const std::wstring& text, long value) {
-    WriteConsoleLine(text + std::to_wstring(value));
-}
-
-void CDiagLog::ConsoleText(const std::wstring& text, const std::wstring& value) {
-    WriteConsoleLine(text + value);
-}
-
-void CDiagLog::WriteConsoleLine(const std::wstring& line) {
-    std::string bytes = ToConsoleBytes(line);
-    bytes += '\n';
-    std::lock_guard<std::mutex> guard(LogLock());
-    if (g_consoleSink == nullptr) return;
-    fwrite(bytes.data(), 1, bytes.size(), g_consoleSink);
-    fflush(g_consoleSink);
+    if (event.file && m_file != nullptr) {
+        // Character by character so that a text never stops early at an
+        // embedded null.
+        for (wchar_t c : *event.file) fputwc(c, m_file);
+        // Written through at once: a process killed (or a console closed)
+        // in the middle of an attempt keeps every line so far.
+        fflush(m_file);
+    }
+    if (event.console && g_consoleSink != nullptr) {
+        fwrite(consoleBytes.data(), 1, consoleBytes.size(), g_consoleSink);
+        fflush(g_consoleSink);
+    }
 }
 
 void CDiagLog::SetConsoleSink(FILE* sink) {

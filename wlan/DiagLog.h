@@ -2,11 +2,26 @@
 
 // The diagnostic log of the wireless work: a file side (log.txt, UTF-16LE with
 // a byte-order mark) and a console side (the "-d" console, code page 936).
-// The dialog's thread and the connect worker both write to it; every call
-// writes its line whole under one lock.
+// The dialog's thread and the connect worker both write to it; every event
+// is written whole, both sides, under one lock.
 
 #include <cstdio>
+#include <optional>
 #include <string>
+
+// One logged event: what log.txt gets and what the console shows. The two
+// sides usually say it differently (the console names the operation and adds
+// the code); either may be absent.
+struct LogEvent {
+    std::optional<std::wstring> file;     // exactly these characters, nothing added
+    std::optional<std::wstring> console;  // one line; the line end is added
+};
+
+// An event that reads the same on both sides: the file gets the text as it
+// stands, the console the same words without the file's final "\n".
+LogEvent SameOnBoth(const std::wstring& text);
+LogEvent FileOnly(const std::wstring& text);
+LogEvent ConsoleOnly(const std::wstring& text);
 
 class CDiagLog {
 public:
@@ -22,14 +37,10 @@ public:
     // Flushes and closes the file side; the console side stays.
     void Close();
 
-    // File side: exactly the text's characters, nothing added, flushed.
-    void File(const std::wstring& text);
-
-    // Console side, each one line, flushed at once:
-    void Console(const std::wstring& text);                              // text
-    void ConsoleCode(const std::wstring& text, unsigned long code);      // text + unsigned decimal
-    void ConsoleSigned(const std::wstring& text, long value);            // text + signed decimal
-    void ConsoleText(const std::wstring& text, const std::wstring& value);  // text + text
+    // Writes both sides of an event, together, so that another writer's
+    // lines never come between them. The file side is not flushed (the
+    // manager's end flushes it); the console line is, at once.
+    void Write(const LogEvent& event);
 
     // Where console lines go, for the whole process. Null (the default, no
     // "-d") drops them. OpenLogConsole points it at the console's stdout;
@@ -39,8 +50,6 @@ public:
     static FILE* ConsoleSink();
 
 private:
-    void WriteConsoleLine(const std::wstring& line);
-
     FILE* m_file = nullptr;
 };
 

@@ -16,16 +16,14 @@ int QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& des
     CWlanClientHandle client;
     DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) {
-        out.file(L"打开无线网失败\n");
-        out.consoleCode(L"GetNetStatus 打开无线网失败:", rc);
+        out.log({L"打开无线网失败\n", L"GetNetStatus 打开无线网失败:" + std::to_wstring(rc)});
         out.reportServiceError(WlanCall::OpenHandle, static_cast<int>(rc));
         return -1;
     }
     CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
     rc = WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive());
     if (rc != ERROR_SUCCESS) {
-        out.file(L"查找无线网卡失败\n");
-        out.consoleCode(L"GetNetStatus 查找无线网卡失败:", rc);
+        out.log({L"查找无线网卡失败\n", L"GetNetStatus 查找无线网卡失败:" + std::to_wstring(rc)});
         out.reportServiceError(WlanCall::EnumInterfaces, static_cast<int>(rc));
         return -2;
     }
@@ -43,7 +41,7 @@ bool LookupInterfaceGuid(const InterfaceQueryOutput& out, HANDLE hClient,
 {
     CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
     if (WlanEnumInterfaces(hClient, nullptr, interfaces.Receive()) != ERROR_SUCCESS) {
-        out.consoleCode(L"GetGUIDFromString error:", GetLastError());
+        out.log(ConsoleOnly(L"GetGUIDFromString error:" + std::to_wstring(GetLastError())));
         return false;
     }
     if (!interfaces || guid == nullptr) return false;

@@ -11,11 +11,11 @@
 #include <functional>
 #include <string>
 
+#include "wlan/DiagLog.h"
 #include "wlan/WlanConnectionListener.h"
 
 struct InterfaceQueryOutput {
-    std::function<void(const std::wstring& text)> file;
-    std::function<void(const std::wstring& text, unsigned long code)> consoleCode;
+    std::function<void(const LogEvent& event)> log;
     // A failed connect with the error of a wireless-service call.
     std::function<void(WlanCall call, int code)> reportServiceError;
 };

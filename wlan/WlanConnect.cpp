@@ -10,7 +10,6 @@
 #include "wlan/ConnectAttempt.h"
 #include "wlan/ProfileTemplates.h"
 #include "wlan/WlanManager.h"
-#include "wlan/XmlEscape.h"
 
 // --- dialog's thread ----------------------------------------------------------------
 
@@ -60,11 +59,11 @@ BOOL CWlanManager::Connect(const wchar_t* account, const wchar_t* interfaceName,
     m_interfaceName = interfaceName;
     m_pickedRow = FindNetworkRow(ssidText);
     m_ssid = FindAnsiSsid(ssidText);
-    m_logFile->ConsoleText(L"连接的wifi:", m_ssid);
+    m_logFile->Write(ConsoleOnly(L"连接的wifi:" + m_ssid));
     m_account = account;
     m_password = password;
-    m_logFile->ConsoleText(L"帐号：", m_account);
-    m_logFile->ConsoleText(L"密码：", MaskPassword(m_password));
+    m_logFile->Write(ConsoleOnly(L"帐号：" + m_account));
+    m_logFile->Write(ConsoleOnly(L"密码：" + MaskPassword(m_password)));
 
     auto attempt = std::make_shared<CConnectAttempt>(MakeConnectRequest(), m_pListener, m_logFile);
     // The thread owns one reference of its own, handed over with the start.
@@ -75,14 +74,13 @@ BOOL CWlanManager::Connect(const wchar_t* account, const wchar_t* interfaceName,
         delete threadRef;
         // Without a worker no report would ever come and the dialog would
         // wait with its inputs disabled: say so, as for any failed start.
-        m_logFile->File(L"创建连接线程失败\n");
-        m_logFile->ConsoleCode(L"Connect 创建连接线程失败:", error);
+        m_logFile->Write({L"创建连接线程失败\n", L"Connect 创建连接线程失败:" + std::to_wstring(error)});
         m_interfaceName.clear();
         m_ssid.clear();
         m_account.clear();
         m_password.clear();
         m_pickedRow = -1;
-        ReportConnectResult(FALSE, 3);
+        ReportConnectResult(FALSE, kStatusClientOpenFailed);
         return FALSE;
     }
     m_hWorker.Reset(thread);
@@ -127,19 +125,17 @@ std::wstring CWlanManager::GetAdapterIpAddress()
 void CConnectAttempt::SSIDConnection()
 {
     if (StopRequested()) return;
-    ConsoleText(L"无线网卡：", m_request.interfaceName);
+    Log(ConsoleOnly(L"无线网卡：" + m_request.interfaceName));
     const int state = GetNetStatus();
     if (StopRequested()) return;
     if (state == -1) {
-        File(L"检测网卡状态错误\n");
-        ConsoleSigned(L"SSIDConnection 检测网卡状态错误", -1);
-        ReportConnect(FALSE, 6);
+        Log({L"检测网卡状态错误\n", L"SSIDConnection 检测网卡状态错误" + std::to_wstring(state)});
+        ReportConnect(FALSE, kStatusStateUnknown);
         return;
     }
-    if (state == 0) {
-        File(L"网卡被禁用\n");
-        Console(L"SSIDConnection 网卡被禁用");
-        ReportConnect(FALSE, 2);
+    if (state == wlan_interface_state_not_ready) {
+        Log({L"网卡被禁用\n", L"SSIDConnection 网卡被禁用"});
+        ReportConnect(FALSE, kStatusAdapterStopped);
         return;
     }
 
@@ -147,9 +143,8 @@ void CConnectAttempt::SSIDConnection()
     DWORD negotiated = 0;
     DWORD rc = WlanOpenHandle(1, nullptr, &negotiated, &h);
     if (rc != ERROR_SUCCESS) {
-        File(L"打开无线网失败\n");
-        ConsoleCode(L"SSIDConnection 打开无线网失败... ", rc);
-        ReportConnect(FALSE, 3);
+        Log({L"打开无线网失败\n", L"SSIDConnection 打开无线网失败... " + std::to_wstring(rc)});
+        ReportConnect(FALSE, kStatusClientOpenFailed);
         return;
     }
     // From here on the handle sits where a stopper can close it should this
@@ -158,23 +153,22 @@ void CConnectAttempt::SSIDConnection()
 
     GUID guid = {};
     if (!FindInterfaceGuid(h, &guid)) {
-        File(m_request.interfaceName);
-        File(L"ssid connection get guid from string faild\n");
-        Console(L"ssid connection get guid from string faild");
+        Log({m_request.interfaceName + L"ssid connection get guid from string faild\n",
+             L"ssid connection get guid from string faild"});
         CloseClient();
         // The interface went away since the state check: end the wait of
         // the dialog with "no usable wireless adapter found".
-        ReportConnect(FALSE, 10);
+        ReportConnect(FALSE, kStatusNoAdapter);
         return;
     }
-    ConsoleText(L"GUID:", CWlanManager::GuidToString(guid));
+    Log(ConsoleOnly(L"GUID:" + CWlanManager::GuidToString(guid)));
     m_interfaceGuid = guid;
     if (StopRequested()) return;
 
     ConnectionFromTemp();
     if (StopRequested()) return;
 
-    Console(L"WlanConnect...");
+    Log(ConsoleOnly(L"WlanConnect..."));
     DOT11_SSID dot11 = {};
     if (m_request.ssidLength > 0) {
         // The network's own bytes: a name that is not ASCII does not survive
@@ -183,8 +177,7 @@ void CConnectAttempt::SSIDConnection()
         memcpy(dot11.ucSSID, m_request.ssidBytes, m_request.ssidLength);
     } else if (CWlanManager::MakeDot11Ssid(m_request.ssid.c_str(), &dot11) != ERROR_SUCCESS) {
         // Longer than a DOT11_SSID holds: cutting it would name another network.
-        File(L"ssid过长,无法连接\n");
-        ConsoleCode(L"SSIDConnection ssid过长:", ERROR_INVALID_PARAMETER);
+        Log({L"ssid过长,无法连接\n", L"SSIDConnection ssid过长:" + std::to_wstring(ERROR_INVALID_PARAMETER)});
         ReportConnect(FALSE, ERROR_INVALID_PARAMETER);
         CloseClient();
         return;
@@ -207,11 +200,12 @@ void CConnectAttempt::SSIDConnection()
         wchar_t reasonText[261] = {};
         WlanReasonCodeToString(rc, 261, reasonText, nullptr);
         reasonText[260] = L'\0';
-        ConsoleText(L"SSIDConnection 连接网络失败:", reasonText);
-        ConsoleCode(L"SSIDConnection 连接网络失败码:", rc);
+        Log(ConsoleOnly(L"SSIDConnection 连接网络失败:" + std::wstring(reasonText)));
+        Log(ConsoleOnly(L"SSIDConnection 连接网络失败码:" + std::to_wstring(rc)));
         ReportConnectServiceError(WlanCall::Connect, static_cast<int>(rc));
-        File(L"连接网络失败-\n");
-        File(reasonText);
+        // The file lines follow the report, so the user's message is not held
+        // up by them.
+        Log(FileOnly(L"连接网络失败-\n" + std::wstring(reasonText)));
         CloseClient();
         return;
     }
@@ -222,42 +216,39 @@ void CConnectAttempt::SSIDConnection()
 
 void CConnectAttempt::WaitForConnected()
 {
-    Console(L"检查wifi连接状态...");
+    Log(ConsoleOnly(L"检查wifi连接状态..."));
     const int polls = m_request.timing.polls;
     for (int poll = 1; poll <= polls; ++poll) {
         if (StopRequested()) return;
         const int state = GetNetStatus();
         if (StopRequested()) return;
-        if (state == 1) {
+        if (state == wlan_interface_state_connected) {
             DWORD flags = 0;
             // Only the call's own last error counts, not one left over.
             SetLastError(0);
             const BOOL alive = IsNetworkAlive(&flags);
             const DWORD error = GetLastError();
             if (alive && error == 0) {
-                File(L"wifi已经连接成功\n");
-                Console(L"wifi已经连接成功");
-                ReportConnect(TRUE, 1);
+                Log(SameOnBoth(L"wifi已经连接成功\n"));
+                ReportConnect(TRUE, kStatusSuccess);
                 const std::wstring ip = GetAdapterIpAddress();
                 if (ip.compare(0, 3, L"169") != 0 && ip != L"0.0.0.0" && ip != L"255.255.255.255") {
-                    File(ip);
-                    ConsoleText(L"连接地址 ：", ip);
+                    Log({ip, L"连接地址 ：" + ip});
                 }
                 return;
             }
-            ConsoleSigned(L"网络未连通...失败:", static_cast<long>(error));
-        } else if (state == 4 || state == 0) {
-            File(L"wifi连接断开...\n");
-            Console(L"wifi连接断开...");
-            ReportDisconnect(TRUE, 1);
+            Log(ConsoleOnly(L"网络未连通...失败:" + std::to_wstring(static_cast<long>(error))));
+        } else if (state == wlan_interface_state_disconnected || state == wlan_interface_state_not_ready) {
+            Log(SameOnBoth(L"wifi连接断开...\n"));
+            ReportDisconnect(TRUE, kStatusSuccess);
             break;
         }
-        if (state != 4 && state != 0 && !Pause(m_request.timing.pollIntervalMs)) return;
+        if (state != wlan_interface_state_disconnected && state != wlan_interface_state_not_ready &&
+            !Pause(m_request.timing.pollIntervalMs)) return;
     }
     if (StopRequested()) return;
-    File(L"connected time out\n");
-    Console(L"wifi连接超时...");
-    ReportConnect(FALSE, 15);
+    Log({L"connected time out\n", L"wifi连接超时..."});
+    ReportConnect(FALSE, kStatusConnectTimeout);
 }
 
 namespace {

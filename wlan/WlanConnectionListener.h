@@ -1,10 +1,34 @@
 #pragma once
 
+// The manager's own status codes, as its reports carry them. They share one
+// number space with the wireless service's error codes, which failure reports
+// pass on unchanged; the dialog shows a text for 2..15 (and two service
+// errors) and nothing for the rest. The numbers are what listeners receive, so
+// they never change.
+enum WlanStatusCode : int {
+    kStatusNoInterfaceGuid = 0,       // DisConnect found no GUID for the interface
+    kStatusSuccess = 1,               // every success report
+    kStatusAdapterStopped = 2,        // the interface is not ready (adapter disabled)
+    kStatusClientOpenFailed = 3,      // no client handle of the wireless service
+    kStatusAdapterConnecting = 4,     // never reported; the dialog has a text
+    kStatusAdapterDisconnecting = 5,  // never reported; the dialog has a text
+    kStatusStateUnknown = 6,          // the interface state could not be read
+    kStatusAdapterDisabled = 7,       // never reported; the dialog has a text
+    kStatusAuthenticating = 8,        // never reported; the dialog has a text
+    kStatusAccessDenied = 9,          // never reported; the dialog has a text
+    kStatusNoAdapter = 10,            // the interface went away during the attempt
+    kStatusNetworkNotListed = 11,     // the chosen network is not in the network list
+    kStatusRefreshFailed = 12,        // never reported; the dialog has a text
+    kStatusCredentialsNotSet = 13,    // the PEAP user credentials were not accepted
+    kStatusProfileNotLoaded = 14,     // never reported; the dialog has a text
+    kStatusConnectTimeout = 15,       // not connected in time, or dropped while watched
+};
+
 // How the WLAN manager reports the end of a connect or disconnect step.
 // Reports run on the thread that makes them: the connect worker for an
 // attempt and its watch, the dialog's thread for the network list and for
-// DisConnect. success is non-zero for success; code is 1 with a success, else
-// one of the manager's codes (2..15), 0, or a wireless-service error passed on.
+// DisConnect. success is non-zero for success; code is kStatusSuccess with a
+// success, else a WlanStatusCode or a wireless-service error passed on.
 
 // The wireless-service call whose error a failure report passes on.
 enum class WlanCall {

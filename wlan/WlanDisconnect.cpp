@@ -6,46 +6,41 @@
 BOOL CWlanManager::DisConnect()
 {
     if (m_interfaceName.empty()) {
-        m_logFile->Console(L"未通过此程序连接上任何网络");
-        m_logFile->File(L"未通过此程序连接上任何网络\n");
+        m_logFile->Write(SameOnBoth(L"未通过此程序连接上任何网络\n"));
         return FALSE;
     }
     const int state = GetNetStatus(m_interfaceName);
-    if (state == 4) {
-        m_logFile->Console(L"该无线网卡没有连接任何网络");
-        m_logFile->File(L"该无线网卡没有连接任何网络\n");
+    if (state == wlan_interface_state_disconnected) {
+        m_logFile->Write(SameOnBoth(L"该无线网卡没有连接任何网络\n"));
         return TRUE;
     }
     if (state == -1) {
-        m_logFile->Console(L"断开网络错误，未知错误");
-        m_logFile->File(L"网络错误，未知错误\n");
+        m_logFile->Write({L"网络错误，未知错误\n", L"断开网络错误，未知错误"});
         return TRUE;
     }
     CWlanClientHandle client;
     DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) {
-        m_logFile->File(L"打开无线网失败\n");
-        m_logFile->Console(L"DisConnect error");
+        m_logFile->Write({L"打开无线网失败\n", L"DisConnect error"});
         ReportDisconnectServiceError(WlanCall::OpenHandle, rc);
         return FALSE;
     }
     GUID guid = {};
     if (!GetGUIDFromString(client.Get(), m_interfaceName, &guid)) {
-        m_logFile->File(L"disconnect get guid from faild.\n");
-        m_logFile->Console(L"DisConnect get guid from faild");
-        ReportDisconnectResult(FALSE, 0);
+        m_logFile->Write({L"disconnect get guid from faild.\n", L"DisConnect get guid from faild"});
+        ReportDisconnectResult(FALSE, kStatusNoInterfaceGuid);
         return FALSE;
     }
     rc = WlanDisconnect(client.Get(), &guid, nullptr);
     if (rc != ERROR_SUCCESS) {
-        m_logFile->Console(L"断开网络失败\n");
-        m_logFile->File(L"断开网络失败\n");
+        // The console line keeps its own line break: an empty line follows.
+        m_logFile->Write({L"断开网络失败\n", L"断开网络失败\n"});
         ReportDisconnectServiceError(WlanCall::Disconnect, rc);
         client.Reset();
         StopConnection();
         return FALSE;
     }
-    ReportDisconnectResult(TRUE, 1);
+    ReportDisconnectResult(TRUE, kStatusSuccess);
     client.Reset();
     StopConnection();
     return TRUE;

@@ -63,14 +63,12 @@ void CWlanManager::ReportDisconnectServiceError(WlanCall call, DWORD error) {
 BOOL CWlanManager::GetInterfaceList(std::vector<std::wstring>& list) {
     CWlanClientHandle client;
     if (client.Open() != ERROR_SUCCESS) {
-        m_logFile->File(L"打开无线网卡句柄失败\n");
-        m_logFile->Console(L"GetInterfaceList 打开无线网卡句柄失败");
+        m_logFile->Write({L"打开无线网卡句柄失败\n", L"GetInterfaceList 打开无线网卡句柄失败"});
         return FALSE;
     }
     CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
     if (WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive()) != ERROR_SUCCESS) {
-        m_logFile->File(L"查找无线网卡失败\n");
-        m_logFile->Console(L"GetInterfaceList 查找无线网卡失败");
+        m_logFile->Write({L"查找无线网卡失败\n", L"GetInterfaceList 查找无线网卡失败"});
         return FALSE;
     }
     if (interfaces) {
@@ -82,8 +80,7 @@ BOOL CWlanManager::GetInterfaceList(std::vector<std::wstring>& list) {
 
 InterfaceQueryOutput CWlanManager::QueryOutput() {
     InterfaceQueryOutput out;
-    out.file = [this](const std::wstring& text) { m_logFile->File(text); };
-    out.consoleCode = [this](const std::wstring& text, unsigned long code) { m_logFile->ConsoleCode(text, code); };
+    out.log = [this](const LogEvent& event) { m_logFile->Write(event); };
     out.reportServiceError = [this](WlanCall call, int code) { ReportConnectServiceError(call, code); };
     return out;
 }

@@ -39,8 +39,9 @@ public:
     // With the caller's open client handle: GUID of the first interface whose
     // description equals text exactly. TRUE when found.
     BOOL GetGUIDFromString(HANDLE hClient, const std::wstring& text, GUID* guid);
-    // State of the first interface with that description (0..7), -1 when there
-    // is none or no client handle, -2 when the interfaces cannot be listed.
+    // State of the first interface with that description (a
+    // WLAN_INTERFACE_STATE), -1 when there is none or no client handle, -2
+    // when the interfaces cannot be listed.
     int GetNetStatus(const std::wstring& text);
     // The UTF-8 bytes of text as a DOT11_SSID. 87 when an argument is missing
     // or the UTF-8 form is longer than 32 bytes (then the byte count is 0).
@@ -87,20 +88,32 @@ public:
     void CancelAttempt();
 
     // --- fields -----------------------------------------------------------
-    CWlanConnectionListener* m_pListener = nullptr;  // set by the dialog, not owned
+    // Set by the dialog, not owned; withdrawn by DetachListener.
+    CWlanConnectionListener* m_pListener = nullptr;
+    // The interface GetSSIDList listed last; the manager's own forms of the
+    // profile step use it. A worker keeps the GUID it finds in its attempt.
     GUID m_interfaceGuid = {};
+    // Thread of the current attempt's worker; null when none runs or once
+    // the attempt has ended (a worker left inside a call runs on without it).
     CWin32Handle m_hWorker;
+    // The request of the current attempt: set by Connect, copied into the
+    // attempt when it starts, cleared by StopConnection and by a failed start.
     std::wstring m_interfaceName;
     std::wstring m_ssid;          // in the form of m_ansiNetworks
     std::wstring m_account;
     std::wstring m_password;
     std::vector<NetworkEntry> m_networks;      // SSIDs decoded as UTF-8
     std::vector<NetworkEntry> m_ansiNetworks;  // same rows, ANSI code page
-    CWlanClientHandle m_hClient;               // the worker's, while it is open
+    // Always null: the worker's client handle lives in its attempt, where
+    // exactly one of the worker and the stopper closes it. StopConnection
+    // still resets this one.
+    CWlanClientHandle m_hClient;
     // Always present; its file side is absent when log.txt could not be
     // opened. Shared so that a worker that outlives a stop can still write.
     std::shared_ptr<CDiagLog> m_logFile;
-    int m_consoleOpen = 0;                     // set by the dialog
+    // Set by the dialog when "-d" opened the console, which the destructor
+    // then frees.
+    int m_consoleOpen = 0;
 
     // --- connect attempts -------------------------------------------------
     // Pauses of the attempts; tests shorten them through code.
@@ -135,8 +148,8 @@ private:
     void EndAttempt(bool stopFirst);
 
     static constexpr DWORD kWorkerStopWaitMs = 2000;
-    std::shared_ptr<CConnectAttempt> m_attempt;  // the worker co-owns it
-    int m_pickedRow = -1;                        // row of the attempt's network
+    std::shared_ptr<CConnectAttempt> m_attempt;  // the current attempt; its worker co-owns it
+    int m_pickedRow = -1;                        // row of the attempt's network, or -1
 };
 
 // Log path for an executable path: its folder plus "\log.txt"; empty when the

@@ -6,13 +6,9 @@
 #include <cstring>
 #include <cwchar>
 
-namespace {
+#include "win/WlanSdkNames.h"
 
-const DWORD kTopBit = 0x80000000u;
-// dwFlags bits of an available-network record (WLAN_AVAILABLE_NETWORK_*; not
-// every SDK defines them).
-const DWORD kFlagConnected = 0x00000001;
-const DWORD kFlagHasProfile = 0x00000002;
+namespace {
 
 std::wstring DecodeSsid(UINT codePage, const unsigned char* bytes, ULONG length) {
     if (length == 0) return std::wstring();
@@ -32,37 +28,38 @@ std::wstring FixedText(const wchar_t (&text)[N]) {
 
 const wchar_t* CWlanManager::BssTypeName(DWORD bssType) {
     switch (bssType) {
-    case 1: return L"Infrastructure";
-    case 2: return L"Ad hoc";
-    case 3: return L"Any";
+    case dot11_BSS_type_infrastructure: return L"Infrastructure";
+    case dot11_BSS_type_independent: return L"Ad hoc";
+    case dot11_BSS_type_any: return L"Any";
     default: return L"Unknown BSS type";
     }
 }
 
 const wchar_t* CWlanManager::AuthAlgorithmName(DWORD algorithm) {
-    if (algorithm & kTopBit) return L"Vendor-specific algorithm";
+    // The top half of the range belongs to the hardware vendors.
+    if (algorithm >= DOT11_AUTH_ALGO_IHV_START) return L"Vendor-specific algorithm";
     switch (algorithm) {
-    case 1: return L"open";
-    case 2: return L"shared";
-    case 3: return L"WPA";
-    case 4: return L"WPAPSK";
-    case 5: return L"WPA-NONE";
-    case 6: return L"WPA2";
-    case 7: return L"WPA2PSK";
+    case DOT11_AUTH_ALGO_80211_OPEN: return L"open";
+    case DOT11_AUTH_ALGO_80211_SHARED_KEY: return L"shared";
+    case DOT11_AUTH_ALGO_WPA: return L"WPA";
+    case DOT11_AUTH_ALGO_WPA_PSK: return L"WPAPSK";
+    case DOT11_AUTH_ALGO_WPA_NONE: return L"WPA-NONE";
+    case DOT11_AUTH_ALGO_RSNA: return L"WPA2";
+    case DOT11_AUTH_ALGO_RSNA_PSK: return L"WPA2PSK";
     default: return L"Unknown algorithm";
     }
 }
 
 const wchar_t* CWlanManager::CipherAlgorithmName(DWORD algorithm) {
-    if (algorithm & kTopBit) return L"Vendor-specific algorithm";
+    if (algorithm >= DOT11_CIPHER_ALGO_IHV_START) return L"Vendor-specific algorithm";
     switch (algorithm) {
-    case 0: return L"none";
-    case 1: return L"WEP40";
-    case 2: return L"TKIP";
-    case 4: return L"AES";
-    case 5: return L"WEP104";
-    case 256: return L"USE-GROUP";
-    case 257: return L"WEP";
+    case DOT11_CIPHER_ALGO_NONE: return L"none";
+    case DOT11_CIPHER_ALGO_WEP40: return L"WEP40";
+    case DOT11_CIPHER_ALGO_TKIP: return L"TKIP";
+    case DOT11_CIPHER_ALGO_CCMP: return L"AES";
+    case DOT11_CIPHER_ALGO_WEP104: return L"WEP104";
+    case DOT11_CIPHER_ALGO_WPA_USE_GROUP: return L"USE-GROUP";  // also RSN_USE_GROUP
+    case DOT11_CIPHER_ALGO_WEP: return L"WEP";
     default: return L"Unknown algorithm";
     }
 }
@@ -71,17 +68,17 @@ std::wstring CWlanManager::AuthText(DWORD bssType, DWORD algorithm, BOOL securit
     std::wstring text = AuthAlgorithmName(algorithm);
     // The suffix is what picks the profile template later; only
     // infrastructure networks get one.
-    if (bssType != 1) return text;
+    if (bssType != dot11_BSS_type_infrastructure) return text;
     switch (algorithm) {
-    case 1:
+    case DOT11_AUTH_ALGO_80211_OPEN:
         if (securityEnabled) text += L"-8021X";
         break;
-    case 3:
-    case 6:
+    case DOT11_AUTH_ALGO_WPA:
+    case DOT11_AUTH_ALGO_RSNA:
         text += L"-企业";
         break;
-    case 4:
-    case 7:
+    case DOT11_AUTH_ALGO_WPA_PSK:
+    case DOT11_AUTH_ALGO_RSNA_PSK:
         text += L"-个人";
         break;
     default:
@@ -107,13 +104,13 @@ void CWlanManager::AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network) {
     row.signalQuality = network.wlanSignalQuality;
     row.securityEnabled = network.bSecurityEnabled ? 1 : 0;
 
-    if (network.dwFlags & kFlagHasProfile) {
+    if (network.dwFlags & WLAN_AVAILABLE_NETWORK_HAS_PROFILE) {
         row.hasProfile = 1;
         row.profileName = FixedText(network.strProfileName);
     } else {
         row.hasProfile = 0;
     }
-    row.connected = (network.dwFlags & kFlagConnected) ? 1 : 0;
+    row.connected = (network.dwFlags & WLAN_AVAILABLE_NETWORK_CONNECTED) ? 1 : 0;
 
     if (network.bNetworkConnectable) {
         row.connectable = 1;
@@ -160,15 +157,13 @@ void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid) {
 BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntry>& list) {
     CWlanClientHandle client;
     if (client.Open() != ERROR_SUCCESS) {
-        m_logFile->File(L"打开无线网失败\n");
-        m_logFile->Console(L"GetSSIDList 打开无线网失败");
+        m_logFile->Write({L"打开无线网失败\n", L"GetSSIDList 打开无线网失败"});
         return FALSE;
     }
 
     GUID guid = {};
     if (!GetGUIDFromString(client.Get(), description, &guid)) {
-        m_logFile->File(L"get guid from ssid failed\n");
-        m_logFile->Console(L"GetGUIDFromString : guid from ssid failed");
+        m_logFile->Write({L"get guid from ssid failed\n", L"GetGUIDFromString : guid from ssid failed"});
         return FALSE;
     }
     m_interfaceGuid = guid;
@@ -180,8 +175,7 @@ BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntr
         CWlanMemory<WLAN_AVAILABLE_NETWORK_LIST> networks;
         DWORD rc = WlanGetAvailableNetworkList(client.Get(), &guid, 0, nullptr, networks.Receive());
         if (rc != ERROR_SUCCESS) {
-            m_logFile->File(L"获取无线网络列表失败\n");
-            m_logFile->ConsoleCode(L"GetSSIDList 获取无线网线列表失败:", rc);
+            m_logFile->Write({L"获取无线网络列表失败\n", L"GetSSIDList 获取无线网线列表失败:" + std::to_wstring(rc)});
             ReportConnectServiceError(WlanCall::GetAvailableNetworkList, rc);
             return FALSE;
         }
@@ -196,8 +190,7 @@ BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntr
         CWlanMemory<WLAN_PROFILE_INFO_LIST> profiles;
         DWORD rc = WlanGetProfileList(client.Get(), &guid, nullptr, profiles.Receive());
         if (rc != ERROR_SUCCESS) {
-            m_logFile->File(L"获取profilelist失败\n");
-            m_logFile->ConsoleCode(L"GetSSIDList 获取profilelist失败:", rc);
+            m_logFile->Write({L"获取profilelist失败\n", L"GetSSIDList 获取profilelist失败:" + std::to_wstring(rc)});
             ReportConnectServiceError(WlanCall::GetProfileList, rc);
             return FALSE;
         }

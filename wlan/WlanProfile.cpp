@@ -4,7 +4,6 @@
 #include "wlan/ConnectAttempt.h"
 #include "wlan/ProfileTemplates.h"
 #include "wlan/WlanManager.h"
-#include "wlan/XmlEscape.h"
 
 int CWlanManager::GetSsidType(const NetworkEntry& row)
 {
@@ -17,9 +16,8 @@ BOOL CConnectAttempt::ConnectionFromTemp()
 {
     const std::wstring& ssid = m_request.ssid;
     if (ssid.empty()) {
-        File(L"找不到所选的ssid");
-        Console(L"ConnectionFromTemp 找不到所选的ssid ");
-        ReportConnect(FALSE, 11);
+        Log({L"找不到所选的ssid", L"ConnectionFromTemp 找不到所选的ssid "});
+        ReportConnect(FALSE, kStatusNetworkNotListed);
         return FALSE;
     }
     const NetworkEntry* row = nullptr;
@@ -30,13 +28,13 @@ BOOL CConnectAttempt::ConnectionFromTemp()
         }
     }
     if (row == nullptr) {
-        Console(L"找不到对应的ssid,请刷新后再试");
-        ReportConnect(FALSE, 11);
+        Log(ConsoleOnly(L"找不到对应的ssid,请刷新后再试"));
+        ReportConnect(FALSE, kStatusNetworkNotListed);
         return FALSE;
     }
-    ConsoleText(L"准备连接wifi:", row->ssid);
+    Log(ConsoleOnly(L"准备连接wifi:" + row->ssid));
     const int kind = CWlanManager::GetSsidType(*row);
-    ConsoleSigned(L"ssid类型:", kind);
+    Log(ConsoleOnly(L"ssid类型:" + std::to_wstring(kind)));
 
     // A name the profile's XML can carry: the profile is stored, given user
     // data and connected under this one name.
@@ -53,16 +51,15 @@ BOOL CConnectAttempt::ConnectionFromTemp()
     DWORD reason = 0xFFFFFFFF;
     CWlanClientHandle client;
     if (fits) {
-        values.password = MaskSecret(m_request.password);
+        values.password = MaskPassword(m_request.password);
         std::wstring masked;
         FillProfileTemplate(kind, values, SIZE_MAX, masked);
-        File(masked);
+        Log(FileOnly(masked));
 
         rc = client.Open();
         if (rc != ERROR_SUCCESS) {
-            File(L"打开wifi失败");
-            ConsoleCode(L"打开wifi失败:", rc);
-            ReportConnect(FALSE, 3);
+            Log({L"打开wifi失败", L"打开wifi失败:" + std::to_wstring(rc)});
+            ReportConnect(FALSE, kStatusClientOpenFailed);
             return FALSE;
         }
         if (StopRequested()) return FALSE;
@@ -78,9 +75,8 @@ BOOL CConnectAttempt::ConnectionFromTemp()
         wchar_t reasonText[255] = {};
         WlanReasonCodeToString(reason, 255, reasonText, nullptr);
         reasonText[254] = L'\0';
-        File(L"创建连接失败");
-        ConsoleText(L"WlanSetProfile 失败:", reasonText);
-        Console(L"WlanSetProfile 失败码:" + std::to_wstring(rc) + L",reason=" + std::to_wstring(reason));
+        Log({L"创建连接失败", L"WlanSetProfile 失败:" + std::wstring(reasonText)});
+        Log(ConsoleOnly(L"WlanSetProfile 失败码:" + std::to_wstring(rc) + L",reason=" + std::to_wstring(reason)));
         return FALSE;
     }
     if (kind == kProfileEnterprise && !StopRequested()) SetEapUserData(client.Get(), profileName);
@@ -89,7 +85,7 @@ BOOL CConnectAttempt::ConnectionFromTemp()
 
 BOOL CConnectAttempt::SetEapUserData(HANDLE hClient, const std::wstring& ssid)
 {
-    ConsoleText(L"设置用户数据ssid:", ssid);
+    Log(ConsoleOnly(L"设置用户数据ssid:" + ssid));
     std::wstring credentials;
     DWORD rc = ERROR_INSUFFICIENT_BUFFER;
     if (FillCredentialsTemplate(ssid, m_request.account, m_request.password, kCredentialsTextChars,
@@ -102,14 +98,12 @@ BOOL CConnectAttempt::SetEapUserData(HANDLE hClient, const std::wstring& ssid)
         // Bounded by construction: a prefix and one number.
         const std::wstring error =
             L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
-        File(L"设置PEAP用户数据失败");
-        File(error);
-        ConsoleCode(L"WlanSetProfileEapXmlUserData 失败:", rc);
+        Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
         std::wstring masked;
-        FillCredentialsTemplate(ssid, m_request.account, MaskSecret(m_request.password), SIZE_MAX,
+        FillCredentialsTemplate(ssid, m_request.account, MaskPassword(m_request.password), SIZE_MAX,
                                 masked);
-        ConsoleText(L"WlanSetProfileEapXmlUserData 内容:", masked);
-        ReportConnect(FALSE, 13);
+        Log(ConsoleOnly(L"WlanSetProfileEapXmlUserData 内容:" + masked));
+        ReportConnect(FALSE, kStatusCredentialsNotSet);
     }
     return TRUE;
 }

@@ -16,8 +16,3 @@ std::wstring XmlEscape(const std::wstring& text)
     }
     return out;
 }
-
-std::wstring MaskSecret(const std::wstring& secret)
-{
-    return std::wstring(secret.size(), L'*');
-}

@@ -6,7 +6,3 @@
 // could end an element or a quoted value become their predefined entities.
 // Anything else, including characters outside ASCII, goes through unchanged.
 std::wstring XmlEscape(const std::wstring& text);
-
-// The form of a secret that may be shown or logged: one asterisk per
-// character, so the length is visible but nothing else.
-std::wstring MaskSecret(const std::wstring& secret);

@@ -356,6 +356,27 @@ TEST(AccountConfig, NamesDifferingInCaseShareOneSection)
     ExpectRecord(r.store.GetAccount(L"bob"), 1, 1, L"second", L"bob");
 }
 
+// Records are read from the file when first asked for; a save before that
+// must not make them show what the save wrote.
+TEST(AccountConfig, RecordsNotYetAskedForKeepWhatTheFileHeldAtLoad)
+{
+    TempFolder dir;
+    WriteFileBytes(dir.Config(), "[usr]\r\nlast=bob\r\ncount=3\r\nname0=alice\r\nname1=bob\r\nname2=carol\r\n"
+                                 "[alice]\r\npwd=cGFzc3dvcmQ=\r\nauto=1\r\n[bob]\r\npwd=Ym9icw==\r\nauto=0\r\n"
+                                 "[carol]\r\npwd=\r\nauto=1\r\n");
+    Reloaded r(dir.Config());
+    r.store.SaveAccount(L"alice", Rec(0, 1, L"changed"));   // a known name, its section rewritten
+    r.store.SaveAccount(L"BOB", Rec(1, 0, L""));            // a new name sharing bob's section
+    ExpectRecord(r.store.GetAccount(L"alice"), 1, 1, L"password", L"alice as loaded");
+    ExpectRecord(r.store.GetAccount(L"bob"), 0, 1, L"bobs", L"bob as loaded");
+    ExpectRecord(r.store.GetAccount(L"carol"), 1, 0, L"", L"carol, untouched");
+    ExpectRecord(r.store.GetAccount(L"BOB"), 1, 0, L"", L"the new name as saved");
+
+    Reloaded next(dir.Config());
+    ExpectRecord(next.store.GetAccount(L"alice"), 0, 1, L"changed", L"alice at the next start");
+    ExpectRecord(next.store.GetAccount(L"bob"), 1, 0, L"", L"bob at the next start");
+}
+
 TEST(AccountConfig, NewNameClearsWhatAnEarlierAccountLeftInItsSection)
 {
     TempFolder dir;

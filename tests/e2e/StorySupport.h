@@ -53,7 +53,7 @@ inline bool LoginView(HWND dialog)
 
 inline bool ConnectedView(HWND dialog)
 {
-    return VisibleButtons(dialog) == std::vector<std::wstring>{L"注销退出"} && !IsVisible(dialog, IDC_COMBO_WIFI) &&
+    return VisibleButtons(dialog) == std::vector<std::wstring>{kLogoutButtonText} && !IsVisible(dialog, IDC_COMBO_WIFI) &&
            !IsVisible(dialog, IDC_COMBO_ACCOUNT) && !IsVisible(dialog, IDC_EDIT_PASSWORD) &&
            !IsVisible(dialog, IDC_STATIC_ACCOUNT) && !IsVisible(dialog, IDC_STATIC_PASSWORD) &&
            !IsVisible(dialog, IDC_STATIC_WIFI);

@@ -10,11 +10,9 @@
 
 #include "Driver.h"
 #include "resources/resource.h"
+#include "tests/common/DialogTexts.h"
 
 namespace e2e {
-
-constexpr wchar_t kAppTitle[] = L"Orvane";
-constexpr wchar_t kOwnerNotice[] = L"© 2026 Orvane 项目组 · 帐号仅保存在本机";
 
 struct Session {
     std::unique_ptr<Sandbox> box;

@@ -61,7 +61,7 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
     Click(s.dialog, IDOK);
     MessageBoxInfo box = s.app->WaitForMessageBox(20000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"认证已通过，请继续访问网络");
+    EXPECT_EQ(box.text, kSuccessText);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     ASSERT_TRUE(WaitUntil([&] { return Connected(s.dialog); }));
 
@@ -70,7 +70,7 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
     Click(s.dialog, IDC_BUTTON_LOGOUT);
     box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr) << "no message for the refused logout";
-    EXPECT_EQ(box.text, L"请求错误..");
+    EXPECT_EQ(box.text, ExpectedStatusText(ERROR_INVALID_STATE));
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(JournalHasLine(s.box->ReadJournal(), "WlanDisconnect", {"-> 5023"}));
@@ -115,7 +115,7 @@ TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
     Click(s.dialog, IDOK);
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"网卡停止 ");
+    EXPECT_EQ(box.text, ExpectedStatusText(kStatusAdapterStopped));
     EXPECT_EQ(box.owner, nullptr);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
@@ -145,7 +145,7 @@ TEST(Failures, ALoginWithNoNetworkToPickReportsTheMissingNetworkFirst)
     Click(s.dialog, IDOK);
     const MessageBoxInfo first = s.app->WaitForMessageBox();
     ASSERT_NE(first.hwnd, nullptr);
-    EXPECT_EQ(first.text, L"刷新无线网络失败...");
+    EXPECT_EQ(first.text, ExpectedStatusText(kStatusNetworkNotListed));
     EXPECT_EQ(first.owner, nullptr);
     // The worker waits in its message: no connect request has been made yet.
     ::Sleep(700);

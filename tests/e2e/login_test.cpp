@@ -46,7 +46,7 @@ TEST(Login, SuccessShowsTheConnectedViewSavesTheAccountAndLogoutReturns)
     Click(s.dialog, IDOK);
     const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
     ASSERT_NE(box.hwnd, nullptr) << "no outcome of the login";
-    EXPECT_EQ(box.text, L"认证已通过，请继续访问网络");
+    EXPECT_EQ(box.text, kSuccessText);
     EXPECT_EQ(box.owner, nullptr) << "the worker's box has no owner";
     EXPECT_NE(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
     // While the box is open the dialog is usable but still in the attempt.
@@ -95,7 +95,7 @@ TEST(Login, EmptyAccountOrPasswordAsksForThemAndChangesNothing)
         if (!c.passes) {
             const MessageBoxInfo box = s.app->WaitForMessageBox();
             ASSERT_NE(box.hwnd, nullptr);
-            EXPECT_EQ(box.text, L"请输入帐号密码");
+            EXPECT_EQ(box.text, kAskAccountText);
             EXPECT_EQ(box.owner, s.dialog);
             EXPECT_TRUE(InputsEnabled(s.dialog, true));
             EXPECT_TRUE(CloseMessageBox(box.hwnd));

@@ -16,13 +16,13 @@ TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
     Click(s.dialog, IDOK);
     MessageBoxInfo box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"设置wifi连接属性失败..");
+    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsNotSet));
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
 
     // The same worker goes on; with no credentials stored the link drops.
     box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"连接ssid超时... ");
+    EXPECT_EQ(box.text, ExpectedStatusText(kStatusConnectTimeout));
     EXPECT_EQ(box.owner, nullptr);
     ASSERT_TRUE(InputsEnabled(s.dialog, true)) << "the failed profile step gave the inputs back";
 
@@ -34,7 +34,7 @@ TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
     // The new attempt runs with its inputs disabled up to its own result.
     box = s.app->WaitForMessageBox(20000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"认证已通过，请继续访问网络");
+    EXPECT_EQ(box.text, kSuccessText);
     EXPECT_TRUE(InputsEnabled(s.dialog, false)) << "an old report enabled the inputs of the running attempt";
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     ASSERT_TRUE(WaitUntil([&] { return Connected(s.dialog); }));

@@ -10,8 +10,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr wchar_t kLoginCaption[] = L"Pemrose无线登录助手";
-
 struct ExpectedControl {
     int id;
     const wchar_t* className;
@@ -30,16 +28,16 @@ const ExpectedControl kControls[] = {
     {IDC_COMBO_WIFI, L"ComboBox", nullptr, {94, 19, 149, 0}, true, CBS_DROPDOWNLIST | WS_TABSTOP},
     {IDC_COMBO_ACCOUNT, L"ComboBox", nullptr, {94, 42, 149, 0}, true, CBS_DROPDOWN | WS_TABSTOP},
     {IDC_EDIT_PASSWORD, L"Edit", nullptr, {94, 69, 149, 14}, true, WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL},
-    {IDOK, L"Button", L"登录", {71, 108, 50, 16}, true, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, L"Button", L"退出", {179, 108, 50, 16}, true, WS_TABSTOP},
-    {IDC_STATIC_ACCOUNT, L"Static", L"帐号：", {54, 46, 35, 8}, true, WS_GROUP},
-    {IDC_STATIC_PASSWORD, L"Static", L"密码：", {54, 72, 35, 8}, true, WS_GROUP},
-    {IDC_STATIC_WIFI, L"Static", L"选择wifi：", {48, 20, 41, 8}, true, WS_GROUP},
-    {IDC_CHECK_SAVE_PASSWORD, L"Button", L"保存密码", {69, 94, 48, 10}, true, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDC_CHECK_AUTO_LOGIN, L"Button", L"自动登录", {176, 94, 48, 10}, false, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDC_BUTTON_LOGOUT, L"Button", L"注销退出", {113, 68, 50, 19}, false, WS_TABSTOP},
+    {IDOK, L"Button", kLoginButtonText, {71, 108, 50, 16}, true, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, L"Button", kQuitButtonText, {179, 108, 50, 16}, true, WS_TABSTOP},
+    {IDC_STATIC_ACCOUNT, L"Static", kAccountLabelText, {54, 46, 35, 8}, true, WS_GROUP},
+    {IDC_STATIC_PASSWORD, L"Static", kPasswordLabelText, {54, 72, 35, 8}, true, WS_GROUP},
+    {IDC_STATIC_WIFI, L"Static", kWifiLabelText, {48, 20, 41, 8}, true, WS_GROUP},
+    {IDC_CHECK_SAVE_PASSWORD, L"Button", kSavePasswordText, {69, 94, 48, 10}, true, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDC_CHECK_AUTO_LOGIN, L"Button", kAutoLoginText, {176, 94, 48, 10}, false, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDC_BUTTON_LOGOUT, L"Button", kLogoutButtonText, {113, 68, 50, 19}, false, WS_TABSTOP},
     {IDC_STATIC_NOTICE, L"Static", kOwnerNotice, {125, 149, 167, 9}, true, WS_GROUP},
-    {0xFFFF, L"Static", L"温馨提示:登录前请退出其他客户端软件", {0, 128, 294, 8}, true, WS_GROUP | SS_CENTER},
+    {0xFFFF, L"Static", kHintText, {0, 128, 294, 8}, true, WS_GROUP | SS_CENTER},
 };
 
 }  // namespace
@@ -110,7 +108,7 @@ TEST(Startup, AboutItemIsInTheSystemMenuAndDoesNothing)
     const auto items = s.app->SystemMenuItems();
     ASSERT_GE(items.size(), 2u);
     EXPECT_EQ(items[items.size() - 2], (std::pair<UINT, std::wstring>{0, L""}));
-    EXPECT_EQ(items.back(), (std::pair<UINT, std::wstring>{IDM_ABOUTBOX, L"关于 Orvane(&A)..."}));
+    EXPECT_EQ(items.back(), (std::pair<UINT, std::wstring>{IDM_ABOUTBOX, kAboutMenuText}));
 
     SysCommand(s.dialog, IDM_ABOUTBOX);
     EXPECT_TRUE(s.app->NoMessageBoxFor(800)) << "choosing About opened a window";
@@ -178,8 +176,8 @@ TEST(Startup, EnterStartsALoginAndDoesNotClose)
     // owned by the dialog.
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr) << "Enter did not reach the login command";
-    EXPECT_EQ(box.text, L"请输入帐号密码");
-    EXPECT_EQ(box.caption, kAppTitle);
+    EXPECT_EQ(box.text, kAskAccountText);
+    EXPECT_EQ(box.caption, kMessageBoxCaption);
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(s.app->IsRunning());
@@ -268,8 +266,8 @@ TEST(Startup, NoAdapterShowsOneMessageOwnedByTheDialogAndLeavesThePickerEmpty)
     // The box comes while the dialog initialises, before it is shown.
     s.dialog = s.app->FindDialog();
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(box.text, L"读取无线网卡失败");
-    EXPECT_EQ(box.caption, kAppTitle);
+    EXPECT_EQ(box.text, kNoAdapterText);
+    EXPECT_EQ(box.caption, kMessageBoxCaption);
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_EQ(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
     EXPECT_TRUE(CloseMessageBox(box.hwnd));

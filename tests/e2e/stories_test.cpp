@@ -13,8 +13,6 @@ constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
 constexpr char kPasswordUtf8[] = "Pa55-w0rd!";
 constexpr char kPasswordBase64[] = "UGE1NS13MHJkIQ==";
 constexpr wchar_t kPasswordBase64W[] = L"UGE1NS13MHJkIQ==";
-constexpr wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
-constexpr wchar_t kDropped[] = L"连接ssid超时... ";
 
 // The value of key in [section] of config.ini text; "<missing>" when absent.
 std::wstring ConfigValue(const std::wstring& config, const std::wstring& section, const std::wstring& key)
@@ -73,12 +71,12 @@ TEST(Stories, ATickedPasswordIsOfferedOnTheNextStartAndUntickingForgetsIt)
 
         const MessageBoxInfo box1 = LoginAndWaitForMessage(app, dialog);
         ASSERT_NE(box1.hwnd, nullptr) << "no outcome of the login";
-        EXPECT_EQ(box1.text, kSuccess);
-        EXPECT_EQ(box1.caption, kAppTitle);
+        EXPECT_EQ(box1.text, kSuccessText);
+        EXPECT_EQ(box1.caption, kMessageBoxCaption);
         EXPECT_EQ(box1.owner, nullptr);
         EXPECT_TRUE(CloseMessageBox(box1.hwnd));
         EXPECT_TRUE(WaitUntil([&] { return Connected(dialog); })) << "no connected view";
-        EXPECT_EQ(VisibleButtons(dialog), std::vector<std::wstring>{L"注销退出"});
+        EXPECT_EQ(VisibleButtons(dialog), std::vector<std::wstring>{kLogoutButtonText});
         EXPECT_TRUE(app.NoMessageBoxFor(500));
 
         // What the service was given: an enterprise profile for eduroam and
@@ -129,7 +127,7 @@ TEST(Stories, ATickedPasswordIsOfferedOnTheNextStartAndUntickingForgetsIt)
         ASSERT_TRUE(FillLogin(dialog, L"eduroam", L"alice", kPassword, false));
         const MessageBoxInfo box2 = LoginAndWaitForMessage(app, dialog);
         ASSERT_NE(box2.hwnd, nullptr);
-        EXPECT_EQ(box2.text, kSuccess);
+        EXPECT_EQ(box2.text, kSuccessText);
         EXPECT_EQ(box2.owner, nullptr);
         EXPECT_TRUE(CloseMessageBox(box2.hwnd));
         EXPECT_TRUE(WaitUntil([&] { return Connected(dialog); }));
@@ -210,7 +208,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
 
         const MessageBoxInfo message = LoginAndWaitForMessage(app, dialog);
         ASSERT_NE(message.hwnd, nullptr) << "no outcome";
-        EXPECT_EQ(message.text, c.connects ? kSuccess : kDropped);
+        EXPECT_EQ(message.text, c.connects ? kSuccessText : ExpectedStatusText(kStatusConnectTimeout));
         EXPECT_EQ(message.owner, nullptr);
         EXPECT_TRUE(CloseMessageBox(message.hwnd));
 

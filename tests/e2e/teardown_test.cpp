@@ -44,8 +44,8 @@ TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
 
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, L"刷新无线网络失败...");
-    EXPECT_EQ(box.caption, kAppTitle);
+    EXPECT_EQ(box.text, ExpectedStatusText(kStatusNetworkNotListed));
+    EXPECT_EQ(box.caption, kMessageBoxCaption);
     EXPECT_EQ(box.owner, nullptr);
     EXPECT_NE(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
     EXPECT_TRUE(::IsWindowEnabled(s.dialog)) << "a worker's box must not block the dialog";
@@ -66,7 +66,7 @@ TEST(Teardown, ClosingWhileTheSuccessMessageIsOpenStillRemembersTheAccount)
     Click(s.dialog, IDOK);
     const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
     ASSERT_NE(box.hwnd, nullptr);
-    ASSERT_EQ(box.text, L"认证已通过，请继续访问网络");
+    ASSERT_EQ(box.text, kSuccessText);
 
     PressKey(s.dialog, VK_ESCAPE);
     DWORD exitCode = 1;

@@ -110,7 +110,7 @@ TEST_F(HostileTest, FullLengthSsidsLogInWithTheirExactBytes)
             SCOPED_TRACE(std::string(kind) + " " + Hex(ssid));
             const std::vector<NetworkEntry> rows = LoadAndList(kInterface + Network(ssid, kind));
             ASSERT_EQ(1u, rows.size());
-            const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+            const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
             EXPECT_EQ(expected, Login(rows[0].ssid));
             WlanSimProfileInfo info;
             ASSERT_TRUE(StoredProfile(kGuid, Manager().m_ansiNetworks[0].ssid, info));
@@ -131,7 +131,7 @@ TEST_F(HostileTest, XmlSpecialCharactersTravelEscapedAndArriveUnchanged)
         const std::vector<NetworkEntry> rows = LoadAndList(kInterface + Network(ssid, kind));
         ASSERT_EQ(1u, rows.size());
         ASSERT_EQ(L"<a&b>\"c'd</name>&amp;", rows[0].ssid);
-        const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+        const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
         EXPECT_EQ(expected, Login(rows[0].ssid));
         WlanSimProfileInfo info;
         ASSERT_TRUE(StoredProfile(kGuid, rows[0].ssid, info));
@@ -170,7 +170,7 @@ TEST_F(HostileTest, ControlCharactersInAnSsidNeverEndInSilence)
             const Report last = got.back();
             EXPECT_TRUE(last.success ? last.code == 1 : ShownToTheUser(last.code)) << "code " << last.code;
             // The network can be logged on to: it asks nothing the XML cannot say.
-            const std::vector<Report> connected = {ConnectReport(TRUE, 1)};
+            const std::vector<Report> connected = {ConnectReport(TRUE, kStatusSuccess)};
             EXPECT_EQ(connected, got);
             EXPECT_NE(std::string::npos, Journal().find("ssid_hex=" + Hex(ssid) + " "));
             // Stored under a name the XML could carry: the control characters as their symbols.
@@ -209,7 +209,7 @@ TEST_F(HostileTest, DuplicateDescriptionsAndGuidsUseTheFirstInterface)
                                                      Network("eduroam", "open"));
         ASSERT_EQ(1u, rows.size());
         EXPECT_TRUE(IsEqualGUID(kGuid, Manager().m_interfaceGuid));
-        const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+        const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
         EXPECT_EQ(expected, Login(L"eduroam"));
         WlanSimProfileInfo info;
         ASSERT_TRUE(StoredProfile(kGuid, L"eduroam", info));

@@ -9,7 +9,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
 
 // "<a&b>"c'd", "ab" + 0x01 + "cd" + 0x1F, and ten CJK characters plus "zz" (32 bytes).
 const char kScenario[] =
@@ -62,7 +61,7 @@ TEST(HostileStories, OddNetworkNamesLogInFromTheDialog)
         Click(s.dialog, IDOK);
         const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
         ASSERT_NE(box.hwnd, nullptr) << "no message: the user is left waiting";
-        EXPECT_EQ(box.text, kSuccess);
+        EXPECT_EQ(box.text, kSuccessText);
         EXPECT_TRUE(CloseMessageBox(box.hwnd));
         ASSERT_TRUE(WaitUntil([&] { return Connected(s.dialog); }));
         const std::string journal = JournalSince(*s.box, journalAt);

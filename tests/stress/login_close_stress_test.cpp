@@ -31,9 +31,8 @@ namespace {
 
 const wchar_t kAccount[] = L"alice";
 const wchar_t kPassword[] = L"Pa55-w0rd!";
-const wchar_t kSuccessText[] = L"认证已通过，请继续访问网络";
-const wchar_t kCredentialsText[] = L"设置wifi连接属性失败..";
-const wchar_t kTimeoutText[] = L"连接ssid超时... ";
+const wchar_t* const kCredentialsText = ExpectedStatusText(kStatusCredentialsNotSet);
+const wchar_t* const kTimeoutText = ExpectedStatusText(kStatusConnectTimeout);
 
 const char kAdapter[] =
     "[interface]\nid = wifi0\nguid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"

@@ -42,27 +42,11 @@ const char kScenario[] =
 
 const wchar_t kAccount[] = L"alice";
 const wchar_t kPassword[] = L"Pa55-w0rd!";
-const wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
-const wchar_t kNoAdapter[] = L"读取无线网卡失败";
-
-// What the dialog shows for a status code (the login dialog's table), or
-// nothing.
+// What the dialog shows for one of the manager's own status codes.
 std::wstring M(DWORD code)
 {
-    switch (static_cast<int>(code)) {
-    case 2: return L"网卡停止 ";
-    case 3: return L"连接无线网卡失败";
-    case 5: return L"无线网卡在断开中...";
-    case 6: return L"未知错误...";
-    case 8: return L"身份验证中...";
-    case 10: return L"找不到可用的无线网卡...";
-    case 11: return L"刷新无线网络失败...";
-    case 13: return L"设置wifi连接属性失败..";
-    case 15: return L"连接ssid超时... ";
-    case 87: return L"参数错误..";
-    case 5023: return L"请求错误..";
-    default: return L"";
-    }
+    const wchar_t* text = ExpectedStatusText(static_cast<int>(code));
+    return text != nullptr ? text : L"";
 }
 
 // What the dialog shows for an error of the service passed on unchanged.
@@ -143,11 +127,11 @@ std::vector<Case> StartupCases()
     std::vector<Case> cases;
     // Interface list at start-up: no adapter, so the login meets no interface.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        cases.push_back(Make("WlanEnumInterfaces", e, 1, {kNoAdapter}, Shown({M(6)}), End::Idle));
+        cases.push_back(Make("WlanEnumInterfaces", e, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {kNoAdapter}, Shown({M(6)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
     // Made-up adapters: the first one is nowhere to be found later.
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(6)}), End::Idle), "huge"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
     // The network list's interface lookup: no networks to pick, the login
     // meets no chosen network, then the request for no profile (1168).
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
@@ -158,17 +142,17 @@ std::vector<Case> StartupCases()
     // The login's state check: a failed listing is reported and the worker
     // goes on; an empty or made-up list means the interface is gone.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({Raw(e), kSuccess}), End::Connected);
+        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({Raw(e), kSuccessText}), End::Connected);
         cases.push_back(c);
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(6)}), End::Idle), "empty"));
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(6)}), End::Idle), "huge"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
     // Available networks at start-up: reported on the dialog's thread.
     // Refused for want of location consent: the question, and "eduroam"
     // offered all the same, through which the login goes.
     for (DWORD e : ErrorsOf("WlanGetAvailableNetworkList").errors) {
         if (e == ERROR_ACCESS_DENIED) {
-            cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, {kLocationQuestion}, {kSuccess}, End::Connected));
+            cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, {kLocationQuestion}, {kSuccessText}, End::Connected));
             continue;
         }
         cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
@@ -176,16 +160,16 @@ std::vector<Case> StartupCases()
     cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
     // Thousands of made-up networks, none of them in range: the first row is
     // picked, its open profile is written and the link never comes up.
-    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(15)}), End::Idle), "huge"));
+    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(kStatusConnectTimeout)}), End::Idle), "huge"));
     // Stored profiles at start-up: reported, and the picker stays empty.
     for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
         cases.push_back(Make("WlanGetProfileList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccess}, End::Connected), "empty"));
-    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccess}, End::Connected), "huge"));
+    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccessText}, End::Connected), "empty"));
+    cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccessText}, End::Connected), "huge"));
     // The reason text of the row that is not connectable: nothing visible.
     for (DWORD e : ErrorsOf("WlanReasonCodeToString").errors) {
-        cases.push_back(Make("WlanReasonCodeToString", e, 1, {}, {kSuccess}, End::Connected));
+        cases.push_back(Make("WlanReasonCodeToString", e, 1, {}, {kSuccessText}, End::Connected));
     }
     return cases;
 }
@@ -196,7 +180,7 @@ std::vector<Case> LoginCases()
     // Reachability never answers: the watch runs its 300 polls (no less than
     // 60 s) and gives up. First in the table, so the other cases run beside it.
     {
-        Case c = Make("IsNetworkAlive", sweep::kRpcUnavailable, 0, {}, Shown({M(15)}), End::Idle);
+        Case c = Make("IsNetworkAlive", sweep::kRpcUnavailable, 0, {}, Shown({M(kStatusConnectTimeout)}), End::Idle);
         c.loginLimitMs = 120000;
         cases.push_back(c);
     }
@@ -206,7 +190,7 @@ std::vector<Case> LoginCases()
         cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({Raw(e), M(6)}), End::Idle));
     }
     for (DWORD e : ErrorsOf("WlanCloseHandle").errors) {
-        Case c = Make("WlanCloseHandle", e, 3, {}, {kSuccess}, End::Connected);
+        Case c = Make("WlanCloseHandle", e, 3, {}, {kSuccessText}, End::Connected);
         c.leakedHandles = 1;
         cases.push_back(c);
     }
@@ -218,18 +202,18 @@ std::vector<Case> LoginCases()
     // Credentials refused: code 13 at once; the request goes on without them
     // and the link ends down during the watch.
     for (DWORD e : ErrorsOf("WlanSetProfileEapXmlUserData").errors) {
-        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(13), M(15)}), End::Idle));
+        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(kStatusCredentialsNotSet), M(kStatusConnectTimeout)}), End::Idle));
     }
     for (DWORD e : ErrorsOf("WlanConnect").errors) {
         cases.push_back(Make("WlanConnect", e, 1, {}, Shown({Raw(e)}), End::Idle));
     }
     // One reachability query fails: the next poll finds the network.
     for (DWORD e : ErrorsOf("IsNetworkAlive").errors) {
-        cases.push_back(Make("IsNetworkAlive", e, 1, {}, {kSuccess}, End::Connected));
+        cases.push_back(Make("IsNetworkAlive", e, 1, {}, {kSuccessText}, End::Connected));
     }
     // The logout is refused: the connected view stays, with the code's text.
     for (DWORD e : ErrorsOf("WlanDisconnect").errors) {
-        Case c = Make("WlanDisconnect", e, 1, {}, {kSuccess}, End::Connected);
+        Case c = Make("WlanDisconnect", e, 1, {}, {kSuccessText}, End::Connected);
         c.logout = Shown({Raw(e)});
         c.logoutEnd = End::Connected;
         cases.push_back(c);

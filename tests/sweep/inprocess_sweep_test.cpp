@@ -149,7 +149,7 @@ StoryResult RunStory(const std::vector<Placed>& faults, int stopAfterMs = -1)
                          WaitForSingleObject(manager->m_hWorker.Get(), kAttemptBoundMs) == WAIT_OBJECT_0;
         r.attempt = Since(listener, atLogin);
 
-        if (!r.attempt.empty() && r.attempt.back() == ConnectReport(TRUE, 1)) {
+        if (!r.attempt.empty() && r.attempt.back() == ConnectReport(TRUE, kStatusSuccess)) {
             const size_t atLogout = listener.Reports().size();
             manager->DisConnect();
             r.logout = Since(listener, atLogout);
@@ -183,7 +183,7 @@ std::string Show(const std::vector<Report>& reports)
 std::map<std::wstring, DWORD> CleanUses()
 {
     StoryResult clean = RunStory({});
-    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, 1)}, clean.attempt) << Show(clean.attempt);
+    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, kStatusSuccess)}, clean.attempt) << Show(clean.attempt);
     std::map<std::wstring, DWORD> uses;
     for (const sweep::CallErrors& c : sweep::DocumentedErrors()) {
         const std::string head = sweep::Narrow(c.call) + " ";
@@ -264,7 +264,7 @@ void CheckStory(const Fault& f, DWORD nth, const StoryResult& r)
             } else {
                 // A drop during the watch: the time-out report follows at once.
                 ASSERT_EQ(i + 2, r.attempt.size()) << "a drop that is not the end";
-                EXPECT_EQ(r.attempt[i + 1], ConnectReport(FALSE, 15));
+                EXPECT_EQ(r.attempt[i + 1], ConnectReport(FALSE, kStatusConnectTimeout));
             }
         } else {
             EXPECT_TRUE(rep.connect) << "a failed disconnect report during a login";
@@ -274,7 +274,7 @@ void CheckStory(const Fault& f, DWORD nth, const StoryResult& r)
                 << "unexpected code " << rep.code;
         }
     }
-    const bool succeeded = last == ConnectReport(TRUE, 1);
+    const bool succeeded = last == ConnectReport(TRUE, kStatusSuccess);
     if (MustFail(f, nth)) {
         EXPECT_FALSE(succeeded) << "a failure shown as success";
     }

@@ -7,32 +7,22 @@
 #include "app/ServiceErrorText.h"
 #include "app/SingleInstance.h"
 #include "app/StatusText.h"
+#include "tests/common/DialogTexts.h"
 
 TEST(StatusText, CodesWithTextsAndCodesWithout)
 {
-    struct Case {
-        int code;
-        const wchar_t* text;
-    };
-    const Case cases[] = {
-        {2, L"网卡停止 "},           {3, L"连接无线网卡失败"},      {4, L"无线网卡在连接中..."},
-        {5, L"无线网卡在断开中..."}, {6, L"未知错误..."},           {7, L"无线网卡被禁用..."},
-        {8, L"身份验证中..."},       {9, L"访问拒绝..."},           {10, L"找不到可用的无线网卡..."},
-        {11, L"刷新无线网络失败..."}, {12, L"刷新无线网络失败..."}, {13, L"设置wifi连接属性失败.."},
-        {14, L"加载wifi连接属性失败.."}, {15, L"连接ssid超时... "}, {87, L"参数错误.."},
-        {5023, L"请求错误.."},
-        {0, nullptr}, {1, nullptr}, {-1, nullptr}, {-2147483647 - 1, nullptr}, {16, nullptr}, {86, nullptr},
-        {88, nullptr}, {5022, nullptr}, {5024, nullptr}, {1168, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        const wchar_t* text = StatusText(c.code);
-        if (c.text == nullptr) {
-            EXPECT_EQ(text, nullptr);
-        } else {
-            ASSERT_NE(text, nullptr);
-            EXPECT_STREQ(text, c.text);
-        }
+    for (const StatusMessage& m : kStatusMessages) {
+        SCOPED_TRACE(m.code);
+        const wchar_t* text = StatusText(m.code);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, m.text);
+    }
+    // Success, the missing-GUID code, the neighbours of the known codes and
+    // the ends of the range show nothing.
+    const int silent[] = {kStatusNoInterfaceGuid, kStatusSuccess, -1, -2147483647 - 1, 16, 86, 88, 5022, 5024, 1168};
+    for (int code : silent) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(StatusText(code), nullptr);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "tests/common/DialogTexts.h"
 
 namespace {
 
@@ -195,9 +196,9 @@ TEST(Resources, LoginDialogTemplateIsExact)
     EXPECT_EQ(d.y, 0);
     EXPECT_EQ(d.cx, 296);
     EXPECT_EQ(d.cy, 163);
-    EXPECT_EQ(d.caption, L"Pemrose无线登录助手");
+    EXPECT_EQ(d.caption, kLoginCaption);
     EXPECT_EQ(d.points, 9);
-    EXPECT_EQ(d.font, L"宋体");
+    EXPECT_EQ(d.font, kDialogFont);
     EXPECT_TRUE(d.menu.empty());
 
     const Item expected[] = {
@@ -205,16 +206,16 @@ TEST(Resources, LoginDialogTemplateIsExact)
         {kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 0, 94, 42, 149, 30, IDC_COMBO_ACCOUNT, kCombo, L""},
         {kChild | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 94, 69, 149, 14, IDC_EDIT_PASSWORD,
          kEdit, L""},
-        {kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 71, 108, 50, 16, IDOK, kButton, L"登录"},
-        {kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 179, 108, 50, 16, IDCANCEL, kButton, L"退出"},
-        {kChild | SS_LEFT | WS_GROUP, 0, 54, 46, 35, 8, IDC_STATIC_ACCOUNT, kStatic, L"帐号："},
-        {kChild | SS_LEFT | WS_GROUP, 0, 54, 72, 35, 8, IDC_STATIC_PASSWORD, kStatic, L"密码："},
-        {kChild | SS_LEFT | WS_GROUP, 0, 48, 20, 41, 8, IDC_STATIC_WIFI, kStatic, L"选择wifi："},
-        {kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 69, 94, 48, 10, IDC_CHECK_SAVE_PASSWORD, kButton, L"保存密码"},
-        {WS_CHILD | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 176, 94, 48, 10, IDC_CHECK_AUTO_LOGIN, kButton, L"自动登录"},
-        {WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0, 113, 68, 50, 19, IDC_BUTTON_LOGOUT, kButton, L"注销退出"},
-        {kChild | SS_LEFT | WS_GROUP, 0, 125, 149, 167, 9, IDC_STATIC_NOTICE, kStatic, L"静态"},
-        {kChild | SS_CENTER | WS_GROUP, 0, 0, 128, 294, 8, -1, kStatic, L"温馨提示:登录前请退出其他客户端软件"},
+        {kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 71, 108, 50, 16, IDOK, kButton, kLoginButtonText},
+        {kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 179, 108, 50, 16, IDCANCEL, kButton, kQuitButtonText},
+        {kChild | SS_LEFT | WS_GROUP, 0, 54, 46, 35, 8, IDC_STATIC_ACCOUNT, kStatic, kAccountLabelText},
+        {kChild | SS_LEFT | WS_GROUP, 0, 54, 72, 35, 8, IDC_STATIC_PASSWORD, kStatic, kPasswordLabelText},
+        {kChild | SS_LEFT | WS_GROUP, 0, 48, 20, 41, 8, IDC_STATIC_WIFI, kStatic, kWifiLabelText},
+        {kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 69, 94, 48, 10, IDC_CHECK_SAVE_PASSWORD, kButton, kSavePasswordText},
+        {WS_CHILD | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 176, 94, 48, 10, IDC_CHECK_AUTO_LOGIN, kButton, kAutoLoginText},
+        {WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0, 113, 68, 50, 19, IDC_BUTTON_LOGOUT, kButton, kLogoutButtonText},
+        {kChild | SS_LEFT | WS_GROUP, 0, 125, 149, 167, 9, IDC_STATIC_NOTICE, kStatic, kNoticeTemplateText},
+        {kChild | SS_CENTER | WS_GROUP, 0, 0, 128, 294, 8, -1, kStatic, kHintText},
     };
     ASSERT_EQ(d.items.size(), std::size(expected));
     for (size_t i = 0; i < d.items.size(); ++i) {
@@ -242,26 +243,26 @@ TEST(Resources, AboutTemplateAndStringAreThere)
     EXPECT_EQ(d.style, DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS));
     EXPECT_EQ(d.cx, 235);
     EXPECT_EQ(d.cy, 55);
-    EXPECT_EQ(d.caption, L"关于 Orvane");
-    EXPECT_EQ(d.font, L"宋体");
+    EXPECT_EQ(d.caption, kAboutCaption);
+    EXPECT_EQ(d.font, kDialogFont);
     ASSERT_EQ(d.items.size(), 3u);
     EXPECT_EQ(d.items[0].cls, kStatic);
     EXPECT_EQ(d.items[0].style & SS_TYPEMASK, DWORD(SS_ICON));
     EXPECT_EQ(d.items[0].text, L"#128");
     EXPECT_EQ(d.items[0].x, 11);
     EXPECT_EQ(d.items[0].y, 17);
-    EXPECT_EQ(d.items[1].text, L"Orvane 1.0 版");
+    EXPECT_EQ(d.items[1].text, kAboutVersionText);
     EXPECT_EQ(d.items[1].style & (SS_NOPREFIX | WS_GROUP), DWORD(SS_NOPREFIX | WS_GROUP));
     EXPECT_EQ(d.items[1].cx, 119);
     EXPECT_EQ(d.items[2].id, IDOK);
-    EXPECT_EQ(d.items[2].text, L"确定");
+    EXPECT_EQ(d.items[2].text, kAboutOkText);
     EXPECT_EQ(d.items[2].style & (BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP),
               DWORD(BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP));
     EXPECT_EQ(d.items[2].x, 178);
 
     wchar_t text[64] = {};
     EXPECT_GT(::LoadStringW(m.get(), IDS_ABOUTBOX, text, 64), 0);
-    EXPECT_STREQ(text, L"关于 Orvane(&A)...");
+    EXPECT_STREQ(text, kAboutMenuText);
 }
 
 TEST(Resources, IconHasFourThirtyTwoBitImages)

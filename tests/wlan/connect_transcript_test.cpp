@@ -42,7 +42,7 @@ protected:
 TEST_F(TranscriptTest, PersonalNetworkThatComesUp)
 {
     ConnectAndWait(1);
-    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, 1)}, Reports());
+    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, kStatusSuccess)}, Reports());
 
     const std::vector<std::wstring> console = ConsoleLines();
     // The address line depends on the host's adapters; everything before it is fixed.
@@ -124,7 +124,7 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
         // The profile step's own client handle (the 4th opened: the list, the
         // state check, the worker's handle, then this one).
         {"no client handle for the profile", L"correct horse", 4,
-         {ConnectReport(FALSE, 3), ConnectReport(FALSE, ERROR_NOT_FOUND)},
+         {ConnectReport(FALSE, kStatusClientOpenFailed), ConnectReport(FALSE, ERROR_NOT_FOUND)},
          {L"打开wifi失败:5"},
          L"打开wifi失败"},
     };
@@ -166,7 +166,7 @@ TEST_F(TranscriptTest, ProfileStepWithoutAListedNetworkReports11)
     EXPECT_FALSE(Manager().ConnectionFromTemp());
     Manager().m_ssid = L"elsewhere";
     EXPECT_FALSE(Manager().ConnectionFromTemp());
-    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, 11), ConnectReport(FALSE, 11)}), Reports());
+    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusNetworkNotListed), ConnectReport(FALSE, kStatusNetworkNotListed)}), Reports());
 
     const std::vector<std::wstring> console = ConsoleLines();
     EXPECT_EQ((std::vector<std::wstring>{L"ConnectionFromTemp 找不到所选的ssid ", L"找不到对应的ssid,请刷新后再试"}),

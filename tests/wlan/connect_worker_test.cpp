@@ -100,7 +100,7 @@ TEST_F(ConnectTest, EachKindOfNetworkEndsConnected)
         SCOPED_TRACE(c.network);
         LoadAndList(Scenario(c.network));
         ASSERT_TRUE(Manager().Connect(c.account, kAdapter, c.ssid, c.password));
-        const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+        const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
         EXPECT_EQ(expected, WaitForReports(1));
         Manager().StopConnection();
         EXPECT_EQ(expected, Got());
@@ -133,7 +133,7 @@ TEST_F(ConnectTest, WrongCredentialsEndInTheDropReports)
         SCOPED_TRACE(c.network);
         LoadAndList(Scenario(c.network));
         ASSERT_TRUE(Manager().Connect(c.account, kAdapter, c.ssid, c.password));
-        const std::vector<Report> expected = {DisconnectReport(TRUE, 1), ConnectReport(FALSE, 15)};
+        const std::vector<Report> expected = {DisconnectReport(TRUE, kStatusSuccess), ConnectReport(FALSE, kStatusConnectTimeout)};
         EXPECT_EQ(expected, WaitForReports(2));
         Manager().StopConnection();
         EXPECT_TRUE(ConsoleHas(L"wifi连接断开..."));
@@ -149,7 +149,7 @@ TEST_F(ConnectTest, AConnectionThatNeverComesUpTimesOut)
     Manager().m_timing = timing;
     LoadAndList(Scenario("[network]\nssid = slow\nauth = open\nsecurity = no\ntimeline = associating:60000\n"));
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
-    const std::vector<Report> expected = {ConnectReport(FALSE, 15)};
+    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusConnectTimeout)};
     EXPECT_EQ(expected, WaitForReports(1));
     Manager().StopConnection();
     EXPECT_TRUE(ConsoleHas(L"wifi连接超时..."));
@@ -189,7 +189,7 @@ TEST_F(ConnectTest, AnAdapterThatIsNotReadyGivesOneReportAndNoProfile)
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
     WaitForReports(1);
     Manager().StopConnection();
-    const std::vector<Report> expected = {ConnectReport(FALSE, 2)};
+    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusAdapterStopped)};
     EXPECT_EQ(expected, Got());
     WlanSimProfileInfo info = {};
     EXPECT_FALSE(WlanSimGetProfileInfo(&kGuid, L"cafe", &info));
@@ -202,7 +202,7 @@ TEST_F(ConnectTest, AnUnknownAdapterIsAnUnreadableState)
     ASSERT_TRUE(Manager().Connect(L"a", L"Some Other Adapter", L"cafe", L"p"));
     WaitForReports(1);
     Manager().StopConnection();
-    const std::vector<Report> expected = {ConnectReport(FALSE, 6)};
+    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusStateUnknown)};
     EXPECT_EQ(expected, Got());
     EXPECT_TRUE(ConsoleHas(L"SSIDConnection 检测网卡状态错误-1"));
     EXPECT_NE(std::wstring::npos, FinishAndReadLog().find(L"检测网卡状态错误\n"));
@@ -216,7 +216,7 @@ TEST_F(ConnectTest, AnAdapterGoneAfterTheStateCheckIsReportedAsNoAdapter)
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
     WaitForReports(1);
     Manager().StopConnection();
-    const std::vector<Report> expected = {ConnectReport(FALSE, 10)};
+    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusNoAdapter)};
     EXPECT_EQ(expected, Got());
     EXPECT_TRUE(ConsoleHas(L"ssid connection get guid from string faild"));
     EXPECT_NE(std::wstring::npos,
@@ -244,7 +244,7 @@ TEST_F(ConnectTest, MarkupCharactersInNameAccountAndPasswordArriveUnchanged)
         "accept_user = o'brien&<co>\naccept_password = p<&>\"'w\n"));
     const std::wstring ssid = L"a&b<c>'\"";
     ASSERT_TRUE(Manager().Connect(L"o'brien&<co>", kAdapter, ssid.c_str(), L"p<&>\"'w"));
-    const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+    const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
     EXPECT_EQ(expected, WaitForReports(1));
     Manager().StopConnection();
     const WlanSimProfileInfo info = Profile(ssid.c_str());
@@ -263,7 +263,7 @@ TEST_F(ConnectTest, NonAsciiNetworkNamesConnectByTheirOwnBytes)
     ASSERT_EQ(1u, Manager().m_networks.size());
     ASSERT_EQ(L"校园网", Manager().m_networks[0].ssid);
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"校园网", L"p"));
-    const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+    const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
     EXPECT_EQ(expected, WaitForReports(1)) << "code page " << GetACP();
     const std::wstring profileName = Manager().m_ansiNetworks[0].ssid;
     Manager().StopConnection();
@@ -295,12 +295,12 @@ TEST_F(ConnectTest, ANameTooLongForAnSsidIsReportedNotCut)
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, row.ssid.c_str(), L"p"));
     for (int i = 0; i < 500; ++i) {
         const std::vector<Report> r = Got();
-        if (!r.empty() && r.back() == ConnectReport(FALSE, 87)) break;
+        if (!r.empty() && r.back() == ConnectReport(FALSE, ERROR_INVALID_PARAMETER)) break;
         Sleep(10);
     }
     Manager().StopConnection();
     ASSERT_FALSE(Got().empty());
-    EXPECT_EQ(ConnectReport(FALSE, 87), Got().back());
+    EXPECT_EQ(ConnectReport(FALSE, ERROR_INVALID_PARAMETER), Got().back());
     EXPECT_TRUE(ConsoleHas(L"SSIDConnection ssid过长:87"));
     EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
 }
@@ -327,7 +327,7 @@ TEST_F(ConnectTest, CredentialsTooLargeForTheirBufferReport13)
     WaitForReports(1);
     Manager().StopConnection();
     ASSERT_FALSE(Got().empty());
-    EXPECT_EQ(ConnectReport(FALSE, 13), Got().front());
+    EXPECT_EQ(ConnectReport(FALSE, kStatusCredentialsNotSet), Got().front());
     EXPECT_TRUE(ConsoleHas(L"WlanSetProfileEapXmlUserData 失败:122"));
     EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfileEapXmlUserData "));
     EXPECT_NE(std::wstring::npos, FinishAndReadLog().find(L"设置PEAP用户数据失败设置PEAP用户数据失败,错误值：122"));
@@ -341,7 +341,7 @@ TEST_F(ConnectTest, RejectedCredentialsReport13WithTheTextMasked)
     WaitForReports(1);
     Manager().StopConnection();
     ASSERT_FALSE(Got().empty());
-    EXPECT_EQ(ConnectReport(FALSE, 13), Got().front());
+    EXPECT_EQ(ConnectReport(FALSE, kStatusCredentialsNotSet), Got().front());
     bool sawContent = false;
     for (const std::wstring& line : ConsoleLines()) {
         EXPECT_EQ(std::wstring::npos, line.find(L"s3cret!"));
@@ -364,7 +364,7 @@ TEST_F(ConnectTest, AThreadThatCannotStartIsReportedAsAFailure)
     LoadAndList(Scenario(kOpen));
     Manager().m_startWorker = &FailingStart;
     EXPECT_FALSE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
-    const std::vector<Report> expected = {ConnectReport(FALSE, 3)};
+    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusClientOpenFailed)};
     EXPECT_EQ(expected, Got());
     EXPECT_TRUE(Manager().m_interfaceName.empty());
     EXPECT_TRUE(Manager().m_password.empty());
@@ -390,7 +390,7 @@ TEST_F(ConnectTest, ASecondConnectEndsTheFirstAttemptWhichThenStaysSilent)
     const ULONGLONG start = GetTickCount64();
     ASSERT_TRUE(Manager().Connect(L"b", kAdapter, L"cafe", L"q"));
     EXPECT_LT(GetTickCount64() - start, 1500u) << "the first worker was not asked to stop";
-    const std::vector<Report> expected = {ConnectReport(TRUE, 1)};
+    const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
     EXPECT_EQ(expected, WaitForReports(1));
     Sleep(200);
     Manager().StopConnection();

@@ -1,5 +1,5 @@
-// The diagnostic log on its own: file encoding, console encoding and the
-// whole-line guarantee under two writers.
+// The diagnostic log on its own: file encoding, console encoding, the two
+// sides of one event and the whole-line guarantee under two writers.
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,9 @@ TEST(DiagLogFile, StartsWithBomAndWritesCrLfForNewline) {
     TempDir dir;
     CDiagLog log;
     ASSERT_TRUE(log.Open(dir.File(L"log.txt")));
-    log.File(L"查找无线网卡失败\n");
-    log.File(L"no newline");
-    log.File(L"x\n");
+    log.Write(FileOnly(L"查找无线网卡失败\n"));
+    log.Write(FileOnly(L"no newline"));
+    log.Write(FileOnly(L"x\n"));
     log.Close();
     std::string expected = "\xFF\xFE" + Utf16Bytes(L"查找无线网卡失败\r\nno newlinex\r\n");
     EXPECT_EQ(expected, ReadBytes(dir.File(L"log.txt")));
@@ -47,7 +47,7 @@ TEST(DiagLogFile, OpenEmptiesAnExistingFile) {
 
     CDiagLog log;
     ASSERT_TRUE(log.Open(dir.File(L"log.txt")));
-    log.File(L"a");
+    log.Write(FileOnly(L"a"));
     log.Close();
     EXPECT_EQ(std::string("\xFF\xFE") + "a" + std::string(1, '\0'), ReadBytes(dir.File(L"log.txt")));
 }
@@ -57,24 +57,19 @@ TEST(DiagLogFile, NoFileSideWhenTheFolderDoesNotExist) {
     CDiagLog log;
     EXPECT_FALSE(log.Open(dir.File(L"missing\\log.txt")));
     EXPECT_FALSE(log.IsOpen());
-    log.File(L"goes nowhere\n");  // must not crash
     ConsoleCapture console;
-    log.Console(L"console still works");
+    log.Write(SameOnBoth(L"console still works\n"));  // the file side goes nowhere
     EXPECT_EQ(std::vector<std::wstring>{L"console still works"}, console.Lines());
 }
 
 TEST(DiagLogConsole, LinesAreCodePage936WithTheValueAfterTheText) {
     ConsoleCapture console;
     CDiagLog log;
-    log.Console(L"GetInterfaceList 打开无线网卡句柄失败");
-    log.ConsoleCode(L"GetNetStatus 打开无线网失败:", 1062);
-    log.ConsoleCode(L"big:", 4294967295UL);
-    log.ConsoleSigned(L"SSIDConnection 检测网卡状态错误", -1);
-    log.ConsoleText(L"准备连接wifi:", L"eduroam");
+    log.Write(ConsoleOnly(L"GetInterfaceList 打开无线网卡句柄失败"));
+    log.Write(ConsoleOnly(L"GetNetStatus 打开无线网失败:1062"));
+    log.Write(ConsoleOnly(L"准备连接wifi:eduroam"));
     std::string expected = ToCodePage(936, L"GetInterfaceList 打开无线网卡句柄失败\n"
                                            L"GetNetStatus 打开无线网失败:1062\n"
-                                           L"big:4294967295\n"
-                                           L"SSIDConnection 检测网卡状态错误-1\n"
                                            L"准备连接wifi:eduroam\n");
     EXPECT_EQ(expected, console.Bytes());
 }
@@ -82,8 +77,8 @@ TEST(DiagLogConsole, LinesAreCodePage936WithTheValueAfterTheText) {
 TEST(DiagLogConsole, WithoutASinkLinesGoNowhere) {
     CDiagLog::SetConsoleSink(nullptr);
     CDiagLog log;
-    log.Console(L"dropped");
-    log.ConsoleCode(L"dropped:", 5);
+    log.Write(ConsoleOnly(L"dropped"));
+    log.Write({L"no file either\n", L"dropped:5"});
     EXPECT_EQ(nullptr, CDiagLog::ConsoleSink());
 }
 
@@ -92,11 +87,32 @@ TEST(DiagLogConsole, ConsoleLinesNeverReachTheFile) {
     ConsoleCapture console;
     CDiagLog log;
     ASSERT_TRUE(log.Open(dir.File(L"log.txt")));
-    log.File(L"file\n");
-    log.Console(L"console");
+    log.Write(FileOnly(L"file\n"));
+    log.Write(ConsoleOnly(L"console"));
     log.Close();
     EXPECT_EQ("\xFF\xFE" + Utf16Bytes(L"file\r\n"), ReadBytes(dir.File(L"log.txt")));
     EXPECT_EQ(std::vector<std::wstring>{L"console"}, console.Lines());
+}
+
+// One call per event: each side gets its own text, and a side that reads the
+// same as the file loses only the file's final line break.
+TEST(DiagLogEvent, OneCallWritesEachSideItsOwnText) {
+    TempDir dir;
+    ConsoleCapture console;
+    CDiagLog log;
+    ASSERT_TRUE(log.Open(dir.File(L"log.txt")));
+    log.Write({L"打开无线网失败\n", L"GetNetStatus 打开无线网失败:1062"});
+    log.Write(SameOnBoth(L"wifi连接断开...\n"));
+    log.Write(SameOnBoth(L"no break"));
+    // A console text with a break of its own keeps it: an empty line follows.
+    log.Write({L"断开网络失败\n", L"断开网络失败\n"});
+    log.Write({L"", L""});
+    log.Close();
+    EXPECT_EQ("\xFF\xFE" + Utf16Bytes(L"打开无线网失败\r\nwifi连接断开...\r\nno break断开网络失败\r\n"),
+              ReadBytes(dir.File(L"log.txt")));
+    const std::vector<std::wstring> expected = {L"GetNetStatus 打开无线网失败:1062", L"wifi连接断开...", L"no break",
+                                                L"断开网络失败", L"", L""};
+    EXPECT_EQ(expected, console.Lines());
 }
 
 // Two threads (the dialog's and the worker's) writing at once: every line on
@@ -111,8 +127,7 @@ TEST(DiagLogThreads, LinesOfTwoWritersNeverMix) {
     const int kLines = 400;
     auto writer = [&](const std::wstring& text) {
         for (int i = 0; i < kLines; ++i) {
-            log->File(text + L"\n");
-            log->ConsoleCode(text, static_cast<unsigned long>(i));
+            log->Write({text + L"\n", text + std::to_wstring(i)});
         }
     };
     std::thread t1(writer, a);

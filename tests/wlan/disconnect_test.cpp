@@ -88,7 +88,7 @@ TEST_F(DisconnectTest, FailuresAreReportedAndOnlyAFailedDisconnectForgetsTheAtte
         // Open #1 is the state check, #2 DisConnect's own.
         {"", L"WlanOpenHandle", 1062, 2, DisconnectReport(FALSE, 1062), {L"DisConnect error"}, false},
         // Enumeration #1 is the state check; the adapter is gone for the lookup.
-        {"vanish_after_enum = 1\n", nullptr, 0, 0, DisconnectReport(FALSE, 0), {L"DisConnect get guid from faild"}, false},
+        {"vanish_after_enum = 1\n", nullptr, 0, 0, DisconnectReport(FALSE, kStatusNoInterfaceGuid), {L"DisConnect get guid from faild"}, false},
         {"", L"WlanDisconnect", 5023, 0, DisconnectReport(FALSE, 5023), {L"断开网络失败", L""}, true},
     };
     for (const Case& c : cases) {
@@ -128,7 +128,7 @@ TEST_F(DisconnectTest, DisconnectWhileWatchingReportsFirstAndEndsTheAttempt)
     EXPECT_LT(GetTickCount64() - start, 2500u);
     const std::vector<Report> reports = Reports();
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(DisconnectReport(TRUE, 1), reports.front());
+    EXPECT_EQ(DisconnectReport(TRUE, kStatusSuccess), reports.front());
     // The worker may still see the drop during the wait; nothing after it.
     Sleep(300);
     EXPECT_EQ(reports, Reports());

@@ -276,7 +276,6 @@ TEST(XmlEscape, EscapesTheFivePredefinedEntitiesOnly)
     EXPECT_EQ(L"&amp;&lt;&gt;&quot;&apos;", XmlEscape(L"&<>\"'"));
     EXPECT_EQ(L"plain 校园网 %s", XmlEscape(L"plain 校园网 %s"));
     EXPECT_EQ(L"", XmlEscape(L""));
-    EXPECT_EQ(L"****", MaskSecret(L"a&<b"));
 }
 
 TEST(SsidHex, OnlyNamesThatAreNotTheirOwnAsciiBytesNeedHex)

@@ -3,7 +3,7 @@
 // footprint. Prints each figure on a line of its own; the exit code is 0 when
 // every figure could be taken (no goal is checked here).
 //
-//   orvane_bench [--quick]
+//   orvane_bench [--quick] [--startup]
 
 #include <windows.h>
 
@@ -33,20 +33,26 @@ bool Timed(const char* name, Part part)
 int wmain(int argc, wchar_t** argv)
 {
     bench::BenchOptions options;
+    bool startupOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (wcscmp(argv[i], L"--quick") == 0) {
             options = bench::QuickOptions();
+        } else if (wcscmp(argv[i], L"--startup") == 0) {
+            startupOnly = true;
         } else {
-            std::fprintf(stderr, "usage: orvane_bench [--quick]\n");
+            std::fprintf(stderr, "usage: orvane_bench [--quick] [--startup]\n");
             return 2;
         }
     }
+    options.startupOnly = startupOnly;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("bench mode=%s\n", options.quick ? "quick" : "full");
     bool all = true;
-    all = Timed("footprint", [] { return bench::RunFootprintBench(); }) && all;
-    all = Timed("latency", [&] { return bench::RunLatencyBench(options); }) && all;
-    all = Timed("watch", [&] { return bench::RunWatchBench(options); }) && all;
+    if (!options.startupOnly) {
+        all = Timed("footprint", [] { return bench::RunFootprintBench(); }) && all;
+        all = Timed("latency", [&] { return bench::RunLatencyBench(options); }) && all;
+        all = Timed("watch", [&] { return bench::RunWatchBench(options); }) && all;
+    }
     all = Timed("startup", [&] { return bench::RunStartupBench(options); }) && all;
     std::printf("bench %s\n", all ? "complete" : "incomplete: some figures not measured");
     return all ? 0 : 1;

@@ -6,6 +6,7 @@
 
 #include "Driver.h"
 #include "resources/resource.h"
+#include "tests/common/DialogTexts.h"
 #include "tools/bench/BenchPaths.h"
 #include "tools/bench/DialogLaunch.h"
 #include "tools/bench/Fixtures.h"
@@ -45,7 +46,7 @@ bool DriveLogin(e2e::App& app, HWND dialog)
     e2e::Click(dialog, IDOK);
     const e2e::MessageBoxInfo box = app.WaitForMessageBox(20000);
     if (box.hwnd == nullptr) return false;
-    const bool success = box.text.find(L"认证已通过") != std::wstring::npos;
+    const bool success = box.text == kSuccessText;
     e2e::CloseMessageBox(box.hwnd);
     return success && e2e::WaitUntil([&] { return e2e::IsVisible(dialog, IDC_BUTTON_LOGOUT); });
 }

@@ -21,7 +21,7 @@ public:
 
     // True once a connect result came within timeoutMs.
     bool WaitForResult(DWORD timeoutMs) const;
-    bool Success() const { return m_success != 0 && m_code == 1; }
+    bool Success() const { return m_success != 0 && m_code == kStatusSuccess; }
     int Code() const { return m_code; }
     DWORD ResultTick() const { return m_tick; }          // GetTickCount at the report
     LARGE_INTEGER ResultCounter() const { return m_counter; }

@@ -18,6 +18,7 @@
 
 #include "Driver.h"
 #include "resources/resource.h"
+#include "tests/common/DialogTexts.h"
 
 using namespace e2e;
 
@@ -26,7 +27,6 @@ namespace {
 constexpr DWORD kGoTimeoutMs = 120000;       // the caller's picture taking
 constexpr DWORD kOutcomeTimeoutMs = 30000;  // a login against the simulator takes about a second
 constexpr DWORD kSettleMs = 700;             // repainting after a change, before a picture
-constexpr wchar_t kSuccessText[] = L"认证已通过，请继续访问网络";
 
 std::wstring g_folder;
 

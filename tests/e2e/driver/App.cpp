@@ -4,13 +4,9 @@
 
 #include <cstdio>
 
+#include "tests/common/DialogTexts.h"
+
 namespace e2e {
-
-namespace {
-
-constexpr wchar_t kLoginCaption[] = L"Pemrose无线登录助手";
-
-}  // namespace
 
 // The test's own environment without WLANSIM_*, plus the sandbox's values.
 std::wstring EnvironmentFor(const Sandbox& sandbox)

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "tests/common/DialogTexts.h"
+
 namespace {
 
 HMODULE g_self = nullptr;
@@ -21,7 +23,7 @@ BOOL CALLBACK FindLoginDialog(HWND hwnd, LPARAM param)
     ::GetClassNameW(hwnd, cls, 16);
     ::GetWindowTextW(hwnd, caption, 64);
     if (pid == ::GetCurrentProcessId() && lstrcmpW(cls, L"#32770") == 0 &&
-        lstrcmpW(caption, L"Pemrose无线登录助手") == 0) {
+        lstrcmpW(caption, kLoginCaption) == 0) {
         *reinterpret_cast<HWND*>(param) = hwnd;
         return FALSE;
     }

@@ -1,0 +1,71 @@
+#pragma once
+
+// The texts of the login dialog as a user sees them: window captions, control
+// texts and messages. The tests and the tools that drive or check the dialog
+// take them from here, so a text the program changes is changed here once.
+// They are written out rather than taken from the program, so that a test
+// notices when the program's text changes.
+
+#include "wlan/WlanConnectionListener.h"
+
+// --- windows ------------------------------------------------------------------
+constexpr wchar_t kLoginCaption[] = L"Pemrose无线登录助手";
+constexpr wchar_t kMessageBoxCaption[] = L"Orvane";  // the application's title
+constexpr wchar_t kAboutCaption[] = L"关于 Orvane";
+constexpr wchar_t kAboutMenuText[] = L"关于 Orvane(&A)...";
+constexpr wchar_t kAboutVersionText[] = L"Orvane 1.0 版";
+constexpr wchar_t kAboutOkText[] = L"确定";
+constexpr wchar_t kDialogFont[] = L"宋体";
+
+// --- controls of the login dialog -------------------------------------------------
+constexpr wchar_t kLoginButtonText[] = L"登录";
+constexpr wchar_t kQuitButtonText[] = L"退出";
+constexpr wchar_t kLogoutButtonText[] = L"注销退出";
+constexpr wchar_t kAccountLabelText[] = L"帐号：";
+constexpr wchar_t kPasswordLabelText[] = L"密码：";
+constexpr wchar_t kWifiLabelText[] = L"选择wifi：";
+constexpr wchar_t kSavePasswordText[] = L"保存密码";
+constexpr wchar_t kAutoLoginText[] = L"自动登录";
+constexpr wchar_t kHintText[] = L"温馨提示:登录前请退出其他客户端软件";
+// The notice line's text in the template; the dialog replaces it at start-up.
+constexpr wchar_t kNoticeTemplateText[] = L"静态";
+constexpr wchar_t kOwnerNotice[] = L"© 2026 Orvane 项目组 · 帐号仅保存在本机";
+
+// --- messages -------------------------------------------------------------------
+constexpr wchar_t kAskAccountText[] = L"请输入帐号密码";
+constexpr wchar_t kSuccessText[] = L"认证已通过，请继续访问网络";
+constexpr wchar_t kNoAdapterText[] = L"读取无线网卡失败";
+
+// The message for each status code that has one: the manager's codes and the
+// two service errors the dialog knows.
+struct StatusMessage {
+    int code;
+    const wchar_t* text;
+};
+constexpr StatusMessage kStatusMessages[] = {
+    {kStatusAdapterStopped, L"网卡停止 "},
+    {kStatusClientOpenFailed, L"连接无线网卡失败"},
+    {kStatusAdapterConnecting, L"无线网卡在连接中..."},
+    {kStatusAdapterDisconnecting, L"无线网卡在断开中..."},
+    {kStatusStateUnknown, L"未知错误..."},
+    {kStatusAdapterDisabled, L"无线网卡被禁用..."},
+    {kStatusAuthenticating, L"身份验证中..."},
+    {kStatusAccessDenied, L"访问拒绝..."},
+    {kStatusNoAdapter, L"找不到可用的无线网卡..."},
+    {kStatusNetworkNotListed, L"刷新无线网络失败..."},
+    {kStatusRefreshFailed, L"刷新无线网络失败..."},
+    {kStatusCredentialsNotSet, L"设置wifi连接属性失败.."},
+    {kStatusProfileNotLoaded, L"加载wifi连接属性失败.."},
+    {kStatusConnectTimeout, L"连接ssid超时... "},
+    {87, L"参数错误.."},     // ERROR_INVALID_PARAMETER
+    {5023, L"请求错误.."},  // ERROR_INVALID_STATE
+};
+
+// The message shown for a status code, or null when the code shows none.
+inline const wchar_t* ExpectedStatusText(int code)
+{
+    for (const StatusMessage& m : kStatusMessages) {
+        if (m.code == code) return m.text;
+    }
+    return nullptr;
+}
