@@ -160,7 +160,7 @@ TEST(Platform, RefusedNetworkListAsksForLocationAndStillLogsOnToEduroam)
         const MessageBoxInfo question = app.WaitForMessageBox(15000);
         ASSERT_NE(question.hwnd, nullptr) << "no question about location";
         EXPECT_EQ(question.text, kLocationQuestion) << ToUtf8(question.text);
-        EXPECT_EQ(question.caption, kAppTitle);
+        EXPECT_EQ(question.caption, kMessageBoxCaption);
         EXPECT_NE(question.owner, nullptr);
         EXPECT_EQ(question.owner, app.FindDialog());
         EXPECT_TRUE(AnswerMessageBox(question.hwnd, IDYES));
