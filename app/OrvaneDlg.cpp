@@ -11,11 +11,6 @@
 
 namespace {
 
-// Tray icon id and tip.
-constexpr UINT kTrayIconId = IDR_MAINFRAME;
-constexpr wchar_t kTrayTip[] = L"无线连接工具";
-constexpr LPARAM kTrayToggleClick = WM_LBUTTONDBLCLK;  // 0x203
-
 // The line in control 1012 that replaces the template's placeholder.
 constexpr wchar_t kOwnerNotice[] = L"© 2026 Orvane 项目组 · 帐号仅保存在本机";
 
@@ -40,6 +35,8 @@ COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder)
       m_instanceKey(InstanceKey(dataFolder.folder))
 {
     m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    // Explorer sends this to every top-level window when it (re)starts.
+    m_taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
 }
 
 COrvaneDlg::~COrvaneDlg()
@@ -61,10 +58,14 @@ void COrvaneDlg::DoDataExchange(CDataExchange* pDX)
 
 bool COrvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    // A registered message has no fixed number for the table.
+    // Registered messages have no fixed number, so they have no row in the table.
     if (message == ShowDialogMessage()) {
         OnShowDialogRequest();
         result = 0;
+        return true;
+    }
+    if (m_taskbarCreatedMessage != 0 && message == m_taskbarCreatedMessage) {
+        result = OnTaskbarCreated();
         return true;
     }
     return DispatchMessageMap(s_messageMap, *this, message, wParam, lParam, result);
@@ -116,32 +117,6 @@ void COrvaneDlg::AddAboutMenuItem()
     const std::wstring about(text, static_cast<size_t>(length));
     ::AppendMenuW(sysMenu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(sysMenu, MF_STRING, IDM_ABOUTBOX, about.c_str());
-}
-
-void COrvaneDlg::AddTrayIcon()
-{
-    // The structure's size up to and including guidItem (no balloon icon).
-    static_assert(offsetof(NOTIFYICONDATAW, hBalloonIcon) ==
-                      offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID),
-                  "guidItem is the last field before hBalloonIcon");
-    m_nid = NOTIFYICONDATAW{};
-    m_nid.cbSize = static_cast<DWORD>(offsetof(NOTIFYICONDATAW, hBalloonIcon));
-    m_nid.hWnd = m_hWnd;
-    m_nid.uID = kTrayIconId;
-    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    m_nid.uCallbackMessage = WM_TRAY_NOTIFY;
-    m_nid.hIcon = m_hIcon;
-    ::lstrcpynW(m_nid.szTip, kTrayTip, ARRAYSIZE(m_nid.szTip));
-    ::Shell_NotifyIconW(NIM_ADD, &m_nid);
-    m_bTrayIconAdded = true;
-}
-
-void COrvaneDlg::RemoveTrayIcon()
-{
-    if (m_bTrayIconAdded) {
-        ::Shell_NotifyIconW(NIM_DELETE, &m_nid);
-        m_bTrayIconAdded = false;
-    }
 }
 
 void COrvaneDlg::OnDestroy()
@@ -200,20 +175,4 @@ void COrvaneDlg::OnShowDialogRequest()
         ShowWindow(SW_RESTORE);
     }
     ::SetForegroundWindow(m_hWnd);
-}
-
-LRESULT COrvaneDlg::OnTrayNotify(WPARAM, LPARAM lParam)
-{
-    if (lParam != kTrayToggleClick) {
-        return 0;
-    }
-    if (m_bVisible) {
-        m_bVisible = FALSE;
-        ShowWindow(SW_HIDE);
-    } else {
-        m_bVisible = TRUE;
-        ShowWindow(SW_SHOW);
-        ::SetForegroundWindow(m_hWnd);
-    }
-    return 0;
 }

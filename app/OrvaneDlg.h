@@ -12,6 +12,7 @@
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
 #include "ui/Edit.h"
+#include "ui/IconHandle.h"
 #include "ui/MessageMap.h"
 #include "ui/String.h"
 #include "wlan/WlanConnectionListener.h"
@@ -56,10 +57,11 @@ private:
     // A second start of the tool asks this one to show its dialog.
     void OnShowDialogRequest();
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTaskbarCreated();
 
     // Start-up.
     void AddAboutMenuItem();
-    void AddTrayIcon();
+    bool AddTrayIcon();
     void RemoveTrayIcon();
 
     // Pickers.
@@ -111,6 +113,9 @@ private:
     NOTIFYICONDATAW m_nid{};          // the tray icon as added, kept for its removal
     BOOL m_bVisible = TRUE;           // toggled by a double click on the tray icon
     bool m_bTrayIconAdded = false;
+    // The tray's copy of the icon, at the size the shell asks for.
+    CIconHandle m_trayIcon;
+    UINT m_taskbarCreatedMessage = 0;
     // Set when the window starts to go away: from then on a late report of
     // the manager changes nothing.
     std::atomic<bool> m_bClosing{false};

@@ -8,6 +8,7 @@
 #include "app/OrvaneDlg.h"
 #include "app/ServiceErrorText.h"
 #include "app/StatusText.h"
+#include "win/Secret.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -38,23 +39,13 @@ std::wstring FailureText(int code)
     return ServiceErrorText(code);
 }
 
-// Wipes a clear password held in a string before it is freed.
-void Wipe(std::wstring& secret)
-{
-    if (!secret.empty()) {
-        ::SecureZeroMemory(&secret[0], secret.size() * sizeof(wchar_t));
-    }
-}
-
 }  // namespace
 
 BOOL COrvaneDlg::HasAccountAndPassword() const
 {
     const std::wstring account = m_comboAccount.GetWindowText();
-    std::wstring password = m_editPassword.GetWindowText();
-    const BOOL complete = !account.empty() && !password.empty();
-    Wipe(password);
-    return complete;
+    const CSecretString password(m_editPassword.GetWindowText());
+    return !account.empty() && !password.empty();
 }
 
 void COrvaneDlg::OnBnClickedOk()
@@ -72,13 +63,12 @@ void COrvaneDlg::OnBnClickedOk()
     AllowWorkerMessageBoxes();
 
     const std::wstring account = m_comboAccount.GetWindowText();
-    std::wstring password = m_editPassword.GetWindowText();
+    const CSecretString password(m_editPassword.GetWindowText());
     m_strSsid = m_comboWifi.GetWindowText();
 
     DisableInputs();
     m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(),
                           password.c_str());
-    Wipe(password);
 }
 
 void COrvaneDlg::OnBnClickedLogout()

@@ -130,8 +130,6 @@ void COrvaneDlg::ShowSavedPassword(std::wstring name)
     const BOOL hasPassword = record.password.empty() ? FALSE : TRUE;
     ::CheckDlgButton(m_hWnd, IDC_CHECK_SAVE_PASSWORD, hasPassword ? BST_CHECKED : BST_UNCHECKED);
     m_editPassword.SetText(record.password.c_str());
-    // Do not leave the clear password lying in freed memory.
-    ::SecureZeroMemory(&record.password[0], record.password.size() * sizeof(wchar_t));
 }
 
 void COrvaneDlg::OnCbnSelchangeAccount()

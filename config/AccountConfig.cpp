@@ -183,7 +183,7 @@ AccountRecord CAccountConfig::GetAccount(const std::wstring& name) const
     std::lock_guard<std::mutex> hold(m_lock);
     ReadRecord(name);
     auto it = m_accounts.find(name);
-    return it == m_accounts.end() ? AccountRecord() : it->second;
+    return it == m_accounts.end() ? AccountRecord() : it->second.Copy();
 }
 
 bool CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
@@ -226,12 +226,8 @@ bool CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
         }
     }
     if (writable) written = WriteAccountSettings(stored, record) && written;
-    if (!known) {
-        m_accounts.emplace(name, std::move(record));
-    } else if (!record.password.empty()) {
-        // A known name keeps its record in memory; this copy goes.
-        SecureZeroMemory(&record.password[0], record.password.size() * sizeof(wchar_t));
-    }
+    // A known name keeps its record in memory; this copy goes, wiped.
+    if (!known) m_accounts.emplace(name, std::move(record));
     return written;
 }
 
@@ -256,7 +252,7 @@ bool CAccountConfig::AppendNameKey(const std::wstring& storedName)
 
 bool CAccountConfig::WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const
 {
-    std::wstring value = record.savePassword == 1 ? EncodePassword(record.password) : std::wstring();
+    std::wstring value = record.savePassword == 1 ? EncodePassword(record.password.str()) : std::wstring();
     const bool password = WriteProfileText(section, kPasswordKey, value, m_configPath);
     return WriteProfileText(section, kAutoKey, record.autoLogin == 1 ? L"1" : L"0", m_configPath) && password;
 }

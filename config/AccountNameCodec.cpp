@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win/CodePage.h"
+
 namespace {
 
 const wchar_t kPrefix[] = L"~~";
@@ -38,14 +40,10 @@ int HexValue(wchar_t c)
 bool SystemCodePageCarries(const std::wstring& name)
 {
     if (name.size() > 0x3FFFFFF) return false;
-    int wideLen = static_cast<int>(name.size());
-    int len = WideCharToMultiByte(CP_ACP, 0, name.data(), wideLen, nullptr, 0, nullptr, nullptr);
-    if (len <= 0) return false;
-    std::string bytes(static_cast<size_t>(len), '\0');
-    WideCharToMultiByte(CP_ACP, 0, name.data(), wideLen, &bytes[0], len, nullptr, nullptr);
-    std::wstring back(name.size() + 1, L'\0');
-    int backLen = MultiByteToWideChar(CP_ACP, 0, bytes.data(), len, &back[0], static_cast<int>(back.size()));
-    return backLen == wideLen && back.compare(0, name.size(), name) == 0;
+    std::string bytes;
+    if (!WideToCodePage(CP_ACP, name.data(), name.size(), bytes) || bytes.empty()) return false;
+    std::wstring back;
+    return CodePageToWide(CP_ACP, bytes.data(), bytes.size(), back) && back == name;
 }
 
 }  // namespace

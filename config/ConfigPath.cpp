@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "win/ModulePath.h"
+
 std::wstring ConfigPathBesideExecutable()
 {
-    wchar_t module[MAX_PATH] = {};
-    DWORD len = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    // MAX_PATH itself means the path was cut.
-    if (len == 0 || len >= MAX_PATH) return std::wstring();
-    return ConfigPathBeside(std::wstring(module, len));
+    const std::wstring module = ModulePath();
+    if (module.empty()) return std::wstring();
+    return ConfigPathBeside(module);
 }
 
 std::wstring ConfigPathBeside(const std::wstring& modulePath)

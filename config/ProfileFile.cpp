@@ -5,26 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "win/ScopedOwner.h"
+
 namespace {
 
 // Values beyond this are cut; no file this tool writes comes near it.
 const DWORD kMaxValueUnits = 1u << 24;
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : m_h(h) {}
-    ~FileHandle()
-    {
-        if (m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return m_h; }
-    bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_h;
-};
 
 // GetPrivateProfileStringW into a buffer that grows until the text fits.
 // `slack` is what the call leaves short of the buffer when it had to cut:
@@ -253,35 +239,35 @@ void PrependComment(HANDLE file, const std::string& bytes)
 
 void CreateUnicodeProfileFile(const std::wstring& path)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    CWin32Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return;  // cannot be opened now: the writes decide
+    if (!file.IsValid()) return;  // cannot be opened now: the writes decide
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size)) return;
+    if (!GetFileSizeEx(file.Get(), &size)) return;
     if (size.QuadPart != 0) {
         // A file with content keeps its form, unless writing it would
         // turn it into one that no longer reads back (see above).
         if (size.QuadPart > (1 << 26)) return;
         std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
         DWORD got = 0;
-        if (!ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr)) return;
+        if (!ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr)) return;
         bytes.resize(got);
-        if (!StartsWithBom(bytes, 0) && RewriteWouldLookUnicode(bytes)) PrependComment(file.get(), bytes);
+        if (!StartsWithBom(bytes, 0) && RewriteWouldLookUnicode(bytes)) PrependComment(file.Get(), bytes);
         return;
     }
     static const unsigned char kBom[2] = {0xFF, 0xFE};
     DWORD written = 0;
-    WriteFile(file.get(), kBom, sizeof kBom, &written, nullptr);
+    WriteFile(file.Get(), kBom, sizeof kBom, &written, nullptr);
 }
 
 bool IsAnsiProfileFile(const std::wstring& path)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    CWin32Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!file.IsValid()) return false;
     unsigned char head[2] = {};
     DWORD got = 0;
-    if (!ReadFile(file.get(), head, sizeof head, &got, nullptr)) return false;
+    if (!ReadFile(file.Get(), head, sizeof head, &got, nullptr)) return false;
     if (got == 0) return false;  // empty: the store writes it as UTF-16
     return !(got == 2 && head[0] == 0xFF && head[1] == 0xFE);
 }

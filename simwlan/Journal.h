@@ -6,12 +6,13 @@
 #include <windows.h>
 #include <string>
 
+#include "win/ScopedOwner.h"
+
 namespace wlansim {
 
 class Journal {
 public:
     Journal();
-    ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
@@ -20,7 +21,7 @@ public:
     const std::string& Text() const { return m_text; }
 
 private:
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    CWin32Handle m_file;
     std::string m_text;
 };
 

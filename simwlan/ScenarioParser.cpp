@@ -1,29 +1,12 @@
 #include "simwlan/ScenarioParser.h"
 
 #include "simwlan/WlanSimControl.h"
+#include "win/ScopedOwner.h"
 
 #include <cstdio>
 #include <cwchar>
 
 namespace wlansim {
-
-std::wstring Utf8ToWide(const std::string& s)
-{
-    if (s.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
-    return w;
-}
-
-std::string WideToUtf8(const std::wstring& w)
-{
-    if (w.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    return s;
-}
 
 static int HexDigit(wchar_t c)
 {
@@ -445,16 +428,16 @@ bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error)
 bool ReadScenarioFile(const std::wstring& path, Scenario& out, std::wstring& error)
 {
     out = Scenario();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CWin32Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.IsValid()) {
         error = path + L": cannot read the file";
         return false;
     }
     std::string text;
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
-    CloseHandle(file);
+    while (ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+    file.Reset();
     std::wstring why;
     if (!ParseScenario(text, out, why)) {
         error = path + L": " + why;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "simwlan/SimModel.h"
+#include "win/CodePage.h"
 
 #include <string>
 
@@ -16,8 +17,8 @@ bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error);
 bool ReadScenarioFile(const std::wstring& path, Scenario& out, std::wstring& error);
 
 // Helpers shared with the service.
-std::wstring Utf8ToWide(const std::string& s);
-std::string WideToUtf8(const std::wstring& s);
+using ::Utf8ToWide;
+using ::WideToUtf8;
 bool ParseGuid(const std::wstring& text, GUID& guid);
 std::wstring GuidText(const GUID& guid);
 const wchar_t* StateName(DWORD state);

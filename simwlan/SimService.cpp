@@ -6,6 +6,7 @@
 #include "simwlan/ScenarioParser.h"
 #include "simwlan/Timeline.h"
 #include "simwlan/WlanSimControl.h"
+#include "win/ModulePath.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -32,9 +33,8 @@ std::wstring ScenarioPath()
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&ScenarioPath), &self);
-    n = GetModuleFileNameW(self, buf, MAX_PATH * 2);
-    if (n == 0 || n >= MAX_PATH * 2) return std::wstring();
-    std::wstring path = buf;
+    std::wstring path = ModulePath(self);
+    if (path.empty()) return std::wstring();
     size_t slash = path.find_last_of(L"\\/");
     path = (slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1)) + L"wlansim.ini";
     return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? std::wstring() : path;

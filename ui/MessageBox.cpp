@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/WinApp.h"
+#include "win/SentMessageWait.h"
 
 namespace {
 
@@ -67,15 +68,6 @@ BOOL CALLBACK PressOk(HWND hWnd, LPARAM)
     return TRUE;
 }
 
-// Handles messages that other threads send to this one (a worker changing
-// the dialog's controls) without taking posted input out of the queue.
-void WaitHandlingSentMessages(DWORD ms)
-{
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_SENDMESSAGE, 0);
-    MSG msg;
-    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-}
-
 }  // namespace
 
 int ShowMessage(const wchar_t* text)
@@ -122,7 +114,9 @@ bool CloseWorkerMessageBoxes(DWORD timeoutMs)
         if (::GetTickCount64() - start >= timeoutMs) {
             return false;
         }
-        WaitHandlingSentMessages(20);
+        // Serves what a worker sends to the dialog (changing its controls)
+        // while its box closes, without taking posted input out of the queue.
+        WaitServingSentMessages(nullptr, 20);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "ui/WinApp.h"
 
-#include <vector>
+#include "win/ModulePath.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -8,19 +8,7 @@ CWinApp* g_app = nullptr;
 
 std::wstring ModuleTitle()
 {
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return std::wstring();
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);  // truncated: try a larger buffer
-    }
-    std::wstring name(path.begin(), path.end());
+    std::wstring name = ModulePath();
     const size_t slash = name.find_last_of(L"\\/");
     if (slash != std::wstring::npos) {
         name.erase(0, slash + 1);

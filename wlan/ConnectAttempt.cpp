@@ -5,9 +5,9 @@
 #include <cwchar>
 
 
-CConnectAttempt::CConnectAttempt(const ConnectRequest& request, CWlanConnectionListener* listener,
+CConnectAttempt::CConnectAttempt(ConnectRequest request, CWlanConnectionListener* listener,
                                  std::shared_ptr<CDiagLog> log)
-    : m_request(request),
+    : m_request(std::move(request)),
       m_log(std::move(log)),
       m_listener(listener),
       m_noReportsEvent(CreateEventW(nullptr, TRUE, TRUE, nullptr)),
@@ -131,32 +131,6 @@ InterfaceQueryOutput CConnectAttempt::GatedOutput()
     out.log = [this](const LogEvent& event) { Log(event); };
     out.reportServiceError = [this](WlanCall call, int code) { ReportConnectServiceError(call, code); };
     return out;
-}
-
-// --- waiting on the dialog's thread ----------------------------------------------
-
-DWORD WaitServingSentMessages(HANDLE handle, DWORD timeoutMs)
-{
-    const ULONGLONG start = GetTickCount64();
-    for (;;) {
-        DWORD remaining = INFINITE;
-        if (timeoutMs != INFINITE) {
-            const ULONGLONG elapsed = GetTickCount64() - start;
-            remaining = elapsed >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - elapsed);
-        }
-        const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, remaining, QS_SENDMESSAGE);
-        if (r == WAIT_OBJECT_0) return WAIT_OBJECT_0;
-        if (r == WAIT_OBJECT_0 + 1) {
-            // Serves the sent messages; posted ones stay queued for the loop.
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE)) {
-            }
-            continue;
-        }
-        if (r == WAIT_TIMEOUT) return WAIT_TIMEOUT;
-        // WAIT_FAILED: the handle is unusable; poll it once more and give up.
-        return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
-    }
 }
 
 HANDLE StartWorkerThread(LPTHREAD_START_ROUTINE proc, void* param)

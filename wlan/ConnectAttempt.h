@@ -23,6 +23,8 @@
 #include "wlan/ServerValidation.h"
 #include "wlan/WlanConnectionListener.h"
 #include "wlan/WlanHandles.h"
+#include "win/Secret.h"
+#include "win/SentMessageWait.h"
 
 // Pauses of an attempt. The product uses the defaults; tests shorten them.
 struct ConnectTiming {
@@ -32,12 +34,13 @@ struct ConnectTiming {
     int polls = 300;              // at most, so no less than 60 s
 };
 
-// Everything an attempt needs, copied when it starts.
+// Everything an attempt needs, copied when it starts (the password with
+// Copy: a request only moves).
 struct ConnectRequest {
     std::wstring interfaceName;
     std::wstring ssid;      // ANSI-decoded name; also the profile name
     std::wstring account;
-    std::wstring password;
+    CSecretString password;
     std::vector<NetworkEntry> ansiNetworks;
     // The SSID bytes of the row the user picked, when known (length 0 if not).
     uint32_t ssidLength = 0;
@@ -48,7 +51,7 @@ struct ConnectRequest {
 
 class CConnectAttempt {
 public:
-    CConnectAttempt(const ConnectRequest& request, CWlanConnectionListener* listener,
+    CConnectAttempt(ConnectRequest request, CWlanConnectionListener* listener,
                     std::shared_ptr<CDiagLog> log);
     ~CConnectAttempt();
     CConnectAttempt(const CConnectAttempt&) = delete;
@@ -107,12 +110,6 @@ private:
     CWin32Handle m_stopEvent;
     std::atomic<HANDLE> m_clientSlot{nullptr};
 };
-
-// Waits for handle for at most timeoutMs (INFINITE allowed) while serving the
-// messages other threads send to this one, so that a worker whose report
-// calls into a window of this thread cannot deadlock the wait. Returns
-// WAIT_OBJECT_0 or WAIT_TIMEOUT.
-DWORD WaitServingSentMessages(HANDLE handle, DWORD timeoutMs);
 
 // Thread start used by Connect; replaceable so that a failure can be tested.
 typedef HANDLE (*WorkerThreadStarter)(LPTHREAD_START_ROUTINE proc, void* param);

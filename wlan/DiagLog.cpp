@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "win/CodePage.h"
+
 namespace {
 
 // One lock for both sides and every log object: a line is written whole and
@@ -22,16 +24,7 @@ FILE* g_consoleSink = nullptr;
 // The console shows code page 936 (Simplified Chinese). The conversion is done
 // here rather than through the C run-time locale, which is process-wide and
 // must not be switched while another thread writes.
-std::string ToConsoleBytes(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    int n = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, nullptr);
-    if (n <= 0) return std::string();
-    std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr,
-                        nullptr);
-    return bytes;
-}
+std::string ToConsoleBytes(const std::wstring& text) { return WideToCodePage(936, text); }
 
 }  // namespace
 

@@ -154,7 +154,7 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
     const std::wstring hex = HexElement(XmlEscape(values.ssidHex));
     switch (kind) {
     case kProfilePersonal:
-        return Fill(kPersonalTemplate, {name, hex, name, XmlEscape(values.password)}, capacity, out);
+        return Fill(kPersonalTemplate, {name, hex, name, XmlEscape(values.password.str())}, capacity, out);
     case kProfileEnterprise: {
         const std::wstring serverNames =
             values.serverValidation ? XmlEscape(values.serverValidation->serverNames) : std::wstring();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "wlan/ServerValidation.h"
+#include "win/Secret.h"
 
 // Kinds of profile the tool writes, chosen from a network's security text.
 enum : int {
@@ -21,7 +22,7 @@ constexpr size_t kCredentialsTextChars = 10240;
 struct ProfileValues {
     std::wstring name;       // network name: profile name and SSID name
     std::wstring ssidHex;    // the SSID's own bytes as hex, or empty for none
-    std::wstring password;   // pass phrase of a personal network
+    CSecretString password;  // pass phrase of a personal network
     const ServerValidationSettings* serverValidation = nullptr;  // enterprise only
 };
 

@@ -10,6 +10,7 @@
 #include "wlan/ConnectAttempt.h"
 #include "wlan/ProfileTemplates.h"
 #include "wlan/WlanManager.h"
+#include "win/CodePage.h"
 
 // --- dialog's thread ----------------------------------------------------------------
 
@@ -33,7 +34,7 @@ ConnectRequest CWlanManager::MakeConnectRequest() const
     request.interfaceName = m_interfaceName;
     request.ssid = m_ssid;
     request.account = m_account;
-    request.password = m_password;
+    request.password = m_password.Copy();
     request.ansiNetworks = m_ansiNetworks;
     request.serverValidation = m_serverValidation;
     request.timing = m_timing;
@@ -63,7 +64,7 @@ BOOL CWlanManager::Connect(const wchar_t* account, const wchar_t* interfaceName,
     m_account = account;
     m_password = password;
     m_logFile->Write(ConsoleOnly(L"帐号：" + m_account));
-    m_logFile->Write(ConsoleOnly(L"密码：" + MaskPassword(m_password)));
+    m_logFile->Write(ConsoleOnly(L"密码：" + MaskPassword(m_password.str())));
 
     auto attempt = std::make_shared<CConnectAttempt>(MakeConnectRequest(), m_pListener, m_logFile);
     // The thread owns one reference of its own, handed over with the start.
@@ -258,12 +259,8 @@ namespace {
 // process-wide and may be in use by the dialog's thread at the same moment.
 std::wstring FromCp936(const char* text, size_t capacity)
 {
-    const size_t n = strnlen(text, capacity);
-    if (n == 0) return std::wstring();
-    const int chars = MultiByteToWideChar(936, 0, text, static_cast<int>(n), nullptr, 0);
-    if (chars <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(936, 0, text, static_cast<int>(n), &wide[0], chars);
+    std::wstring wide;
+    CodePageToWide(936, text, strnlen(text, capacity), wide);
     return wide;
 }
 

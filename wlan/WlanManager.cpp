@@ -5,6 +5,9 @@
 #include <cstring>
 #include <cwchar>
 
+#include "win/CodePage.h"
+#include "win/ModulePath.h"
+
 
 std::wstring LogPathForModule(const std::wstring& modulePath) {
     size_t slash = modulePath.find_last_of(L'\\');
@@ -13,11 +16,10 @@ std::wstring LogPathForModule(const std::wstring& modulePath) {
 }
 
 CWlanManager::CWlanManager() : m_logFile(std::make_shared<CDiagLog>()) {
-    wchar_t path[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    // A path cut off at the buffer's end names some other folder: no log then.
-    if (n == 0 || n >= MAX_PATH) return;
-    OpenLog(std::wstring(path, n));
+    // No path, no log: a cut one would name some other folder.
+    const std::wstring path = ModulePath();
+    if (path.empty()) return;
+    OpenLog(path);
 }
 
 CWlanManager::CWlanManager(const std::wstring& modulePath)
@@ -97,14 +99,13 @@ DWORD CWlanManager::MakeDot11Ssid(const wchar_t* text, PDOT11_SSID ssid) {
     if (text == nullptr || ssid == nullptr) return ERROR_INVALID_PARAMETER;
     ssid->uSSIDLength = 0;
     ZeroMemory(ssid->ucSSID, sizeof(ssid->ucSSID));
-    // 32 bytes plus the terminator.
-    char utf8[DOT11_SSID_MAX_LENGTH + 1] = {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
-    // n == 0: the name does not fit a DOT11_SSID. Cutting it would name some
-    // other network, so nothing is copied.
-    if (n <= 0) return ERROR_INVALID_PARAMETER;
-    ULONG length = static_cast<ULONG>(n - 1);
-    memcpy(ssid->ucSSID, utf8, length);
+    std::string utf8;
+    // A name that does not fit a DOT11_SSID's 32 bytes: cutting it would name
+    // some other network, so nothing is copied.
+    if (!WideToCodePage(CP_UTF8, text, wcslen(text), utf8) || utf8.size() > DOT11_SSID_MAX_LENGTH)
+        return ERROR_INVALID_PARAMETER;
+    ULONG length = static_cast<ULONG>(utf8.size());
+    memcpy(ssid->ucSSID, utf8.data(), length);
     ssid->uSSIDLength = length;
     return ERROR_SUCCESS;
 }

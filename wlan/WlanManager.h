@@ -101,7 +101,7 @@ public:
     std::wstring m_interfaceName;
     std::wstring m_ssid;          // in the form of m_ansiNetworks
     std::wstring m_account;
-    std::wstring m_password;
+    CSecretString m_password;
     std::vector<NetworkEntry> m_networks;      // SSIDs decoded as UTF-8
     std::vector<NetworkEntry> m_ansiNetworks;  // same rows, ANSI code page
     // Always null: the worker's client handle lives in its attempt, where

@@ -6,17 +6,17 @@
 #include <cstring>
 #include <cwchar>
 
+#include "win/CodePage.h"
 #include "win/WlanSdkNames.h"
 
 namespace {
 
 std::wstring DecodeSsid(UINT codePage, const unsigned char* bytes, ULONG length) {
-    if (length == 0) return std::wstring();
-    wchar_t text[DOT11_SSID_MAX_LENGTH] = {};
-    int n = MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes),
-                                static_cast<int>(length), text, DOT11_SSID_MAX_LENGTH);
-    if (n <= 0) return std::wstring();
-    return std::wstring(text, static_cast<size_t>(n));
+    std::wstring text;
+    CodePageToWide(codePage, reinterpret_cast<const char*>(bytes), length, text);
+    // No more units than a record's name has room for.
+    if (text.size() > DOT11_SSID_MAX_LENGTH) text.clear();
+    return text;
 }
 
 template <size_t N>

@@ -43,15 +43,15 @@ BOOL CConnectAttempt::ConnectionFromTemp()
     values.name = profileName;
     values.ssidHex = SsidHexForProfile(row->ssid, m_request.ssidBytes, m_request.ssidLength);
     values.serverValidation = &m_request.serverValidation;
-    values.password = m_request.password;
-    std::wstring profile;
-    const bool fits = FillProfileTemplate(kind, values, kProfileTextChars, profile);
+    values.password = m_request.password.Copy();
+    CSecretString profile;
+    const bool fits = FillProfileTemplate(kind, values, kProfileTextChars, profile.Buffer());
 
     DWORD rc = ERROR_SUCCESS;
     DWORD reason = 0xFFFFFFFF;
     CWlanClientHandle client;
     if (fits) {
-        values.password = MaskPassword(m_request.password);
+        values.password = MaskPassword(m_request.password.str());
         std::wstring masked;
         FillProfileTemplate(kind, values, SIZE_MAX, masked);
         Log(FileOnly(masked));
@@ -70,7 +70,7 @@ BOOL CConnectAttempt::ConnectionFromTemp()
         // the way a profile the service refused does.
         rc = ERROR_INSUFFICIENT_BUFFER;
     }
-    SecureZeroMemory(&profile[0], profile.size() * sizeof(wchar_t));
+    profile.clear();
     if (rc != ERROR_SUCCESS) {
         wchar_t reasonText[255] = {};
         WlanReasonCodeToString(reason, 255, reasonText, nullptr);
@@ -86,21 +86,21 @@ BOOL CConnectAttempt::ConnectionFromTemp()
 BOOL CConnectAttempt::SetEapUserData(HANDLE hClient, const std::wstring& ssid)
 {
     Log(ConsoleOnly(L"设置用户数据ssid:" + ssid));
-    std::wstring credentials;
+    CSecretString credentials;
     DWORD rc = ERROR_INSUFFICIENT_BUFFER;
-    if (FillCredentialsTemplate(ssid, m_request.account, m_request.password, kCredentialsTextChars,
-                                credentials)) {
+    if (FillCredentialsTemplate(ssid, m_request.account, m_request.password.str(), kCredentialsTextChars,
+                                credentials.Buffer())) {
         rc = WlanSetProfileEapXmlUserData(hClient, &m_interfaceGuid, ssid.c_str(), 0,
                                           credentials.c_str(), nullptr);
     }
-    SecureZeroMemory(&credentials[0], credentials.size() * sizeof(wchar_t));
+    credentials.clear();
     if (rc != ERROR_SUCCESS) {
         // Bounded by construction: a prefix and one number.
         const std::wstring error =
             L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
         Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
         std::wstring masked;
-        FillCredentialsTemplate(ssid, m_request.account, MaskPassword(m_request.password), SIZE_MAX,
+        FillCredentialsTemplate(ssid, m_request.account, MaskPassword(m_request.password.str()), SIZE_MAX,
                                 masked);
         Log(ConsoleOnly(L"WlanSetProfileEapXmlUserData 内容:" + masked));
         ReportConnect(FALSE, kStatusCredentialsNotSet);

@@ -24,7 +24,7 @@ TEST(AccountConfigThreads, SavesOnAWorkerMeetQueriesOnTheDialogThread)
             AccountRecord r;
             r.savePassword = i % 2;
             r.password = r.savePassword ? L"pw" + std::to_wstring(i) : L"";
-            store.SaveAccount(L"user" + std::to_wstring(i), r);
+            store.SaveAccount(L"user" + std::to_wstring(i), std::move(r));
         }
         done = true;
     });

@@ -28,12 +28,12 @@ TEST(ConfigFuzzFindings, AnsiFileWithBomBytesAfterABlankLineKeepsItsAccounts)
             store.LoadConfig();
             ASSERT_EQ((std::list<std::wstring>{L"alice", L"\x4E2D"}), store.GetAccountNames());
             // Kept in the file's own (encoded) section: its password must stay.
-            encodedNamesPassword = store.GetAccount(L"\x4E2D").password;
+            encodedNamesPassword = store.GetAccount(L"\x4E2D").password.str();
             if (GetACP() == 1252) {
                 EXPECT_EQ(L"abc", encodedNamesPassword);
             }
             AccountRecord bob;
-            store.SaveAccount(L"bob", bob);
+            store.SaveAccount(L"bob", std::move(bob));
         }
         CAccountConfig reloaded(dir.Config());
         reloaded.LoadConfig();

@@ -232,7 +232,7 @@ std::wstring FromHexUnits(const std::string& hex)
 std::string SaveText(const Save& save)
 {
     return "name=" + HexUnits(save.name) + "\nauto=" + std::to_string(save.record.autoLogin) +
-           "\nsave=" + std::to_string(save.record.savePassword) + "\npassword=" + HexUnits(save.record.password) +
+           "\nsave=" + std::to_string(save.record.savePassword) + "\npassword=" + HexUnits(save.record.password.str()) +
            "\nlisted=" + (save.pickListed ? "1" : "0") + "\npick=" + std::to_string(save.pick);
 }
 
@@ -329,7 +329,7 @@ std::string Check(const std::string& input)
             std::advance(it, save.pick % before.size());
             save.name = *it;
         }
-        store.SaveAccount(save.name, save.record);
+        store.SaveAccount(save.name, save.record.Copy());
         if (!Listed(store.GetAccountNames(), save.name)) return "saved name not listed in memory: " + Narrow(save.name);
     }
 
@@ -351,8 +351,8 @@ std::string Check(const std::string& input)
     }
     // The saved account's own settings, as the next start reads them.
     const AccountRecord saved = reloaded.GetAccount(save.name);
-    const bool keeps = save.record.savePassword == 1 && ThreadAnsiCarries(save.record.password);
-    const std::wstring expected = keeps ? save.record.password : std::wstring();
+    const bool keeps = save.record.savePassword == 1 && ThreadAnsiCarries(save.record.password.str());
+    const std::wstring expected = keeps ? save.record.password.str() : std::wstring();
     if (saved.password != expected) {
         failure += "saved password " + std::string(saved.password.empty() ? "lost" : "differs") + " for " +
                    Narrow(save.name) + "\n";

@@ -1,6 +1,7 @@
 // The resources built into Orvane.exe, read from the file itself: dialog
 // templates (every control, id, text, position, size and style), language,
-// font, the About string, the icon's images and the manifest.
+// font, the About string, the icon's images, the manifest (as text and as the
+// system's activation context reads it) and the version resource.
 
 #include <windows.h>
 
@@ -8,9 +9,11 @@
 
 #include <cstring>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "orvane_version.h"
 #include "resources/resource.h"
 #include "tests/common/DialogTexts.h"
 
@@ -297,10 +300,11 @@ TEST(Resources, IconHasFourThirtyTwoBitImages)
     EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48}));
 }
 
-TEST(Resources, ManifestBindsOnlyCommonControlsSix)
+namespace {
+
+std::string ManifestText()
 {
     Module m;
-    ASSERT_NE(m.get(), nullptr);
     std::vector<BYTE> manifest;
     for (WORD lang : {kChinesePrc, WORD(MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL))}) {
         manifest = m.Load(RT_MANIFEST, MAKEINTRESOURCEW(1), lang);
@@ -308,15 +312,201 @@ TEST(Resources, ManifestBindsOnlyCommonControlsSix)
             break;
         }
     }
-    ASSERT_FALSE(manifest.empty());
-    const std::string text(manifest.begin(), manifest.end());
+    return std::string(manifest.begin(), manifest.end());
+}
+
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The part of text between the first `open` and the following `close`.
+std::string Element(const std::string& text, const std::string& open, const std::string& close)
+{
+    const size_t from = text.find(open);
+    const size_t to = from == std::string::npos ? std::string::npos : text.find(close, from);
+    return to == std::string::npos ? std::string() : text.substr(from, to - from);
+}
+
+// The program's manifest as the loader reads it, or null.
+class ManifestContext {
+public:
+    ManifestContext()
+    {
+        const std::wstring exe = BuiltExe();
+        ACTCTXW context{};
+        context.cbSize = sizeof(context);
+        context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        context.lpSource = exe.c_str();
+        context.lpResourceName = MAKEINTRESOURCEW(1);
+        m_h = ::CreateActCtxW(&context);
+    }
+    ~ManifestContext()
+    {
+        if (m_h != INVALID_HANDLE_VALUE) {
+            ::ReleaseActCtx(m_h);
+        }
+    }
+    bool Valid() const { return m_h != INVALID_HANDLE_VALUE; }
+    std::wstring Setting(const wchar_t* ns, const wchar_t* name) const
+    {
+        wchar_t value[128] = {};
+        SIZE_T written = 0;
+        if (!::QueryActCtxSettingsW(0, m_h, ns, name, value, ARRAYSIZE(value), &written)) {
+            return L"(none)";
+        }
+        return value;
+    }
+
+private:
+    HANDLE m_h = INVALID_HANDLE_VALUE;
+};
+
+// One string of the version resource's Chinese (PRC) Unicode block.
+std::wstring VersionString(const std::vector<BYTE>& info, const std::wstring& name)
+{
+    const std::wstring path = L"\\StringFileInfo\\080404b0\\" + name;
+    void* value = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(info.data(), path.c_str(), &value, &length) || value == nullptr) {
+        return L"(missing)";
+    }
+    return std::wstring(static_cast<const wchar_t*>(value));
+}
+
+std::vector<BYTE> VersionInfo()
+{
+    const std::wstring exe = BuiltExe();
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+    std::vector<BYTE> info(size);
+    if (size == 0 || !::GetFileVersionInfoW(exe.c_str(), 0, size, info.data())) {
+        return {};
+    }
+    return info;
+}
+
+std::wstring Widen(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+}  // namespace
+
+TEST(Resources, ManifestBindsCommonControlsSixRunsAsInvokerOnSevenToEleven)
+{
+    const std::string text = ManifestText();
+    ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find("name=\"Microsoft.Windows.Common-Controls\""), std::string::npos);
     EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
-    size_t dependencies = 0;
-    for (size_t at = text.find("<dependentAssembly"); at != std::string::npos;
-         at = text.find("<dependentAssembly", at + 1)) {
-        ++dependencies;
+    EXPECT_NE(text.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos);
+    EXPECT_EQ(CountOf(text, "<dependentAssembly"), 1u);
+
+    const std::string trust = Element(text, "<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">", "</trustInfo>");
+    EXPECT_NE(trust.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos)
+        << text;
+    EXPECT_EQ(CountOf(text, "requestedExecutionLevel"), 1u);
+
+    const std::string compatibility =
+        Element(text, "<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">", "</compatibility>");
+    for (const char* os : {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",    // Windows 7
+                           "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",    // Windows 8
+                           "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",    // Windows 8.1
+                           "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) { // Windows 10 and 11
+        EXPECT_NE(compatibility.find(std::string("<supportedOS Id=\"") + os + "\"/>"), std::string::npos) << os;
     }
-    EXPECT_EQ(dependencies, 1u);
-    EXPECT_EQ(text.find("requestedExecutionLevel"), std::string::npos);
+    EXPECT_EQ(CountOf(compatibility, "<supportedOS"), 4u);
+}
+
+TEST(Resources, ManifestMakesTheProgramPerMonitorDpiAware)
+{
+    const std::string text = ManifestText();
+    const std::string settings = Element(text, "<windowsSettings>", "</windowsSettings>");
+    EXPECT_NE(settings.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                            "PerMonitorV2, PerMonitor</dpiAwareness>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(settings.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">"
+                            "true/pm</dpiAware>"),
+              std::string::npos)
+        << text;
+
+    // The same as the loader reads it: a manifest it cannot parse would give
+    // an unaware program (or none at all).
+    ManifestContext context;
+    ASSERT_TRUE(context.Valid()) << "the manifest does not load: " << ::GetLastError();
+    EXPECT_EQ(context.Setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(context.Setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+}
+
+TEST(Resources, VersionResourceNamesTheProgramAndItsVersion)
+{
+    const std::vector<BYTE> info = VersionInfo();
+    ASSERT_FALSE(info.empty()) << "no version resource";
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    const DWORD ms = MAKELONG(ORVANE_VERSION_MINOR, ORVANE_VERSION_MAJOR);
+    const DWORD ls = MAKELONG(0, ORVANE_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, ms);
+    EXPECT_EQ(fixed->dwFileVersionLS, ls);
+    EXPECT_EQ(fixed->dwProductVersionMS, ms);
+    EXPECT_EQ(fixed->dwProductVersionLS, ls);
+    EXPECT_EQ(fixed->dwFileType, DWORD(VFT_APP));
+    EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u) << "a release is no debug or pre-release build";
+
+    // One block, Chinese (PRC) in UTF-16, and the translation names it.
+    struct Translation {
+        WORD language, codePage;
+    };
+    Translation* translations = nullptr;
+    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
+                                 &length));
+    ASSERT_EQ(length, sizeof(Translation));
+    EXPECT_EQ(translations[0].language, 0x0804);
+    EXPECT_EQ(translations[0].codePage, 1200);
+
+    const std::pair<const wchar_t*, std::wstring> strings[] = {
+        {L"FileVersion", L"1.0.0"},
+        {L"ProductVersion", L"1.0.0"},
+        {L"ProductName", L"Orvane"},
+        {L"FileDescription", L"Orvane 无线登录助手"},
+        {L"CompanyName", L"Orvane 项目组"},
+        {L"OriginalFilename", L"Orvane.exe"},
+    };
+    for (const auto& s : strings) {
+        EXPECT_EQ(VersionString(info, s.first), s.second);
+    }
+}
+
+TEST(Resources, OneVersionFeedsTheVersionResourceAndTheAboutText)
+{
+    // The file VERSION is the one place; the build takes it from there.
+    std::ifstream file(ORVANE_SOURCE_DIR "/VERSION");
+    std::string version;
+    std::getline(file, version);
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(Widen(version), ORVANE_VERSION_STRING_W);
+
+    const std::vector<BYTE> info = VersionInfo();
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(VersionString(info, L"FileVersion"), Widen(version));
+    EXPECT_EQ(VersionString(info, L"ProductVersion"), Widen(version));
+
+    // The About text names major.minor of the same version.
+    Module m;
+    const Dialog about = Parse(m.Load(RT_DIALOG, MAKEINTRESOURCEW(IDD_ABOUTBOX), kChinesePrc));
+    ASSERT_TRUE(about.ok);
+    ASSERT_EQ(about.items.size(), 3u);
+    const std::string majorMinor = version.substr(0, version.find('.', version.find('.') + 1));
+    EXPECT_EQ(about.items[1].text, L"Orvane " + Widen(majorMinor) + L" 版");
+    EXPECT_EQ(about.items[1].text, ORVANE_ABOUT_TEXT);
 }

@@ -262,7 +262,7 @@ TEST(ProfileTemplates, TextThatDoesNotFitIsRefusedWholeNotCut)
     // Escaping counts: 4000 ampersands become 20000 characters.
     values.name.assign(4000, L'&');
     EXPECT_FALSE(FillProfileTemplate(kProfileEnterprise, values, kProfileTextChars, out));
-    values.password.assign(kProfileTextChars, L'x');
+    values.password = std::wstring(kProfileTextChars, L'x');
     values.name = L"n";
     EXPECT_FALSE(FillProfileTemplate(kProfilePersonal, values, kProfileTextChars, out));
 

@@ -253,35 +253,91 @@ bool App::HasConsole() const
     return found;
 }
 
-std::vector<std::pair<UINT, std::wstring>> App::SystemMenuItems() const
+bool App::LoadProbe(const std::wstring& dllPath) const
 {
-    std::vector<std::pair<UINT, std::wstring>> items;
-    const std::wstring result = m_dir + L"\\menuprobe.txt";
-    ::DeleteFileW(result.c_str());
-
-    const std::wstring probe = NativePath(Utf8ToWide(ORVANE_PROBE_DLL));
-    const SIZE_T bytes = (probe.size() + 1) * sizeof(wchar_t);
+    const SIZE_T bytes = (dllPath.size() + 1) * sizeof(wchar_t);
     HANDLE process = ::OpenProcess(PROCESS_CREATE_THREAD | PROCESS_VM_OPERATION | PROCESS_VM_WRITE |
                                        PROCESS_QUERY_INFORMATION, FALSE, m_pid);
     if (process == nullptr) {
-        return items;
+        return false;
     }
     void* remote = ::VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     HANDLE thread = nullptr;
-    if (remote != nullptr && ::WriteProcessMemory(process, remote, probe.c_str(), bytes, nullptr)) {
+    if (remote != nullptr && ::WriteProcessMemory(process, remote, dllPath.c_str(), bytes, nullptr)) {
         // kernel32 lies at the same address in every process of a session.
         auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
             reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
         thread = ::CreateRemoteThread(process, nullptr, 0, loadLibrary, remote, 0, nullptr);
     }
+    bool loaded = false;
     if (thread != nullptr) {
-        ::WaitForSingleObject(thread, kWaitMs);
+        DWORD module = 0;
+        loaded = ::WaitForSingleObject(thread, kWaitMs) == WAIT_OBJECT_0 && ::GetExitCodeThread(thread, &module) &&
+                 module != 0;
         ::CloseHandle(thread);
     }
     if (remote != nullptr) {
         ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     }
     ::CloseHandle(process);
+    return loaded;
+}
+
+namespace {
+
+// The lines of an ASCII file of the sandbox, without their line ends.
+std::vector<std::string> FileLines(const std::wstring& path)
+{
+    std::vector<std::string> lines;
+    const std::string text = ReadFileBytes(path);
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool App::WatchTrayCalls() const
+{
+    const std::wstring log = m_dir + L"\\trayprobe.txt";
+    ::DeleteFileW(log.c_str());
+    if (!LoadProbe(NativePath(Utf8ToWide(ORVANE_TRAYPROBE_DLL)))) {
+        return false;
+    }
+    const std::vector<std::string> lines = FileLines(log);
+    return !lines.empty() && lines.front() == "hooked 1";
+}
+
+std::vector<std::string> App::TrayCalls() const
+{
+    std::vector<std::string> lines = FileLines(m_dir + L"\\trayprobe.txt");
+    if (!lines.empty() && lines.front().rfind("hooked", 0) == 0) {
+        lines.erase(lines.begin());
+    }
+    return lines;
+}
+
+std::vector<std::string> App::DialogLayout() const
+{
+    const std::wstring result = m_dir + L"\\layoutprobe.txt";
+    ::DeleteFileW(result.c_str());
+    if (!LoadProbe(NativePath(Utf8ToWide(ORVANE_LAYOUTPROBE_DLL))) ||
+        !WaitUntil([&] { return ::GetFileAttributesW(result.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+        return {};
+    }
+    return FileLines(result);
+}
+
+std::vector<std::pair<UINT, std::wstring>> App::SystemMenuItems() const
+{
+    std::vector<std::pair<UINT, std::wstring>> items;
+    const std::wstring result = m_dir + L"\\menuprobe.txt";
+    ::DeleteFileW(result.c_str());
+
+    LoadProbe(NativePath(Utf8ToWide(ORVANE_PROBE_DLL)));
 
     if (!WaitUntil([&] { return ::GetFileAttributesW(result.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
         return items;

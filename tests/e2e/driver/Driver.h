@@ -181,6 +181,21 @@ public:
     // into the sandbox and unloads). Empty when it cannot be read.
     std::vector<std::pair<UINT, std::wstring>> SystemMenuItems() const;
 
+    // Loads a DLL into the tool (LoadLibraryW on a thread of the tool's);
+    // true when it loaded. The probes in tests/e2e/probe work this way.
+    bool LoadProbe(const std::wstring& dllPath) const;
+    // Starts recording the tool's Shell_NotifyIconW calls (probe/TrayProbe.cpp:
+    // every call still reaches the shell); true once the recorder is in
+    // place. While the sandbox holds the file "trayprobe-refuse-add", the
+    // tool's NIM_ADD calls fail without reaching the shell.
+    bool WatchTrayCalls() const;
+    // The calls recorded so far, one line each:
+    // "<ADD|MODIFY|DELETE> <result 0/1> id=<uID> icon=<width>x<height>".
+    std::vector<std::string> TrayCalls() const;
+    // The login dialog measured inside the tool's process (probe/LayoutProbe.cpp
+    // describes the lines); empty when it cannot be read.
+    std::vector<std::string> DialogLayout() const;
+
 private:
     // Starts the program (again); false when CreateProcess keeps failing.
     bool Launch();

@@ -1,0 +1,144 @@
+// Loaded into a running Orvane.exe by the end-to-end driver to watch its
+// notification-area calls, which leave no trace a test can read outside the
+// process. Redirects the program's import of Shell_NotifyIconW to a
+// recorder that passes every call on to the shell unchanged and appends one
+// line per call to trayprobe.txt beside the program:
+//   "<ADD|MODIFY|DELETE|other> <result 0/1> id=<uID> icon=<width>x<height>"
+// (icon=0x0 when the call names no icon). While the file trayprobe-refuse-add
+// exists beside the program, an NIM_ADD is not passed on and fails, as when
+// the shell cannot take the icon. The first line, "hooked 1" (or "hooked 0"
+// when the import was not found), tells the driver the recorder is in place.
+// The probe stays loaded for the rest of the process.
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using NotifyIconFn = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
+NotifyIconFn g_realNotifyIcon = nullptr;
+CRITICAL_SECTION g_lock;
+
+std::wstring ProgramDir()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir = path;
+    return dir.substr(0, dir.find_last_of(L'\\'));
+}
+
+void AppendLine(const std::string& line)
+{
+    ::EnterCriticalSection(&g_lock);
+    const std::wstring path = ProgramDir() + L"\\trayprobe.txt";
+    HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        const std::string text = line + "\n";
+        DWORD written = 0;
+        ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        ::CloseHandle(file);
+    }
+    ::LeaveCriticalSection(&g_lock);
+}
+
+std::string IconSize(HICON icon)
+{
+    ICONINFO info{};
+    if (icon == nullptr || !::GetIconInfo(icon, &info)) {
+        return "0x0";
+    }
+    BITMAP bitmap{};
+    int width = 0;
+    int height = 0;
+    if (info.hbmColor != nullptr && ::GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap) != 0) {
+        width = bitmap.bmWidth;
+        height = bitmap.bmHeight;
+    } else if (info.hbmMask != nullptr && ::GetObjectW(info.hbmMask, sizeof(bitmap), &bitmap) != 0) {
+        width = bitmap.bmWidth;
+        height = bitmap.bmHeight / 2;  // AND and XOR masks stacked
+    }
+    if (info.hbmColor != nullptr) {
+        ::DeleteObject(info.hbmColor);
+    }
+    if (info.hbmMask != nullptr) {
+        ::DeleteObject(info.hbmMask);
+    }
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+BOOL WINAPI RecordingNotifyIcon(DWORD message, PNOTIFYICONDATAW data)
+{
+    const std::wstring refuse = ProgramDir() + L"\\trayprobe-refuse-add";
+    BOOL result = FALSE;
+    if (message == NIM_ADD && ::GetFileAttributesW(refuse.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        ::SetLastError(ERROR_TIMEOUT);
+    } else {
+        result = g_realNotifyIcon(message, data);
+    }
+    const DWORD lastError = ::GetLastError();
+    const char* name = message == NIM_ADD      ? "ADD"
+                       : message == NIM_MODIFY ? "MODIFY"
+                       : message == NIM_DELETE ? "DELETE"
+                                               : "other";
+    const bool hasIcon = data != nullptr && (data->uFlags & NIF_ICON) != 0;
+    AppendLine(std::string(name) + " " + (result ? "1" : "0") +
+               " id=" + std::to_string(data != nullptr ? data->uID : 0) +
+               " icon=" + (hasIcon ? IconSize(data->hIcon) : std::string("0x0")));
+    ::SetLastError(lastError);
+    return result;
+}
+
+// Points the program's import of shell32!Shell_NotifyIconW at the recorder.
+bool RedirectImport()
+{
+    BYTE* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) {
+        return false;
+    }
+    for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name != 0;
+         ++entry) {
+        if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), "shell32.dll") != 0 ||
+            entry->OriginalFirstThunk == 0) {
+            continue;
+        }
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+                continue;
+            }
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "Shell_NotifyIconW") != 0) {
+                continue;
+            }
+            DWORD protection = 0;
+            if (!::VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection)) {
+                return false;
+            }
+            g_realNotifyIcon = reinterpret_cast<NotifyIconFn>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(&RecordingNotifyIcon);
+            ::VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        ::DisableThreadLibraryCalls(instance);
+        ::InitializeCriticalSection(&g_lock);
+        AppendLine(RedirectImport() ? "hooked 1" : "hooked 0");
+    }
+    return TRUE;
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Checks a release zip written by scripts/package.sh.
+
+Usage: check_package.py ZIP EXE SOURCE_DIR
+
+- the entries, in this order: Orvane.exe (the built one), 使用说明.txt, SHA256SUMS;
+- the guide is UTF-8 with a byte-order mark and CR LF line ends only;
+- SHA256SUMS holds the right sums of the other two;
+- the guide describes every message the dialog can show: each text the code
+  passes to ShowMessage and each text of the status table (app/StatusText.cpp),
+  compared without their trailing blanks.
+Prints each fault and exits with 1 when there is any.
+"""
+
+import glob
+import hashlib
+import os
+import re
+import sys
+import zipfile
+
+
+def messages(source_dir):
+    texts = set()
+    for path in glob.glob(os.path.join(source_dir, "app", "*.cpp")):
+        with open(path, encoding="utf-8") as f:
+            code = f.read()
+        texts.update(re.findall(r'ShowMessage\(L"([^"]+)"\)', code))
+        if os.path.basename(path) == "StatusText.cpp":
+            texts.update(re.findall(r'return L"([^"]+)"', code))
+    return sorted(t.rstrip() for t in texts)
+
+
+def main():
+    zip_path, exe_path, source_dir = sys.argv[1:4]
+    faults = []
+    with zipfile.ZipFile(zip_path) as z:
+        names = z.namelist()
+        if names != ["Orvane.exe", "使用说明.txt", "SHA256SUMS"]:
+            faults.append("entries %r" % names)
+            return report(faults)
+        exe = z.read("Orvane.exe")
+        guide = z.read("使用说明.txt")
+        sums = z.read("SHA256SUMS").decode("utf-8")
+    with open(exe_path, "rb") as f:
+        if f.read() != exe:
+            faults.append("Orvane.exe in the zip is not the built one")
+    if not guide.startswith(b"\xef\xbb\xbf"):
+        faults.append("the guide has no UTF-8 byte-order mark")
+    if guide.count(b"\n") != guide.count(b"\r\n") or guide.count(b"\r") != guide.count(b"\r\n"):
+        faults.append("the guide has line ends other than CR LF")
+    text = guide.decode("utf-8")
+    want = "".join("%s  %s\n" % (hashlib.sha256(d).hexdigest(), n)
+                   for n, d in (("Orvane.exe", exe), ("使用说明.txt", guide)))
+    if sums != want:
+        faults.append("SHA256SUMS is\n%s\nnot\n%s" % (sums, want))
+    found = messages(source_dir)
+    if len(found) < 10:
+        faults.append("only %d messages found in app/" % len(found))
+    for message in found:
+        if message not in text:
+            faults.append("the guide does not describe the message %r" % message)
+    return report(faults)
+
+
+def report(faults):
+    for fault in faults:
+        print("package: " + fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
