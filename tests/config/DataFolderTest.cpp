@@ -112,7 +112,7 @@ TEST(DataFolder, TheCarriedOverFileIsReadUntilTheFirstSaveCopiesItToTheNewPlace)
         EXPECT_FALSE(FileExists(fresh.Config()));  // reading writes nothing
 
         AccountRecord record;
-        EXPECT_TRUE(store.SaveAccount(L"bob", record));
+        EXPECT_TRUE(store.SaveAccount(L"bob", record.Copy()));
     }
     EXPECT_EQ(ReadFileBytes(old.Config()), oldBytes);  // the old place is never written
     {
@@ -137,16 +137,16 @@ TEST(DataFolder, ASaveThatCannotBeWrittenSaysSoAndKeepsTheAccountInMemory)
     AccountRecord record;
     record.savePassword = 1;
     record.password = L"secret";
-    EXPECT_FALSE(store.SaveAccount(L"carol", record));
+    EXPECT_FALSE(store.SaveAccount(L"carol", record.Copy()));
     EXPECT_EQ(store.ConfigPath(), path);
     EXPECT_EQ(store.GetAccountNames(), (std::list<std::wstring>{L"carol"}));
     EXPECT_FALSE(FileExists(path));
     // A known name that cannot be written either.
-    EXPECT_FALSE(store.SaveAccount(L"carol", record));
+    EXPECT_FALSE(store.SaveAccount(L"carol", record.Copy()));
 
     TempFolder ok;
     CAccountConfig good(ok.Config());
     good.LoadConfig();
-    EXPECT_TRUE(good.SaveAccount(L"carol", record));
-    EXPECT_TRUE(good.SaveAccount(L"carol", record));
+    EXPECT_TRUE(good.SaveAccount(L"carol", record.Copy()));
+    EXPECT_TRUE(good.SaveAccount(L"carol", record.Copy()));
 }
