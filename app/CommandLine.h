@@ -1,6 +1,12 @@
 #pragma once
 
-// True when the command line holds the diagnostic switch "-d": a plain,
-// case-sensitive substring anywhere in the whole line, the program's own
-// path included ("-debug" and a folder "x-data" count, "/d" and "-D" do not).
+// True when the arguments of the command line hold the diagnostic switch
+// "-d": a plain, case-sensitive substring of what follows the program's own
+// path ("-debug" counts, "/d" and "-D" do not). The program's path is skipped
+// as Windows reads it (quoted: up to the closing quote; else up to the first
+// blank), so a folder such as "x-data" does not turn the console on.
 bool HasDebugSwitch(const wchar_t* commandLine);
+
+// The arguments: the command line after the program's path and the blanks
+// that follow it.
+const wchar_t* SkipProgramPath(const wchar_t* commandLine);

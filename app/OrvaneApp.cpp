@@ -2,9 +2,18 @@
 
 #include <commctrl.h>
 
+#include "app/ConsoleClose.h"
 #include "app/OrvaneDlg.h"
+#include "app/SingleInstance.h"
+#include "config/DataFolder.h"
 
 COrvaneApp theApp;
+
+namespace {
+// How long a second start looks for the first copy's dialog (that copy may
+// still be starting).
+constexpr DWORD kFindFirstCopyMs = 5000;
+}  // namespace
 
 COrvaneApp::COrvaneApp() : CWinApp(nullptr) {}
 
@@ -19,12 +28,24 @@ BOOL COrvaneApp::InitInstance()
     EnableControlContainer();
     SetRegistryKey(L"应用程序向导生成的本地应用程序");
 
+    // Before anything opens log.txt or reads config.ini: where they live, and
+    // whether another copy already works on them. A second copy would empty
+    // the first one's log and write the same accounts; it brings that copy's
+    // dialog back instead and ends.
+    const DataFolder dataFolder = ChooseDataFolder();
+    CSingleInstance instance(dataFolder.folder);
+    if (!instance.IsFirst()) {
+        instance.ActivateOther(kFindFirstCopyMs);
+        return FALSE;
+    }
+
     {
-        COrvaneDlg dlg;
+        COrvaneDlg dlg(dataFolder);
         m_pMainWnd = &dlg;
         dlg.DoModal();
         m_pMainWnd = nullptr;
-    }  // the dialog's teardown: tray icon, manager, store
+    }  // the dialog's teardown: tray icon, manager (log closed), store
+    ConsoleTeardownDone();
 
     // No message loop of the application's own: the program ends here.
     return FALSE;

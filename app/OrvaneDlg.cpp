@@ -4,6 +4,8 @@
 #include <cwchar>
 
 #include "app/CommandLine.h"
+#include "app/ConsoleClose.h"
+#include "app/SingleInstance.h"
 #include "ui/MessageBox.h"
 #include "ui/PaintDC.h"
 
@@ -22,10 +24,15 @@ const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedOk>(IDOK, BN_CLICKED),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedLogout>(IDC_BUTTON_LOGOUT, BN_CLICKED),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeAccount>(IDC_COMBO_ACCOUNT, CBN_SELCHANGE),
+    MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnDropdownWifi>(IDC_COMBO_WIFI, CBN_DROPDOWN),
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnTrayNotify>(WM_TRAY_NOTIFY),
 };
 
-COrvaneDlg::COrvaneDlg() : CDialog(IDD_LOGIN_DIALOG, nullptr)
+COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder)
+    : CDialog(IDD_LOGIN_DIALOG, nullptr),
+      m_wlanManager(CWlanManager::LogFileAt{dataFolder.LogPath()}),
+      m_accountConfig(dataFolder.ConfigPath(), dataFolder.configToCarryOver),
+      m_instanceKey(InstanceKey(dataFolder.folder))
 {
     m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     // Explorer sends this to every top-level window when it (re)starts.
@@ -51,7 +58,12 @@ void COrvaneDlg::DoDataExchange(CDataExchange* pDX)
 
 bool COrvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    // A registered message has no fixed number, so it has no row in the table.
+    // Registered messages have no fixed number, so they have no row in the table.
+    if (message == ShowDialogMessage()) {
+        OnShowDialogRequest();
+        result = 0;
+        return true;
+    }
     if (m_taskbarCreatedMessage != 0 && message == m_taskbarCreatedMessage) {
         result = OnTaskbarCreated();
         return true;
@@ -62,6 +74,8 @@ bool COrvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
 BOOL COrvaneDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // From now on a second start finds this dialog rather than starting over.
+    MarkInstanceWindow(m_hWnd, m_instanceKey);
 
     AddAboutMenuItem();
 
@@ -76,6 +90,7 @@ BOOL COrvaneDlg::OnInitDialog()
     m_wlanManager.m_consoleOpen = debugConsole ? 1 : 0;
     if (debugConsole) {
         OpenLogConsole();
+        CloseDialogOnConsoleEvents(m_hWnd);
     }
 
     FillWifiCombo();
@@ -119,6 +134,8 @@ void COrvaneDlg::OnDestroy()
     // finish. Both waits handle the messages the worker sends to the
     // controls, which still exist here, as do the store and the manager.
     m_bClosing.store(true);
+    CloseDialogOnConsoleEvents(nullptr);
+    UnmarkInstanceWindow(m_hWnd, m_instanceKey);
     CloseWorkerMessageBoxes(kWorkerBoxCloseTimeoutMs);
     m_wlanManager.DetachListener();
     CDialog::OnDestroy();
@@ -151,4 +168,16 @@ void COrvaneDlg::OnPaint()
 HCURSOR COrvaneDlg::OnQueryDragIcon()
 {
     return static_cast<HCURSOR>(m_hIcon);
+}
+
+void COrvaneDlg::OnShowDialogRequest()
+{
+    // Back from the notification area or from the taskbar, and the tray
+    // toggle knows it is shown.
+    m_bVisible = TRUE;
+    ShowWindow(SW_SHOW);
+    if (IsIconic()) {
+        ShowWindow(SW_RESTORE);
+    }
+    ::SetForegroundWindow(m_hWnd);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/AccountConfig.h"
+#include "config/DataFolder.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
@@ -25,7 +26,8 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 0x100;
 // the listener operations, often on the connect worker's thread.
 class COrvaneDlg : public CDialog, public CWlanConnectionListener {
 public:
-    COrvaneDlg();
+    // config.ini and log.txt live in dataFolder.
+    explicit COrvaneDlg(const DataFolder& dataFolder);
     ~COrvaneDlg() override;
 
     // CWlanConnectionListener
@@ -33,6 +35,8 @@ public:
     void OnDisconnectResult(int success, int code) override;
     void OnConnectPhase(ConnectPhase phase) override;
     void OnConnectFailed(int code, const std::wstring& reasonText) override;
+    void OnConnectServiceError(WlanCall call, int code) override;
+    void OnDisconnectServiceError(WlanCall call, int code) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -51,6 +55,9 @@ private:
     void OnBnClickedOk();
     void OnBnClickedLogout();
     void OnCbnSelchangeAccount();
+    void OnCbnDropdownWifi();
+    // A second start of the tool asks this one to show its dialog.
+    void OnShowDialogRequest();
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnTaskbarCreated();
 
@@ -61,6 +68,10 @@ private:
 
     // Pickers.
     void FillWifiCombo();
+    // The network list was refused for want of location consent: says so,
+    // offers the location settings, and offers "eduroam" all the same.
+    void OfferNetworkWithoutList();
+    void OpenLocationSettings();
     void FillAccountCombo();
     void ShowSavedPassword(std::wstring name);
 
@@ -70,6 +81,8 @@ private:
     void EnableInputs();
     void ShowConnectedView(BOOL connected);
     void ShowStatusText(int code);
+    // The end of a failed connect report, whatever its message.
+    void EndFailedConnect();
     void SaveLoginAccount();
     void SetInputsEnabled(BOOL enable);
     // Control 1012: the phase of a running attempt, else the owner notice.
@@ -93,6 +106,15 @@ private:
     // Written by the listener operations, which can run on the worker's
     // thread and on the dialog's.
     std::atomic<BOOL> m_bConnected{FALSE};
+    // Where this copy keeps its files, and the name a second start finds it by.
+    std::wstring m_instanceKey;
+    // Dialog's thread only: the last read of the network list failed or found
+    // nothing (opening the picker reads it again), and the read in progress
+    // was refused for want of location consent.
+    bool m_bRereadNetworks = false;
+    bool m_bLocationRefused = false;
+    // Counts every report, so that a command can tell whether it got one.
+    std::atomic<unsigned> m_reportCount{0};
     NOTIFYICONDATAW m_nid{};          // the tray icon as added, kept for its removal
     BOOL m_bVisible = TRUE;           // toggled by a double click on the tray icon
     bool m_bTrayIconAdded = false;

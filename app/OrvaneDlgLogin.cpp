@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/OrvaneDlg.h"
+#include "app/ServiceErrorText.h"
 #include "app/StatusText.h"
 #include "win/Secret.h"
 #include "wlan/FailureReason.h"
@@ -25,6 +26,19 @@ constexpr int kLoginViewControls[] = {
     IDC_COMBO_WIFI,     IDC_COMBO_ACCOUNT,   IDC_EDIT_PASSWORD,
     IDC_CHECK_SAVE_PASSWORD, IDOK, IDCANCEL,
 };
+
+// Shown when a logout finds no network that this tool connected.
+constexpr wchar_t kNothingToLogOut[] = L"未通过此程序连接上任何网络";
+
+// The text of a failure report with one of the manager's own codes. Every
+// failure shows something: 0 (the interface of a logout is gone) says that no
+// usable adapter is there, as code 10 does.
+std::wstring FailureText(int code)
+{
+    if (const wchar_t* text = StatusText(code)) return text;
+    if (code == 0) return StatusText(10);
+    return ServiceErrorText(code);
+}
 
 }  // namespace
 
@@ -75,11 +89,26 @@ void COrvaneDlg::OnBnClickedOk()
 
 void COrvaneDlg::OnBnClickedLogout()
 {
-    m_wlanManager.DisConnect();
+    const unsigned reportsBefore = m_reportCount.load();
+    const BOOL done = m_wlanManager.DisConnect();
+    if (m_reportCount.load() != reportsBefore || IsClosing()) {
+        return;
+    }
+    // No report: the interface is not connected, is gone, or an earlier
+    // failed logout already ended the attempt. The connected view has nothing
+    // left to log out of, so the login view comes back, with a word when the
+    // manager had no network of this tool at all.
+    m_bConnected = FALSE;
+    EnableInputs();
+    ShowConnectedView(FALSE);
+    if (!done) {
+        ShowMessage(kNothingToLogOut);
+    }
 }
 
 void COrvaneDlg::OnConnectResult(int success, int code)
 {
+    ++m_reportCount;
     if (IsClosing()) {
         return;
     }
@@ -101,18 +130,15 @@ void COrvaneDlg::OnConnectResult(int success, int code)
         ShowConnectedView(TRUE);
     } else {
         m_bConnected = FALSE;
-        ShowStatusText(code);
-        if (IsClosing()) {
-            return;
-        }
-        EnableInputs();
-        ShowConnectedView(FALSE);
+        ShowMessage(FailureText(code).c_str());
+        EndFailedConnect();
     }
     ShowOwnerNotice();
 }
 
 void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
 {
+    ++m_reportCount;
     if (IsClosing()) {
         return;
     }
@@ -154,8 +180,45 @@ void COrvaneDlg::ShowNotice(const std::wstring& text)
     ::SetDlgItemTextW(m_hWnd, IDC_STATIC_NOTICE, text.c_str());
 }
 
+void COrvaneDlg::OnConnectServiceError(WlanCall call, int code)
+{
+    ++m_reportCount;
+    if (IsClosing()) {
+        return;
+    }
+    m_bConnected = FALSE;
+    if (call == WlanCall::GetAvailableNetworkList && code == ERROR_ACCESS_DENIED) {
+        // Only the network list is gated by location consent; the picker
+        // says so once the read is over (FillWifiCombo, this same thread).
+        m_bLocationRefused = true;
+    } else {
+        ShowMessage(ServiceErrorText(code).c_str());
+    }
+    EndFailedConnect();
+}
+
+void COrvaneDlg::EndFailedConnect()
+{
+    if (IsClosing()) {
+        return;
+    }
+    EnableInputs();
+    ShowConnectedView(FALSE);
+}
+
+void COrvaneDlg::OnDisconnectServiceError(WlanCall, int code)
+{
+    ++m_reportCount;
+    if (IsClosing()) {
+        return;
+    }
+    ShowConnectedView(TRUE);
+    ShowMessage(ServiceErrorText(code).c_str());
+}
+
 void COrvaneDlg::OnDisconnectResult(int success, int code)
 {
+    ++m_reportCount;
     if (IsClosing()) {
         return;
     }
@@ -166,7 +229,7 @@ void COrvaneDlg::OnDisconnectResult(int success, int code)
         ShowStatusText(code);
     } else {
         ShowConnectedView(TRUE);
-        ShowStatusText(code);
+        ShowMessage(FailureText(code).c_str());
     }
 }
 
@@ -218,5 +281,10 @@ void COrvaneDlg::SaveLoginAccount()
     if (savePassword == 1) {
         record.password = m_editPassword.GetWindowText();
     }
-    m_accountConfig.SaveAccount(account, std::move(record));
+    if (!m_accountConfig.SaveAccount(account, std::move(record))) {
+        // The login stands; only remembering it failed, and the user should
+        // know before trusting "保存密码" next time.
+        const std::wstring message = L"帐号保存失败：" + m_accountConfig.ConfigPath();
+        ShowMessage(message.c_str());
+    }
 }

@@ -1,6 +1,7 @@
 // The network and account pickers of the login dialog.
 
 #include <list>
+#include <string>
 #include <vector>
 
 #include "app/OrvaneDlg.h"
@@ -9,10 +10,19 @@
 namespace {
 // The network preselected when it is in range.
 constexpr wchar_t kPreferredNetwork[] = L"eduroam";
+constexpr wchar_t kLocationRefused[] =
+    L"无法读取附近的无线网络：Windows 未允许本程序使用位置信息。\n"
+    L"请在“设置 > 隐私和安全性 > 位置”中允许桌面应用访问你的位置。\n\n"
+    L"现在打开位置设置吗？";
+constexpr wchar_t kLocationSettings[] = L"ms-settings:privacy-location";
 }  // namespace
 
 void COrvaneDlg::FillWifiCombo()
 {
+    m_comboWifi.ResetContent();
+    // Until a read finds networks, opening the picker reads the list again.
+    m_bRereadNetworks = true;
+
     std::vector<std::wstring> interfaces;
     const BOOL listed = m_wlanManager.GetInterfaceList(interfaces);
     if (!listed || interfaces.empty()) {
@@ -27,7 +37,12 @@ void COrvaneDlg::FillWifiCombo()
     m_wlanInterface = interfaces.front();
 
     std::vector<NetworkEntry> networks;
+    m_bLocationRefused = false;
     m_wlanManager.GetSSIDList(m_wlanInterface, networks);
+    if (m_bLocationRefused) {
+        OfferNetworkWithoutList();
+        return;
+    }
     if (networks.empty()) {
         return;
     }
@@ -42,6 +57,50 @@ void COrvaneDlg::FillWifiCombo()
         ++row;
     }
     m_comboWifi.SetCurSel(match >= 0 ? match : 0);
+    m_bRereadNetworks = false;
+}
+
+void COrvaneDlg::OfferNetworkWithoutList()
+{
+    // Windows 11 24H2 and later refuse the network list to desktop apps the
+    // user has not let use location, but writing a profile and connecting are
+    // not gated: "eduroam", an enterprise network wherever it is found, can
+    // still be logged on to.
+    m_wlanManager.AddUnlistedEnterpriseNetwork(kPreferredNetwork);
+    m_comboWifi.AddString(kPreferredNetwork);
+    m_comboWifi.SetCurSel(0);
+    if (AskYesNo(kLocationRefused) == IDYES) {
+        OpenLocationSettings();
+    }
+}
+
+void COrvaneDlg::OpenLocationSettings()
+{
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    // No error box of the shell's own: where the settings page does not
+    // exist (older Windows) the question simply had no effect.
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.hwnd = m_hWnd;
+    info.lpVerb = L"open";
+    info.lpFile = kLocationSettings;
+    info.nShow = SW_SHOWNORMAL;
+    const BOOL opened = ::ShellExecuteExW(&info);
+    const DWORD error = opened ? 0 : ::GetLastError();
+    // The dialog keeps no log of its own; a debugger (or support) sees the
+    // attempt and how it went.
+    const std::wstring line = std::wstring(L"ShellExecuteExW ") + kLocationSettings + L" -> " +
+                              (opened ? std::wstring(L"ok") : L"error " + std::to_wstring(error)) + L"\r\n";
+    ::OutputDebugStringW(line.c_str());
+}
+
+void COrvaneDlg::OnCbnDropdownWifi()
+{
+    // A refused or empty list may have changed since (location allowed in
+    // Settings, the radio switched on): read it again before the list drops.
+    if (m_bRereadNetworks) {
+        FillWifiCombo();
+    }
 }
 
 void COrvaneDlg::FillAccountCombo()

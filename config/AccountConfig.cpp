@@ -70,6 +70,25 @@ CAccountConfig::CAccountConfig(std::wstring configPath) : m_givenPath(std::move(
 {
 }
 
+CAccountConfig::CAccountConfig(std::wstring configPath, std::wstring carryOverFrom)
+    : m_givenPath(std::move(configPath)), m_hasGivenPath(true), m_carryOverFrom(std::move(carryOverFrom))
+{
+}
+
+std::wstring CAccountConfig::ConfigPath() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_configPath;
+}
+
+void CAccountConfig::CarryOverFile()
+{
+    if (m_carryOverFrom.empty()) return;
+    // Never over a file that appeared meanwhile (another copy saved first).
+    if (CopyFileW(m_carryOverFrom.c_str(), m_configPath.c_str(), TRUE)) m_readPath = m_configPath;
+    m_carryOverFrom.clear();
+}
+
 bool CAccountConfig::LoadConfig()
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -78,6 +97,16 @@ bool CAccountConfig::LoadConfig()
         // No file to work on: the accounts of this run stay in memory.
         m_configPath.clear();
         return true;
+    }
+
+    const std::wstring savePath = path;
+    if (!m_carryOverFrom.empty()) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES && IsUsableConfigPath(m_carryOverFrom)) {
+            path = m_carryOverFrom;  // read from the old place until the first save
+        } else {
+            m_carryOverFrom.clear();
+        }
     }
 
     m_ansiFile = IsAnsiProfileFile(path);
@@ -109,7 +138,8 @@ bool CAccountConfig::LoadConfig()
         if (m_accounts.count(name) == 0) m_unread.insert(name);
     }
 
-    m_configPath = path;
+    m_configPath = savePath;
+    m_readPath = path;
     return true;
 }
 
@@ -117,8 +147,8 @@ void CAccountConfig::ReadRecord(const std::wstring& name) const
 {
     if (m_unread.erase(name) == 0) return;
     AccountRecord record;
-    if (!m_configPath.empty()) {
-        const ProfileSection section(StoredAccountName(name, m_loadedAnsi), m_configPath);
+    if (!m_readPath.empty()) {
+        const ProfileSection section(StoredAccountName(name, m_loadedAnsi), m_readPath);
         std::wstring value = section.Text(kPasswordKey);
         record.password = value.empty() ? std::wstring() : DecodePassword(value);
         record.autoLogin = section.Number(kAutoKey);
@@ -156,11 +186,12 @@ AccountRecord CAccountConfig::GetAccount(const std::wstring& name) const
     return it == m_accounts.end() ? AccountRecord() : it->second.Copy();
 }
 
-void CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
+bool CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
 {
-    if (name.empty()) return;
+    if (name.empty()) return true;
     std::lock_guard<std::mutex> hold(m_lock);
     const bool writable = IsUsableConfigPath(m_configPath);
+    bool written = writable;
     if (writable) {
         // Records keep what the file held at load: first read the ones this
         // save may change (the name's section in either form of the file,
@@ -169,6 +200,7 @@ void CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
         ReadRecordsSharing(StoredAccountName(name, false));
         ReadRecordsSharing(StoredAccountName(name, true));
         ReadRecordsSharing(kListSection);
+        CarryOverFile();
         CreateUnicodeProfileFile(m_configPath);
         m_ansiFile = IsAnsiProfileFile(m_configPath);
     }
@@ -183,41 +215,44 @@ void CAccountConfig::SaveAccount(std::wstring name, AccountRecord record)
     }
 
     m_lastAccount = name;
-    if (writable) WriteProfileText(kListSection, kLastKey, stored, m_configPath);
+    if (writable) written = WriteProfileText(kListSection, kLastKey, stored, m_configPath) && written;
 
     if (!known) {
         m_accountNames.push_back(name);
         if (writable) {
-            AppendNameKey(stored);
+            written = AppendNameKey(stored) && written;
             // Whatever an earlier account of this name left there goes.
-            ClearProfileSection(stored, m_configPath);
+            written = ClearProfileSection(stored, m_configPath) && written;
         }
     }
-    if (writable) WriteAccountSettings(stored, record);
+    if (writable) written = WriteAccountSettings(stored, record) && written;
     // A known name keeps its record in memory; this copy goes, wiped.
     if (!known) m_accounts.emplace(name, std::move(record));
+    return written;
 }
 
-void CAccountConfig::AppendNameKey(const std::wstring& storedName)
+bool CAccountConfig::AppendNameKey(const std::wstring& storedName)
 {
     if (m_nextNameIndex < INT_MAX) {
         int index = m_nextNameIndex++;
-        WriteProfileText(kListSection, kCountKey, std::to_wstring(index + 1), m_configPath);
-        WriteProfileText(kListSection, NameKey(index), storedName, m_configPath);
-        return;
+        const bool count = WriteProfileText(kListSection, kCountKey, std::to_wstring(index + 1), m_configPath);
+        return WriteProfileText(kListSection, NameKey(index), storedName, m_configPath) && count;
     }
     // "count" cannot grow further: renumber the listed names from 0. Going up
     // from 0 only ever overwrites a key whose name has been written lower down.
     int index = 0;
+    bool written = true;
     for (const std::wstring& name : m_accountNames)
-        WriteProfileText(kListSection, NameKey(index++), StoredAccountName(name, m_ansiFile), m_configPath);
-    WriteProfileText(kListSection, kCountKey, std::to_wstring(index), m_configPath);
+        written = WriteProfileText(kListSection, NameKey(index++), StoredAccountName(name, m_ansiFile), m_configPath) &&
+                  written;
+    written = WriteProfileText(kListSection, kCountKey, std::to_wstring(index), m_configPath) && written;
     m_nextNameIndex = index;
+    return written;
 }
 
-void CAccountConfig::WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const
+bool CAccountConfig::WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const
 {
     std::wstring value = record.savePassword == 1 ? EncodePassword(record.password.str()) : std::wstring();
-    WriteProfileText(section, kPasswordKey, value, m_configPath);
-    WriteProfileText(section, kAutoKey, record.autoLogin == 1 ? L"1" : L"0", m_configPath);
+    const bool password = WriteProfileText(section, kPasswordKey, value, m_configPath);
+    return WriteProfileText(section, kAutoKey, record.autoLogin == 1 ? L"1" : L"0", m_configPath) && password;
 }

@@ -25,6 +25,10 @@ public:
     CAccountConfig();
     // Works on the given config file (a full path).
     explicit CAccountConfig(std::wstring configPath);
+    // Works on configPath; while that file does not exist, the accounts are
+    // read from carryOverFrom (a config.ini left in a folder that cannot be
+    // written), and the first save copies that file to configPath first.
+    CAccountConfig(std::wstring configPath, std::wstring carryOverFrom);
     CAccountConfig(const CAccountConfig&) = delete;
     CAccountConfig& operator=(const CAccountConfig&) = delete;
 
@@ -39,12 +43,17 @@ public:
     AccountRecord GetAccount(const std::wstring& name) const;
     // Makes the name the last account, adds it to the list when it is new and
     // writes its settings; the record in memory of a known name is kept as it
-    // was loaded. An empty name is ignored.
-    void SaveAccount(std::wstring name, AccountRecord record);
+    // was loaded. An empty name is ignored. False when the file could not be
+    // written (the change then lives in memory only).
+    bool SaveAccount(std::wstring name, AccountRecord record);
+    // The file saves go to (empty when there is none).
+    std::wstring ConfigPath() const;
 
 private:
-    void WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const;
-    void AppendNameKey(const std::wstring& storedName);
+    bool WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const;
+    bool AppendNameKey(const std::wstring& storedName);
+    // Copies the file the accounts were read from to m_configPath, once.
+    void CarryOverFile();
     // Reads the record of a listed name that has not been read yet.
     void ReadRecord(const std::wstring& name) const;
     // Reads every record not read yet whose section a write to `section` may
@@ -62,6 +71,10 @@ private:
 
     std::wstring m_givenPath;
     bool m_hasGivenPath = false;
+    std::wstring m_carryOverFrom;  // cleared once carried over or not needed
+    // Where records not read yet are read from: m_configPath, or the file
+    // being carried over until the first save has copied it.
+    std::wstring m_readPath;
     // Index of the next "name%d" key: one past "count" as loaded, so that a
     // file whose name keys have gaps never gets a listed key overwritten.
     int m_nextNameIndex = 0;

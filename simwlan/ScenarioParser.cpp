@@ -202,6 +202,7 @@ public:
         case 2: ok = NetworkKey(key, value); break;
         case 3: ok = ProfileKey(key, value); break;
         case 4: ok = FaultKey(key, value); break;
+        case 5: ok = LocationKey(key, value); break;
         default: return Fail(error, L"key outside a section");
         }
         if (!ok) return Fail(error, L"bad key or value: " + Utf8ToWide(key));
@@ -261,7 +262,27 @@ private:
             m_section = 4;
             return true;
         }
+        if (name == "location") {
+            m_section = 5;
+            return true;
+        }
         return Fail(error, L"unknown section");
+    }
+
+    bool LocationKey(const std::string& k, const std::string& v)
+    {
+        LocationSetting& l = m_s.location;
+        if (k == "access") {
+            if (v == "allowed") l.allowed = true;
+            else if (v == "denied") l.allowed = false;
+            else return false;
+            return true;
+        }
+        if (k == "access_file") {
+            l.file = Utf8ToWide(v);
+            return !l.file.empty();
+        }
+        return false;
     }
 
     // A [network]/[profile] may name its interface by label; it moves there.

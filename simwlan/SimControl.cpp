@@ -65,6 +65,11 @@ void WlanSimReset(void)
     SimService::Instance().Reset();
 }
 
+void WlanSimSetLocationAccess(BOOL allowed)
+{
+    SimService::Instance().SetLocationAllowed(allowed != FALSE);
+}
+
 BOOL WlanSimSetFault(const wchar_t* call, DWORD error, DWORD nth)
 {
     if (!call || error == 0 || !wlansim::IsFaultableCall(call)) return FALSE;   // same rules as a scenario's [fault]

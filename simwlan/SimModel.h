@@ -123,9 +123,21 @@ struct Fault {
     DWORD listCount = 0;
 };
 
+// Location consent of Windows 11 24H2 and later (Settings > Privacy &
+// security > Location, "Let desktop apps access your location"). Without it
+// the calls that reveal BSSIDs are refused with ERROR_ACCESS_DENIED.
+struct LocationSetting {
+    bool allowed = true;
+    // Read at every gated call while it exists: its first word, "allowed" or
+    // "denied", wins over `allowed`, so another process can change the
+    // setting while the tool runs, as a user does in Settings.
+    std::wstring file;
+};
+
 struct Scenario {
     std::vector<SimInterface> interfaces;
     std::vector<Fault> faults;
+    LocationSetting location;
 };
 
 }  // namespace wlansim

@@ -127,6 +127,30 @@ SimService& SimService::Instance()
     return *service;
 }
 
+bool SimService::LocationAllowed()
+{
+    const LocationSetting& l = m_scenario.location;
+    if (l.file.empty()) return l.allowed;
+    HANDLE file = CreateFileW(l.file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return l.allowed;
+    char text[64] = {};
+    DWORD got = 0;
+    ReadFile(file, text, sizeof(text) - 1, &got, nullptr);
+    ::CloseHandle(file);
+    const std::string word(text, got);
+    if (word.compare(0, 7, "allowed") == 0) return true;
+    if (word.compare(0, 6, "denied") == 0) return false;
+    return l.allowed;
+}
+
+void SimService::SetLocationAllowed(bool allowed)
+{
+    auto lock = Enter();
+    m_scenario.location.allowed = allowed;
+    m_scenario.location.file.clear();
+}
+
 std::unique_lock<std::mutex> SimService::Enter()
 {
     std::unique_lock<std::mutex> lock(m_lock);
@@ -298,6 +322,11 @@ DWORD SimService::GetAvailableNetworkList(HANDLE handle, const GUID* guid, DWORD
     }
     if (DWORD r = call.Find(handle, guid)) return call.Fail(r);
     SimInterface& iface = call.Interface();
+    // Windows 11 24H2 and later refuse the list, which reveals BSSIDs, to a
+    // desktop app the user has not let use location ("Changes to API
+    // behavior for Wi-Fi access and location"). Profiles and connect
+    // requests are not gated.
+    if (!LocationAllowed()) return call.Done(ERROR_ACCESS_DENIED, L" location=denied");
     if (iface.lastReportedState == wlan_interface_state_not_ready) return call.Fail(kPowerStateInvalid);
     const Fault* f = call.InjectedFault();
     if (f && !f->listMode) return call.Fail(f->error);

@@ -60,6 +60,8 @@ public:
     // Error of a fault set on IsNetworkAlive for this use (a use is counted), else 0.
     DWORD NetworkAliveFault();
     std::wstring LastScenarioError();
+    // Location consent for desktop apps; drops the scenario's access_file.
+    void SetLocationAllowed(bool allowed);
     void Detach();
     // For the notification thread: moves the timelines on (their notifications
     // are queued on the way) and writes journal lines.
@@ -76,6 +78,7 @@ private:
     void EnsureLoaded();
     void Replace(const Scenario& scenario, const std::wstring& origin);
     void ReplaceFailed(const std::wstring& error);
+    bool LocationAllowed();
     void Log(const std::wstring& line) { m_journal.Write(line); }
     SimInterface* FindInterface(const GUID* guid);
     const Fault* TakeFault(const wchar_t* call);

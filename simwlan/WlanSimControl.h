@@ -36,6 +36,11 @@ BOOL WlanSimSetFault(const wchar_t* call, DWORD error, DWORD nth);
 BOOL WlanSimSetListFault(const wchar_t* call, DWORD mode, DWORD count, DWORD nth);
 void WlanSimClearFaults(void);
 
+// Location consent for desktop apps (Windows 11 24H2 and later): while it is
+// denied, WlanGetAvailableNetworkList fails with ERROR_ACCESS_DENIED. Replaces
+// the scenario's [location] setting, its access_file included.
+void WlanSimSetLocationAccess(BOOL allowed);
+
 // Accounting.
 DWORD WlanSimOpenHandleCount(void);
 DWORD WlanSimOutstandingBlockCount(void);

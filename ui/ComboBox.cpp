@@ -1,5 +1,10 @@
 #include "ui/ComboBox.h"
 
+void CComboBox::ResetContent() const
+{
+    SendMessage(CB_RESETCONTENT, 0, 0);
+}
+
 int CComboBox::AddString(const wchar_t* text) const
 {
     return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));

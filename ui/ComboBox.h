@@ -8,6 +8,7 @@
 class CComboBox : public CWnd {
 public:
     int AddString(const wchar_t* text) const;
+    void ResetContent() const;
     int InsertString(int index, const wchar_t* text) const;
     int GetCount() const;
     int GetCurSel() const;

@@ -90,6 +90,14 @@ int ShowMessage(const wchar_t* text)
     return result;
 }
 
+int AskYesNo(const wchar_t* text)
+{
+    const CWinApp* app = AfxGetApp();
+    const wchar_t* caption = app != nullptr ? app->m_strTitle.c_str() : L"";
+    HWND owner = app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->m_hWnd : nullptr;
+    return ::MessageBoxW(owner, text, caption, MB_YESNO | MB_ICONQUESTION);
+}
+
 bool CloseWorkerMessageBoxes(DWORD timeoutMs)
 {
     const ULONGLONG start = ::GetTickCount64();

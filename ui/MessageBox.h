@@ -14,6 +14,11 @@
 // main window is closing).
 int ShowMessage(const wchar_t* text);
 
+// A Yes/No question on the user-interface thread, owned by the main window
+// (caption = the application's title). IDYES or IDNO (0 when no box could
+// be shown).
+int AskYesNo(const wchar_t* text);
+
 // Called by the closing main window on its thread: from now on, boxes of
 // other threads are refused; the open ones are closed (as if OK was pressed),
 // repeating until none is left or timeoutMs has passed. Messages sent to this

@@ -89,6 +89,14 @@ void CConnectAttempt::ReportPhase(ConnectPhase phase)
     }
 }
 
+void CConnectAttempt::ReportConnectServiceError(WlanCall call, int code)
+{
+    if (CWlanConnectionListener* listener = EnterReport()) {
+        listener->OnConnectServiceError(call, code);
+        LeaveReport();
+    }
+}
+
 void CConnectAttempt::ReportDisconnect(int success, int code)
 {
     if (CWlanConnectionListener* listener = EnterReport()) {
@@ -153,7 +161,7 @@ InterfaceQueryOutput CConnectAttempt::GatedOutput()
 {
     InterfaceQueryOutput out;
     out.log = [this](const LogEvent& event) { Log(event); };
-    out.reportConnect = [this](int success, int code) { ReportConnect(success, code); };
+    out.reportServiceError = [this](WlanCall call, int code) { ReportConnectServiceError(call, code); };
     return out;
 }
 

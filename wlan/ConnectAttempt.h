@@ -112,6 +112,7 @@ private:
     void ReportConnect(int success, int code);
     void ReportDisconnect(int success, int code);
     void ReportFailed(int code, const std::wstring& reasonText);
+    void ReportConnectServiceError(WlanCall call, int code);
     void Log(const LogEvent& event);
     // Starts a report; null when the attempt is stopped or has no listener.
     CWlanConnectionListener* EnterReport();

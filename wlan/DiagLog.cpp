@@ -88,6 +88,9 @@ void CDiagLog::Write(const LogEvent& event) {
         // Character by character so that a text never stops early at an
         // embedded null.
         for (wchar_t c : *event.file) fputwc(c, m_file);
+        // Written through at once: a process killed (or a console closed)
+        // in the middle of an attempt keeps every line so far.
+        fflush(m_file);
     }
     if (event.console && g_consoleSink != nullptr) {
         fwrite(consoleBytes.data(), 1, consoleBytes.size(), g_consoleSink);
@@ -124,6 +127,18 @@ void OpenLogConsole() {
     // (under Wine it does not), so the log writes through a stream of its own
     // over the console's output handle.
     SetConsoleOutputCP(936);
+    // A selection made in the console window (QuickEdit) holds every write
+    // to it until the selection ends, and with it the worker and the dialog
+    // in the middle of a log line: the console the tool opens has it off.
+    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    if (input != INVALID_HANDLE_VALUE) {
+        DWORD mode = 0;
+        if (GetConsoleMode(input, &mode)) {
+            SetConsoleMode(input, (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
+        }
+        CloseHandle(input);
+    }
     HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     FILE* sink = nullptr;

@@ -17,14 +17,14 @@ int QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& des
     DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) {
         out.log({L"打开无线网失败\n", L"GetNetStatus 打开无线网失败:" + std::to_wstring(rc)});
-        out.reportConnect(FALSE, static_cast<int>(rc));
+        out.reportServiceError(WlanCall::OpenHandle, static_cast<int>(rc));
         return -1;
     }
     CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
     rc = WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive());
     if (rc != ERROR_SUCCESS) {
         out.log({L"查找无线网卡失败\n", L"GetNetStatus 查找无线网卡失败:" + std::to_wstring(rc)});
-        out.reportConnect(FALSE, static_cast<int>(rc));
+        out.reportServiceError(WlanCall::EnumInterfaces, static_cast<int>(rc));
         return -2;
     }
     if (interfaces) {

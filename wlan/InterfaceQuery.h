@@ -12,10 +12,12 @@
 #include <string>
 
 #include "wlan/DiagLog.h"
+#include "wlan/WlanConnectionListener.h"
 
 struct InterfaceQueryOutput {
     std::function<void(const LogEvent& event)> log;
-    std::function<void(int success, int code)> reportConnect;
+    // A failed connect with the error of a wireless-service call.
+    std::function<void(WlanCall call, int code)> reportServiceError;
 };
 
 // The description text of a service record, never read past its array.

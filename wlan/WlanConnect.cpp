@@ -223,7 +223,7 @@ void CConnectAttempt::SSIDConnection()
         reasonText[260] = L'\0';
         Log(ConsoleOnly(L"SSIDConnection 连接网络失败:" + std::wstring(reasonText)));
         Log(ConsoleOnly(L"SSIDConnection 连接网络失败码:" + std::to_wstring(rc)));
-        ReportConnect(FALSE, static_cast<int>(rc));
+        ReportConnectServiceError(WlanCall::Connect, static_cast<int>(rc));
         // The file lines follow the report, so the user's message is not held
         // up by them.
         Log(FileOnly(L"连接网络失败-\n" + std::wstring(reasonText)));

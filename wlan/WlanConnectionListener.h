@@ -43,6 +43,17 @@ enum WlanStatusCode : int {
 // attempt and its watch, the dialog's thread for the network list and for
 // DisConnect. success is non-zero for success; code is kStatusSuccess with a
 // success, else a WlanStatusCode or a wireless-service error passed on.
+
+// The wireless-service call whose error a failure report passes on.
+enum class WlanCall {
+    OpenHandle,
+    EnumInterfaces,
+    GetAvailableNetworkList,
+    GetProfileList,
+    Connect,
+    Disconnect,
+};
+
 class CWlanConnectionListener {
 public:
     virtual void OnConnectResult(int success, int code) = 0;
@@ -56,6 +67,21 @@ public:
     {
         (void)reasonText;
         OnConnectResult(0, code);
+    }
+
+    // A failure whose code is the error of a wireless-service call, passed on
+    // unchanged, as opposed to one of the manager's own codes, which share the
+    // number space (a raw 5 or 6 is not the manager's 5 or 6). A listener
+    // that does not tell them apart gets the plain failure report.
+    virtual void OnConnectServiceError(WlanCall call, int code)
+    {
+        (void)call;
+        OnConnectResult(0, code);
+    }
+    virtual void OnDisconnectServiceError(WlanCall call, int code)
+    {
+        (void)call;
+        OnDisconnectResult(0, code);
     }
 
 protected:

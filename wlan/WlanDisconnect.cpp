@@ -22,7 +22,7 @@ BOOL CWlanManager::DisConnect()
     DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) {
         m_logFile->Write({L"打开无线网失败\n", L"DisConnect error"});
-        ReportDisconnectResult(FALSE, static_cast<int>(rc));
+        ReportDisconnectServiceError(WlanCall::OpenHandle, rc);
         return FALSE;
     }
     GUID guid = {};
@@ -35,7 +35,7 @@ BOOL CWlanManager::DisConnect()
     if (rc != ERROR_SUCCESS) {
         // The console line keeps its own line break: an empty line follows.
         m_logFile->Write({L"断开网络失败\n", L"断开网络失败\n"});
-        ReportDisconnectResult(FALSE, static_cast<int>(rc));
+        ReportDisconnectServiceError(WlanCall::Disconnect, rc);
         client.Reset();
         StopConnection();
         return FALSE;

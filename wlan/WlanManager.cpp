@@ -27,6 +27,10 @@ CWlanManager::CWlanManager(const std::wstring& modulePath)
     OpenLog(modulePath);
 }
 
+CWlanManager::CWlanManager(const LogFileAt& log) : m_logFile(std::make_shared<CDiagLog>()) {
+    if (!log.path.empty()) m_logFile->Open(log.path);
+}
+
 void CWlanManager::OpenLog(const std::wstring& modulePath) {
     std::wstring logPath = LogPathForModule(modulePath);
     if (logPath.empty()) return;
@@ -50,6 +54,14 @@ void CWlanManager::ReportDisconnectResult(int success, int code) {
     if (m_pListener != nullptr) m_pListener->OnDisconnectResult(success, code);
 }
 
+void CWlanManager::ReportConnectServiceError(WlanCall call, DWORD error) {
+    if (m_pListener != nullptr) m_pListener->OnConnectServiceError(call, static_cast<int>(error));
+}
+
+void CWlanManager::ReportDisconnectServiceError(WlanCall call, DWORD error) {
+    if (m_pListener != nullptr) m_pListener->OnDisconnectServiceError(call, static_cast<int>(error));
+}
+
 BOOL CWlanManager::GetInterfaceList(std::vector<std::wstring>& list) {
     CWlanClientHandle client;
     if (client.Open() != ERROR_SUCCESS) {
@@ -71,7 +83,7 @@ BOOL CWlanManager::GetInterfaceList(std::vector<std::wstring>& list) {
 InterfaceQueryOutput CWlanManager::QueryOutput() {
     InterfaceQueryOutput out;
     out.log = [this](const LogEvent& event) { m_logFile->Write(event); };
-    out.reportConnect = [this](int success, int code) { ReportConnectResult(success, code); };
+    out.reportServiceError = [this](WlanCall call, int code) { ReportConnectServiceError(call, code); };
     return out;
 }
 

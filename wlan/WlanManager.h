@@ -24,6 +24,11 @@ public:
     // Same, with the executable's full path given: the log goes beside it, or
     // nowhere when the path has no folder part.
     explicit CWlanManager(const std::wstring& modulePath);
+    // Opens the log at this full path (none when empty).
+    struct LogFileAt {
+        std::wstring path;
+    };
+    explicit CWlanManager(const LogFileAt& log);
     ~CWlanManager();
     CWlanManager(const CWlanManager&) = delete;
     CWlanManager& operator=(const CWlanManager&) = delete;
@@ -51,6 +56,10 @@ public:
     // authText of a row: the algorithm's name plus, on infrastructure
     // networks, "-企业", "-个人" or "-8021X".
     static std::wstring AuthText(DWORD bssType, DWORD algorithm, BOOL securityEnabled);
+    // Adds a row for a network the list could not show (the list was
+    // refused), taken as WPA2-Enterprise on an infrastructure network, to
+    // both lists, so that a login to it writes the enterprise profile.
+    void AddUnlistedEnterpriseNetwork(const std::wstring& ssid);
 
     // --- profile and credentials ------------------------------------------
     // What the profile step would refuse, told before any attempt starts,
@@ -123,6 +132,9 @@ private:
     // Reports from operations of the manager; only when a listener is set.
     void ReportConnectResult(int success, int code);
     void ReportDisconnectResult(int success, int code);
+    // Failure reports that pass on the error of a wireless-service call.
+    void ReportConnectServiceError(WlanCall call, DWORD error);
+    void ReportDisconnectServiceError(WlanCall call, DWORD error);
     // Lines and reports of the shared interface lookups: straight to the log
     // and the listener.
     InterfaceQueryOutput QueryOutput();

@@ -146,6 +146,24 @@ void CWlanManager::AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network) {
     m_ansiNetworks.push_back(row);
 }
 
+void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid) {
+    NetworkEntry row;
+    const int n = WideCharToMultiByte(CP_UTF8, 0, ssid.data(), static_cast<int>(ssid.size()),
+                                      reinterpret_cast<char*>(row.ssidBytes), DOT11_SSID_MAX_LENGTH, nullptr, nullptr);
+    row.ssidLength = n > 0 ? static_cast<uint32_t>(n) : 0;
+    row.ssid = ssid;
+    row.bssCount = 0;
+    row.signalQuality = 0;
+    row.securityEnabled = 1;
+    row.bssTypeText = BssTypeName(dot11_BSS_type_infrastructure);
+    row.authText = AuthText(dot11_BSS_type_infrastructure, DOT11_AUTH_ALGO_RSNA, TRUE);
+    row.cipherText = CipherAlgorithmName(DOT11_CIPHER_ALGO_CCMP);
+    m_networks.push_back(row);
+    // Both readings agree for the ASCII names this is used for.
+    row.ssid = DecodeSsid(CP_ACP, row.ssidBytes, row.ssidLength);
+    m_ansiNetworks.push_back(row);
+}
+
 BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntry>& list) {
     CWlanClientHandle client;
     if (client.Open() != ERROR_SUCCESS) {
@@ -168,7 +186,7 @@ BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntr
         DWORD rc = WlanGetAvailableNetworkList(client.Get(), &guid, 0, nullptr, networks.Receive());
         if (rc != ERROR_SUCCESS) {
             m_logFile->Write({L"获取无线网络列表失败\n", L"GetSSIDList 获取无线网线列表失败:" + std::to_wstring(rc)});
-            ReportConnectResult(FALSE, static_cast<int>(rc));
+            ReportConnectServiceError(WlanCall::GetAvailableNetworkList, rc);
             return FALSE;
         }
         if (networks) {
@@ -183,7 +201,7 @@ BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntr
         DWORD rc = WlanGetProfileList(client.Get(), &guid, nullptr, profiles.Receive());
         if (rc != ERROR_SUCCESS) {
             m_logFile->Write({L"获取profilelist失败\n", L"GetSSIDList 获取profilelist失败:" + std::to_wstring(rc)});
-            ReportConnectResult(FALSE, static_cast<int>(rc));
+            ReportConnectServiceError(WlanCall::GetProfileList, rc);
             return FALSE;
         }
         if (profiles) {

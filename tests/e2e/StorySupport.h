@@ -8,6 +8,8 @@
 
 #include <tlhelp32.h>
 
+#include <cwchar>
+
 #include <string>
 #include <vector>
 
@@ -138,6 +140,46 @@ inline bool JournalHasLine(const std::string& journal, const std::string& call,
     }
     return false;
 }
+
+// Windows' own text for an error code, without its line break.
+inline std::wstring SystemText(DWORD code)
+{
+    wchar_t buffer[1024] = {};
+    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                     buffer, 1024, nullptr);
+    std::wstring text(buffer, n);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// What the dialog shows for an error of the wireless service passed on by
+// the manager (never the texts of the manager's own codes 2 to 15).
+inline std::wstring ServiceErrorMessage(DWORD code)
+{
+    switch (code) {
+    case 87: return L"参数错误..";
+    case 5023: return L"请求错误..";
+    case 0x80342002u: return L"无线网卡已关闭，请打开WLAN开关";
+    case 1062: return L"WLAN AutoConfig 服务未运行";
+    default: break;
+    }
+    wchar_t number[16] = {};
+    if ((code & 0x80000000u) != 0) {
+        swprintf(number, 16, L"0x%08lX", static_cast<unsigned long>(code));
+    } else {
+        swprintf(number, 16, L"%lu", static_cast<unsigned long>(code));
+    }
+    return std::wstring(L"操作失败（错误码 ") + number + L"）：" + SystemText(code);
+}
+
+// The question the dialog asks when the network list is refused for want of
+// location consent.
+constexpr wchar_t kLocationQuestion[] =
+    L"无法读取附近的无线网络：Windows 未允许本程序使用位置信息。\n"
+    L"请在“设置 > 隐私和安全性 > 位置”中允许桌面应用访问你的位置。\n\n"
+    L"现在打开位置设置吗？";
 
 // Number of running processes whose file name is Orvane.exe.
 inline int ToolProcesses()

@@ -1,5 +1,5 @@
 // Logins that the service or the adapter turns down: a refused connect
-// request (with and without a text for its code), an adapter that is
+// request (with the Part's texts or in Windows' words), an adapter that is
 // switched off, a login with no network to pick, and a logout that the
 // service refuses. The dialog always ends in the state its report names.
 
@@ -23,10 +23,11 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
         DWORD error;       // what the service's connect request gives
         const wchar_t* text;  // the dialog's message; null for none
     };
-    const Case cases[] = {{ERROR_INVALID_PARAMETER, ExpectedStatusText(ERROR_INVALID_PARAMETER)},
-                          {ERROR_INVALID_STATE, ExpectedStatusText(ERROR_INVALID_STATE)},
-                          {1168, nullptr},
-                          {50, nullptr}};
+    // Every refusal is shown: the Part's texts for 87 and 5023, Windows' own
+    // words and the code for the others.
+    const std::wstring notFound = ServiceErrorMessage(1168);
+    const std::wstring notSupported = ServiceErrorMessage(50);
+    const Case cases[] = {{87, L"参数错误.."}, {5023, L"请求错误.."}, {1168, notFound.c_str()}, {50, notSupported.c_str()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "error " << c.error);
         const size_t journalAt = s.box->ReadJournal().size();
@@ -91,9 +92,21 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
 
 TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
 {
-    Session s = StartTool(L"notready", L"not-ready.ini");
+    Session s;
+    s.box = std::make_unique<Sandbox>(L"notready");
+    ASSERT_TRUE(s.box->Ready());
+    ASSERT_TRUE(s.box->UseScenario(L"not-ready.ini"));
+    s.app = std::make_unique<App>(*s.box);
+    // The network list is refused while the radio is off: said at start, by
+    // the dialog, in plain words.
+    const MessageBoxInfo radio = s.app->WaitForMessageBox(15000);
+    ASSERT_NE(radio.hwnd, nullptr) << "no message at start";
+    EXPECT_EQ(radio.text, L"无线网卡已关闭，请打开WLAN开关");
+    EXPECT_EQ(radio.owner, s.app->FindDialog());
+    EXPECT_TRUE(CloseMessageBox(radio.hwnd));
+    s.dialog = s.app->WaitForDialog();
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_TRUE(s.app->NoMessageBoxFor(500)) << "a message at start";
+    EXPECT_TRUE(s.app->NoMessageBoxFor(500)) << "a second message at start";
     EXPECT_TRUE(Idle(s.dialog));
     SetText(AccountField(s.dialog), L"alice");
     SetText(Control(s.dialog, IDC_EDIT_PASSWORD), kPassword);
@@ -141,12 +154,16 @@ TEST(Failures, ALoginWithNoNetworkToPickReportsTheMissingNetworkFirst)
     EXPECT_TRUE(CloseMessageBox(first.hwnd));
 
     // Then the request with an empty profile name, which the service does not
-    // know (1168: no text), and the dialog ends idle.
+    // know (1168, shown in Windows' words), and the dialog ends idle.
     EXPECT_TRUE(WaitUntil([&] {
         return JournalHasLine(s.box->ReadJournal(), "WlanConnect", {"profile=\"\"", "-> 1168"});
     })) << s.box->ReadJournal();
+    const MessageBoxInfo second = s.app->WaitForMessageBox();
+    ASSERT_NE(second.hwnd, nullptr) << "the refused request was not shown";
+    EXPECT_EQ(second.text, ServiceErrorMessage(1168));
+    EXPECT_TRUE(CloseMessageBox(second.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
-    EXPECT_TRUE(s.app->NoMessageBoxFor(1200)) << "a message for a code without text";
+    EXPECT_TRUE(s.app->NoMessageBoxFor(1200)) << "a third message";
     EXPECT_TRUE(Idle(s.dialog));
     EXPECT_EQ(s.box->ReadJournal().find("WlanSetProfile "), std::string::npos) << "a profile without a network";
 

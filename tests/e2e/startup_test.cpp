@@ -209,7 +209,7 @@ TEST(Startup, EscapeTheExitButtonAndTheCloseBoxEndTheTool)
     }
 }
 
-TEST(Startup, DebugSwitchIsAPlainCaseSensitiveSubstringOfTheCommandLine)
+TEST(Startup, DebugSwitchIsAPlainCaseSensitiveSubstringOfTheArguments)
 {
     struct Case {
         const wchar_t* arguments;
@@ -219,7 +219,8 @@ TEST(Startup, DebugSwitchIsAPlainCaseSensitiveSubstringOfTheCommandLine)
     const Case cases[] = {
         {L"-d", L"", true},
         {L"-debug", L"", true},
-        {L"", L"x-data", true},  // inside the program's own path
+        {L"", L"x-data", false},  // inside the program's own path only
+        {L"-d", L"x-data", true},
         {L"/d", L"", false},
         {L"-D", L"", false},
         {L"", L"", false},

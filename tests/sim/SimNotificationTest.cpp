@@ -148,7 +148,9 @@ TEST_F(SimTest, AnAttemptIsAnnouncedOnAServiceThreadInOrder)
         EXPECT_EQ(r.CodesFor(c.profile), c.codes) << Journal();
         for (const Seen& s : r.Copy()) {
             EXPECT_NE(s.thread, GetCurrentThreadId()) << "a callback ran on the caller's thread";
-            if (s.code == kFail || s.code == kComplete) EXPECT_EQ(s.reason, c.reason);
+            if (s.code == kFail || s.code == kComplete) {
+                EXPECT_EQ(s.reason, c.reason);
+            }
         }
         EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
         m_client = nullptr;

@@ -42,12 +42,17 @@ const char kScenario[] =
 
 const wchar_t kAccount[] = L"alice";
 const wchar_t kPassword[] = L"Pa55-w0rd!";
-// What the dialog shows for a status code (a service error is shown by the
-// text of the manager's code with the same number), or nothing.
+// What the dialog shows for one of the manager's own status codes.
 std::wstring M(DWORD code)
 {
     const wchar_t* text = ExpectedStatusText(static_cast<int>(code));
     return text != nullptr ? text : L"";
+}
+
+// What the dialog shows for an error of the service passed on unchanged.
+std::wstring Raw(DWORD code)
+{
+    return ServiceErrorMessage(code);
 }
 
 using Texts = std::vector<std::wstring>;
@@ -128,25 +133,31 @@ std::vector<Case> StartupCases()
     // Made-up adapters: the first one is nowhere to be found later.
     cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
     // The network list's interface lookup: no networks to pick, the login
-    // meets no chosen network, then the request for no profile (1168, no text).
+    // meets no chosen network, then the request for no profile (1168).
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle));
+        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(11), Raw(1168)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle), "empty"));
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle), "huge"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11), Raw(1168)}), End::Idle), "huge"));
     // The login's state check: a failed listing is reported and the worker
     // goes on; an empty or made-up list means the interface is gone.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({M(e), kSuccessText}), End::Connected);
+        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({Raw(e), kSuccessText}), End::Connected);
         cases.push_back(c);
     }
     cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
     cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
     // Available networks at start-up: reported on the dialog's thread.
+    // Refused for want of location consent: the question, and "eduroam"
+    // offered all the same, through which the login goes.
     for (DWORD e : ErrorsOf("WlanGetAvailableNetworkList").errors) {
-        cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({M(e)}), Shown({M(kStatusNetworkNotListed)}), End::Idle));
+        if (e == ERROR_ACCESS_DENIED) {
+            cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, {kLocationQuestion}, {kSuccessText}, End::Connected));
+            continue;
+        }
+        cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(kStatusNetworkNotListed)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
     // Thousands of made-up networks, none of them in range: the first row is
     // picked, its open profile is written and the service says the network is
     // not there.
@@ -155,7 +166,7 @@ std::vector<Case> StartupCases()
                              "huge"));
     // Stored profiles at start-up: reported, and the picker stays empty.
     for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
-        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({M(e)}), Shown({M(kStatusNetworkNotListed)}), End::Idle));
+        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
     }
     cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccessText}, End::Connected), "empty"));
     cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccessText}, End::Connected), "huge"));
@@ -179,7 +190,7 @@ std::vector<Case> LoginCases()
     // The worker's state check cannot open a client: its own report, then
     // "the state cannot be read".
     for (DWORD e : ErrorsOf("WlanOpenHandle").errors) {
-        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({M(e), M(kStatusStateUnknown)}), End::Idle));
+        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({Raw(e), M(6)}), End::Idle));
     }
     for (DWORD e : ErrorsOf("WlanCloseHandle").errors) {
         Case c = Make("WlanCloseHandle", e, 3, {}, {kSuccessText}, End::Connected);
@@ -213,7 +224,7 @@ std::vector<Case> LoginCases()
         cases.push_back(Make("WlanQueryInterface", e, 1, {}, {kSuccessText}, End::Connected));
     }
     for (DWORD e : ErrorsOf("WlanConnect").errors) {
-        cases.push_back(Make("WlanConnect", e, 1, {}, Shown({M(e)}), End::Idle));
+        cases.push_back(Make("WlanConnect", e, 1, {}, Shown({Raw(e)}), End::Idle));
     }
     // One reachability query fails: the next poll finds the network.
     for (DWORD e : ErrorsOf("IsNetworkAlive").errors) {
@@ -222,7 +233,7 @@ std::vector<Case> LoginCases()
     // The logout is refused: the connected view stays, with the code's text.
     for (DWORD e : ErrorsOf("WlanDisconnect").errors) {
         Case c = Make("WlanDisconnect", e, 1, {}, {kSuccessText}, End::Connected);
-        c.logout = Shown({M(e)});
+        c.logout = Shown({Raw(e)});
         c.logoutEnd = End::Connected;
         cases.push_back(c);
     }

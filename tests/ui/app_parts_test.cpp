@@ -1,8 +1,11 @@
-// Pure parts of the tool: the status-code texts and the "-d" switch.
+// Pure parts of the tool: the status-code and error texts, the "-d" switch
+// and the one-copy-per-data-folder rule.
 
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/ServiceErrorText.h"
+#include "app/SingleInstance.h"
 #include "app/StatusText.h"
 #include "tests/common/DialogTexts.h"
 
@@ -24,7 +27,7 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
     }
 }
 
-TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheWholeLine)
+TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheArgumentsOnly)
 {
     struct Case {
         const wchar_t* line;
@@ -33,9 +36,16 @@ TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheWholeLine)
     const Case cases[] = {
         {L"\"C:\\Tools\\Orvane.exe\" -d", true},
         {L"C:\\Tools\\Orvane.exe -debug", true},
-        {L"\"C:\\x-data\\Orvane.exe\"", true},
-        {L"C:\\my-dir\\Orvane.exe", true},
         {L"Orvane.exe a-d", true},
+        {L"\"C:\\x-data\\Orvane.exe\" -d", true},
+        {L"\"C:\\Tools\\Orvane.exe\"-d", true},      // glued to the closing quote: an argument
+        {L"C:\\Tools\\Orvane.exe\t-d", true},
+        // The program's own path never counts, quoted or not.
+        {L"\"C:\\x-data\\Orvane.exe\"", false},
+        {L"C:\\my-dir\\Orvane.exe", false},
+        {L"\"C:\\x-data\\Orvane.exe\"  ", false},
+        {L"\"C:\\Program Files\\a-dir\\Orvane.exe\" /x", false},
+        {L"\"C:\\unclosed-d\\Orvane.exe", false},
         {L"\"C:\\Tools\\Orvane.exe\" /d", false},
         {L"\"C:\\Tools\\Orvane.exe\" -D", false},
         {L"\"C:\\Tools\\Orvane.exe\"", false},
@@ -52,4 +62,68 @@ TEST(StatusText, TheProfileStepsOwnMessages)
 {
     EXPECT_STREQ(UnsupportedNetworkText(), kUnsupportedNetworkText);
     EXPECT_STREQ(BadPassPhraseText(), kBadPassPhraseText);
+}
+
+TEST(ServiceErrorText, OwnTextsForKnownErrorsAndTheSystemsTextForTheRest)
+{
+    EXPECT_EQ(ServiceErrorText(87), L"参数错误..");
+    EXPECT_EQ(ServiceErrorText(5023), L"请求错误..");
+    EXPECT_EQ(ServiceErrorText(static_cast<int>(0x80342002u)), L"无线网卡已关闭，请打开WLAN开关");
+    EXPECT_EQ(ServiceErrorText(1062), L"WLAN AutoConfig 服务未运行");
+    // Raw errors that fall on the manager's own codes never show the
+    // manager's texts ("无线网卡在断开中..." is code 5's).
+    for (int code : {5, 6, 8, 50, 1168, 1722}) {
+        SCOPED_TRACE(code);
+        const std::wstring text = ServiceErrorText(code);
+        const std::wstring prefix = L"操作失败（错误码 " + std::to_wstring(code) + L"）：";
+        ASSERT_EQ(text.compare(0, prefix.size(), prefix), 0) << std::string(text.begin(), text.end());
+        EXPECT_EQ(text.substr(prefix.size()), SystemErrorText(code));
+        EXPECT_FALSE(SystemErrorText(code).empty());
+        EXPECT_NE(text.back(), L'\n');
+    }
+    EXPECT_EQ(ErrorCodeText(static_cast<int>(0x80342001u)), L"0x80342001");
+    const std::wstring hresult = L"操作失败（错误码 0x80342001）：";
+    EXPECT_EQ(ServiceErrorText(static_cast<int>(0x80342001u)).compare(0, hresult.size(), hresult), 0);
+}
+
+TEST(SingleInstance, KeyFollowsTheDataFolderWithoutRegardToLetterCase)
+{
+    const std::wstring key = InstanceKey(L"C:\\Users\\Ann\\AppData\\Local\\Orvane");
+    EXPECT_EQ(key.compare(0, 7, L"Orvane-"), 0);
+    EXPECT_EQ(key.size(), 7u + 16u);
+    EXPECT_EQ(InstanceKey(L"c:\\users\\ann\\appdata\\local\\orvane"), key);
+    EXPECT_EQ(InstanceKey(L"C:\\Users\\Ann\\AppData\\Local\\Orvane\\"), key);
+    EXPECT_NE(InstanceKey(L"C:\\Users\\Bob\\AppData\\Local\\Orvane"), key);
+    EXPECT_NE(InstanceKey(L"D:\\Tools"), InstanceKey(L"D:\\Tools2"));
+}
+
+TEST(SingleInstance, TheSecondClaimOfAFolderIsNotTheFirstAndADifferentFolderIs)
+{
+    const std::wstring folder = L"C:\\orvane-instance-test-" + std::to_wstring(GetCurrentProcessId());
+    CSingleInstance first(folder);
+    EXPECT_TRUE(first.IsFirst());
+    {
+        CSingleInstance second(folder);
+        EXPECT_FALSE(second.IsFirst());
+        EXPECT_FALSE(second.ActivateOther(100));  // no dialog marked: nothing to bring back
+        CSingleInstance other(folder + L"-b");
+        EXPECT_TRUE(other.IsFirst());
+    }
+}
+
+TEST(SingleInstance, ASecondStartFindsTheMarkedWindowAndAsksItToShow)
+{
+    const std::wstring folder = L"C:\\orvane-window-test-" + std::to_wstring(GetCurrentProcessId());
+    CSingleInstance first(folder);
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    MarkInstanceWindow(window, InstanceKey(folder));
+    CSingleInstance second(folder);
+    ASSERT_FALSE(second.IsFirst());
+    EXPECT_TRUE(second.ActivateOther(1000));
+    MSG msg{};
+    EXPECT_TRUE(PeekMessageW(&msg, window, ShowDialogMessage(), ShowDialogMessage(), PM_REMOVE));
+    UnmarkInstanceWindow(window, InstanceKey(folder));
+    EXPECT_FALSE(second.ActivateOther(100));
+    DestroyWindow(window);
 }

@@ -17,6 +17,14 @@ std::wstring EnvironmentFor(const Sandbox& sandbox)
         if (_wcsnicmp(p, L"WLANSIM_", 8) == 0) {
             continue;
         }
+        bool replaced = false;
+        for (const auto& variable : sandbox.Environment()) {
+            const std::wstring prefix = variable.first + L"=";
+            replaced = replaced || _wcsnicmp(p, prefix.c_str(), prefix.size()) == 0;
+        }
+        if (replaced) {
+            continue;
+        }
         block.append(p);
         block.push_back(L'\0');
     }
@@ -27,6 +35,10 @@ std::wstring EnvironmentFor(const Sandbox& sandbox)
     block.push_back(L'\0');
     block += L"WLANSIM_JOURNAL=" + sandbox.JournalPath();
     block.push_back(L'\0');
+    for (const auto& variable : sandbox.Environment()) {
+        block += variable.first + L"=" + variable.second;
+        block.push_back(L'\0');
+    }
     block.push_back(L'\0');
     return block;
 }
@@ -369,6 +381,13 @@ MessageBoxInfo ReadMessageBox(HWND box)
 bool CloseMessageBox(HWND box, DWORD timeoutMs)
 {
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return WaitUntil([&] { return !::IsWindow(box); }, timeoutMs);
+}
+
+bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs)
+{
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(box, buttonId)));
     return WaitUntil([&] { return !::IsWindow(box); }, timeoutMs);
 }
 

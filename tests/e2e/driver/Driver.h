@@ -38,6 +38,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,11 @@ public:
     // Writes config.ini as UTF-16LE text with a byte-order mark.
     bool WriteConfig(const std::wstring& text);
 
+    // An environment variable the tool is started with (replacing the
+    // test's own value), such as LOCALAPPDATA for its fallback data folder.
+    void SetEnvironment(const std::wstring& name, const std::wstring& value);
+    const std::vector<std::pair<std::wstring, std::wstring>>& Environment() const { return m_environment; }
+
     bool WriteBytes(const std::wstring& fileName, const std::string& bytes) const;
     // Whole file; empty when missing.
     std::string ReadBytes(const std::wstring& fileName) const;
@@ -116,6 +122,7 @@ private:
     std::wstring m_root;  // the per-test folder that is removed
     std::wstring m_dir;   // where the program lies
     bool m_ready = false;
+    std::vector<std::pair<std::wstring, std::wstring>> m_environment;
 };
 
 // ---------------------------------------------------------------------------
@@ -247,6 +254,9 @@ std::vector<std::wstring> ReadConsoleOf(DWORD pid);
 MessageBoxInfo ReadMessageBox(HWND box);
 // Presses the box's OK (posted); true when the box is gone within the timeout.
 bool CloseMessageBox(HWND box, DWORD timeoutMs = kWaitMs);
+// Presses a button of the box (IDYES, IDNO, ...), posted; true when the box
+// is gone within the timeout.
+bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs = kWaitMs);
 
 // ---------------------------------------------------------------------------
 // Reading the dialog. id is a control id of the dialog (-1 for the unnamed

@@ -73,6 +73,17 @@ bool Sandbox::UseScenario(const std::wstring& fileName)
     return CopyInto(E2eDir() + L"\\scenarios\\" + fileName, ScenarioPath());
 }
 
+void Sandbox::SetEnvironment(const std::wstring& name, const std::wstring& value)
+{
+    for (auto& variable : m_environment) {
+        if (_wcsicmp(variable.first.c_str(), name.c_str()) == 0) {
+            variable.second = value;
+            return;
+        }
+    }
+    m_environment.emplace_back(name, value);
+}
+
 bool Sandbox::WriteScenario(const std::string& utf8Text)
 {
     return WriteBytes(L"scenario.ini", utf8Text);

@@ -1,0 +1,43 @@
+#include "app/ServiceErrorText.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+namespace {
+// ERROR_NDIS_DOT11_POWER_STATE_INVALID: the radio is switched off.
+constexpr DWORD kRadioOff = 0x80342002u;
+}  // namespace
+
+std::wstring ErrorCodeText(int code)
+{
+    const DWORD value = static_cast<DWORD>(code);
+    if ((value & 0x80000000u) == 0) return std::to_wstring(value);
+    wchar_t text[16] = {};
+    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(value));
+    return text;
+}
+
+std::wstring SystemErrorText(int code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::wstring text;
+    if (length > 0 && buffer != nullptr) text.assign(buffer, length);
+    if (buffer != nullptr) LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+std::wstring ServiceErrorText(int code)
+{
+    switch (static_cast<DWORD>(code)) {
+    case ERROR_INVALID_PARAMETER: return L"参数错误..";
+    case ERROR_INVALID_STATE: return L"请求错误..";
+    case kRadioOff: return L"无线网卡已关闭，请打开WLAN开关";
+    case ERROR_SERVICE_NOT_ACTIVE: return L"WLAN AutoConfig 服务未运行";
+    default: return L"操作失败（错误码 " + ErrorCodeText(code) + L"）：" + SystemErrorText(code);
+    }
+}

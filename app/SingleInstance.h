@@ -1,0 +1,43 @@
+#pragma once
+
+// One running copy of the tool per data folder: a second start that would
+// write the same config.ini and log.txt brings the first copy's dialog back
+// instead. Copies with different data folders run side by side.
+
+#include <windows.h>
+
+#include <string>
+
+// The name both copies derive from the data folder (letter case ignored, as
+// Windows paths are): "Orvane-" and 16 hex digits of a hash of the path.
+std::wstring InstanceKey(const std::wstring& dataFolder);
+
+// The message a second start posts to the first copy's dialog: show yourself.
+UINT ShowDialogMessage();
+
+class CSingleInstance {
+public:
+    // Claims the data folder for this process (a mutex in the session's
+    // namespace, so other users' copies are not affected).
+    explicit CSingleInstance(const std::wstring& dataFolder);
+    ~CSingleInstance();
+    CSingleInstance(const CSingleInstance&) = delete;
+    CSingleInstance& operator=(const CSingleInstance&) = delete;
+
+    // False when another copy holds the data folder.
+    bool IsFirst() const { return m_first; }
+    // Asks the other copy's dialog to show itself, waiting up to timeoutMs
+    // for it to exist (that copy may still be starting). True when asked.
+    bool ActivateOther(DWORD timeoutMs) const;
+
+private:
+    std::wstring m_key;
+    HANDLE m_mutex = nullptr;
+    bool m_first = true;
+};
+
+// Marks the dialog of the copy that holds the data folder, so that a second
+// start finds it (hidden in the notification area too); removed when the
+// window goes.
+void MarkInstanceWindow(HWND dialog, const std::wstring& key);
+void UnmarkInstanceWindow(HWND dialog, const std::wstring& key);
