@@ -48,13 +48,15 @@ UINT ShowDialogMessage()
 CSingleInstance::CSingleInstance(const std::wstring& dataFolder) : m_key(InstanceKey(dataFolder))
 {
     const std::wstring name = L"Local\\" + m_key;
-    m_mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
-    m_first = !(m_mutex != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS);
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    const DWORD error = ::GetLastError();
+    m_mutex.Reset(mutex);
+    m_first = !(mutex != nullptr && error == ERROR_ALREADY_EXISTS);
 }
 
 CSingleInstance::~CSingleInstance()
 {
-    if (m_mutex != nullptr) ::CloseHandle(m_mutex);
+    // The mutex goes with its owner: the next start is the first again.
 }
 
 bool CSingleInstance::ActivateOther(DWORD timeoutMs) const

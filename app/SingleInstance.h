@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "win/ScopedOwner.h"
+
 // The name both copies derive from the data folder (letter case ignored, as
 // Windows paths are): "Orvane-" and 16 hex digits of a hash of the path.
 std::wstring InstanceKey(const std::wstring& dataFolder);
@@ -32,7 +34,7 @@ public:
 
 private:
     std::wstring m_key;
-    HANDLE m_mutex = nullptr;
+    CWin32Handle m_mutex;
     bool m_first = true;
 };
 

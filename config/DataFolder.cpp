@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "config/ConfigPath.h"
+#include "win/ModulePath.h"
+#include "win/ScopedOwner.h"
 
 namespace {
 
@@ -31,38 +33,24 @@ bool IsWritableDataFolder(const std::wstring& folder)
     if (!FitsConfigPath(folder)) return false;
     const std::wstring probe = folder + L"\\~orvane-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                std::to_wstring(GetTickCount64()) + L".tmp";
-    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
+    const CWin32Handle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                        nullptr));
+    if (!file) return false;
     // A config.ini that is there but cannot be written (read-only) would
     // lose every save just the same. Shared fully: another copy of the tool
     // may be reading it.
     const std::wstring config = folder + kConfigName;
-    HANDLE existing = CreateFileW(config.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-    if (existing == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND;
-    }
-    CloseHandle(existing);
+    const CWin32Handle existing(CreateFileW(config.c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+    if (!existing) return GetLastError() == ERROR_FILE_NOT_FOUND;
     return true;
 }
 
 std::wstring ExecutableFolder()
 {
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::wstring();
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        if (path.size() >= 32768) return std::wstring();
-        path.resize(path.size() * 2);  // cut: try a larger buffer
-    }
-    const std::wstring module(path.begin(), path.end());
+    const std::wstring module = ModulePath();
     const size_t slash = module.find_last_of(L'\\');
     if (slash == std::wstring::npos) return std::wstring();
     return module.substr(0, slash);

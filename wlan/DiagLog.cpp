@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win/CodePage.h"
+#include "win/ScopedOwner.h"
 
 namespace {
 
@@ -130,14 +131,11 @@ void OpenLogConsole() {
     // A selection made in the console window (QuickEdit) holds every write
     // to it until the selection ends, and with it the worker and the dialog
     // in the middle of a log line: the console the tool opens has it off.
-    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    if (input != INVALID_HANDLE_VALUE) {
-        DWORD mode = 0;
-        if (GetConsoleMode(input, &mode)) {
-            SetConsoleMode(input, (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
-        }
-        CloseHandle(input);
+    const CWin32Handle input(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    DWORD mode = 0;
+    if (input && GetConsoleMode(input.Get(), &mode)) {
+        SetConsoleMode(input.Get(), (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
     }
     HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);

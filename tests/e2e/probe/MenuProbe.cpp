@@ -8,51 +8,15 @@
 
 #include <string>
 
-#include "tests/common/DialogTexts.h"
+#include "tests/e2e/probe/ProbeSupport.h"
 
 namespace {
 
 HMODULE g_self = nullptr;
 
-BOOL CALLBACK FindLoginDialog(HWND hwnd, LPARAM param)
-{
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hwnd, &pid);
-    wchar_t cls[16] = {};
-    wchar_t caption[64] = {};
-    ::GetClassNameW(hwnd, cls, 16);
-    ::GetWindowTextW(hwnd, caption, 64);
-    if (pid == ::GetCurrentProcessId() && lstrcmpW(cls, L"#32770") == 0 &&
-        lstrcmpW(caption, kLoginCaption) == 0) {
-        *reinterpret_cast<HWND*>(param) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-std::wstring ProgramDir()
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir = path;
-    return dir.substr(0, dir.find_last_of(L'\\'));
-}
-
-void WriteAll(const std::wstring& path, const std::wstring& text)
-{
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    DWORD written = 0;
-    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
-    ::CloseHandle(file);
-}
-
 DWORD WINAPI Probe(LPVOID)
 {
-    HWND dialog = nullptr;
-    ::EnumWindows(&FindLoginDialog, reinterpret_cast<LPARAM>(&dialog));
+    HWND dialog = probe::LoginDialog();
     std::wstring out;
     HMENU menu = dialog != nullptr ? ::GetSystemMenu(dialog, FALSE) : nullptr;
     const int count = menu != nullptr ? ::GetMenuItemCount(menu) : 0;
@@ -73,8 +37,8 @@ DWORD WINAPI Probe(LPVOID)
         }
     }
     // Written under another name first, so the reader never sees half a file.
-    const std::wstring dir = ProgramDir();
-    WriteAll(dir + L"\\menuprobe.tmp", out);
+    const std::wstring dir = probe::ProgramDir();
+    probe::WriteAll(dir + L"\\menuprobe.tmp", out.data(), out.size() * sizeof(wchar_t));
     ::MoveFileExW((dir + L"\\menuprobe.tmp").c_str(), (dir + L"\\menuprobe.txt").c_str(), MOVEFILE_REPLACE_EXISTING);
     ::FreeLibraryAndExitThread(g_self, 0);
 }

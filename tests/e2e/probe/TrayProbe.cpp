@@ -16,24 +16,18 @@
 #include <cstring>
 #include <string>
 
+#include "tests/e2e/probe/ProbeSupport.h"
+
 namespace {
 
 using NotifyIconFn = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
 NotifyIconFn g_realNotifyIcon = nullptr;
 CRITICAL_SECTION g_lock;
 
-std::wstring ProgramDir()
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir = path;
-    return dir.substr(0, dir.find_last_of(L'\\'));
-}
-
 void AppendLine(const std::string& line)
 {
     ::EnterCriticalSection(&g_lock);
-    const std::wstring path = ProgramDir() + L"\\trayprobe.txt";
+    const std::wstring path = probe::ProgramDir() + L"\\trayprobe.txt";
     HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
@@ -72,7 +66,7 @@ std::string IconSize(HICON icon)
 
 BOOL WINAPI RecordingNotifyIcon(DWORD message, PNOTIFYICONDATAW data)
 {
-    const std::wstring refuse = ProgramDir() + L"\\trayprobe-refuse-add";
+    const std::wstring refuse = probe::ProgramDir() + L"\\trayprobe-refuse-add";
     BOOL result = FALSE;
     if (message == NIM_ADD && ::GetFileAttributesW(refuse.c_str()) != INVALID_FILE_ATTRIBUTES) {
         ::SetLastError(ERROR_TIMEOUT);
