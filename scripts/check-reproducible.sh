@@ -14,10 +14,14 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%
 export CCACHE_DISABLE=1
 export ORVANE_JOBS=${ORVANE_JOBS:-1}
 
+# What a checkout of this tree holds (tracked and new files, not ignored ones),
+# taken once, so both builds start from the same sources even while the tree
+# is being edited.
+snapshot="$work/sources.tar"
+(cd "$root" && git ls-files -z -c -o --exclude-standard | tar --null --ignore-failed-read -T - -cf - 2>/dev/null) > "$snapshot"
 for tree in a second-tree; do
     mkdir -p "$work/$tree/src"
-    # What a checkout of this tree holds (tracked and new files, not ignored ones).
-    (cd "$root" && git ls-files -z -c -o --exclude-standard | tar --null --ignore-failed-read -T - -cf - 2>/dev/null) | tar -xf - -C "$work/$tree/src"
+    tar -xf "$snapshot" -C "$work/$tree/src"
     bash "$work/$tree/src/scripts/package.sh" --build-dir "$work/$tree/build" --out-dir "$work/$tree/dist" >/dev/null
 done
 

@@ -33,8 +33,26 @@ bool Timed(const char* name, Part part)
 int wmain(int argc, wchar_t** argv)
 {
     bench::BenchOptions options;
-//   orvane_bench [--quick] [--startup] [--latency-only]
+    bool startupOnly = false;
+    bool latencyOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--quick") == 0) {
+            options = bench::QuickOptions();
+        } else if (wcscmp(argv[i], L"--startup") == 0) {
+            startupOnly = true;   // start-up alone, for comparing two builds
+        } else if (wcscmp(argv[i], L"--latency-only") == 0) {
+            latencyOnly = true;   // the detection latency alone, e.g. after a change to the watch
+        } else {
+            std::fprintf(stderr, "usage: orvane_bench [--quick] [--startup | --latency-only]\n");
+            return 2;
+        }
+    }
+    options.startupOnly = startupOnly;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (latencyOnly) {
+        const bool ok = Timed("latency", [&] { return bench::RunLatencyBench(options); });
+        return ok ? 0 : 1;
+    }
     std::printf("bench mode=%s\n", options.quick ? "quick" : "full");
     bool all = true;
     if (!options.startupOnly) {
