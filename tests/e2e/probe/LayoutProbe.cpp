@@ -98,11 +98,7 @@ DWORD WINAPI Probe(LPVOID)
                                     r.bottom - r.top, extent.cx, extent.cy});
         }
     }
-    // Written under another name first, so the reader never sees half a file.
-    const std::wstring dir = probe::ProgramDir();
-    probe::WriteAll(dir + L"\\layoutprobe.tmp", out.data(), out.size());
-    ::MoveFileExW((dir + L"\\layoutprobe.tmp").c_str(), (dir + L"\\layoutprobe.txt").c_str(),
-                  MOVEFILE_REPLACE_EXISTING);
+    probe::PublishFindings(L"layoutprobe", out.data(), out.size());
     ::FreeLibraryAndExitThread(g_self, 0);
 }
 
@@ -112,11 +108,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         g_self = instance;
-        ::DisableThreadLibraryCalls(instance);
-        HANDLE thread = ::CreateThread(nullptr, 0, &Probe, nullptr, 0, nullptr);
-        if (thread != nullptr) {
-            ::CloseHandle(thread);
-        }
+        probe::StartProbeThread(instance, &Probe);
     }
     return TRUE;
 }

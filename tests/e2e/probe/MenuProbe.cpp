@@ -36,10 +36,7 @@ DWORD WINAPI Probe(LPVOID)
             out += std::to_wstring(info.wID) + L"\t" + text + L"\n";
         }
     }
-    // Written under another name first, so the reader never sees half a file.
-    const std::wstring dir = probe::ProgramDir();
-    probe::WriteAll(dir + L"\\menuprobe.tmp", out.data(), out.size() * sizeof(wchar_t));
-    ::MoveFileExW((dir + L"\\menuprobe.tmp").c_str(), (dir + L"\\menuprobe.txt").c_str(), MOVEFILE_REPLACE_EXISTING);
+    probe::PublishFindings(L"menuprobe", out.data(), out.size() * sizeof(wchar_t));
     ::FreeLibraryAndExitThread(g_self, 0);
 }
 
@@ -49,11 +46,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         g_self = instance;
-        ::DisableThreadLibraryCalls(instance);
-        HANDLE thread = ::CreateThread(nullptr, 0, &Probe, nullptr, 0, nullptr);
-        if (thread != nullptr) {
-            ::CloseHandle(thread);
-        }
+        probe::StartProbeThread(instance, &Probe);
     }
     return TRUE;
 }

@@ -52,4 +52,22 @@ inline void WriteAll(const std::wstring& path, const void* data, size_t size)
     ::WriteFile(file.Get(), data, static_cast<DWORD>(size), &written, nullptr);
 }
 
+// Writes the findings under another name first and then moves them into
+// place, so the driver never reads half a file.
+inline void PublishFindings(const std::wstring& name, const void* data, size_t size)
+{
+    const std::wstring dir = ProgramDir();
+    const std::wstring temp = dir + L"\\" + name + L".tmp";
+    WriteAll(temp, data, size);
+    ::MoveFileExW(temp.c_str(), (dir + L"\\" + name + L".txt").c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+// A probe does its work on a thread of its own: DllMain may not wait for
+// the dialog's thread, which the probe talks to.
+inline void StartProbeThread(HINSTANCE instance, LPTHREAD_START_ROUTINE probe)
+{
+    ::DisableThreadLibraryCalls(instance);
+    const CWin32Handle thread(::CreateThread(nullptr, 0, probe, nullptr, 0, nullptr));
+}
+
 }  // namespace probe
