@@ -23,10 +23,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        break;
-    default:
-        return FALSE;
+    case CTRL_SHUTDOWN_EVENT: break;
+    default: return FALSE;
     }
     // This runs on a thread of its own: the dialog is asked to close as its
     // "退出" button would, and its thread does the teardown.

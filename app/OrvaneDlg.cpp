@@ -114,8 +114,7 @@ void COrvaneDlg::AddAboutMenuItem()
     }
     const wchar_t* text = nullptr;
     // Length 0 with a pointer into the resource: no copy, no size limit.
-    const int length = ::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUTBOX,
-                                     reinterpret_cast<LPWSTR>(&text), 0);
+    const int length = ::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUTBOX, reinterpret_cast<LPWSTR>(&text), 0);
     if (length <= 0 || text == nullptr) {
         return;
     }

@@ -93,13 +93,13 @@ private:
 
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
-    HICON m_hIcon = nullptr;          // the application icon: window, tray and drag
-    CComboBox m_comboWifi;            // the network picker
-    CComboBox m_comboAccount;         // the account picker, editable
+    HICON m_hIcon = nullptr;   // the application icon: window, tray and drag
+    CComboBox m_comboWifi;     // the network picker
+    CComboBox m_comboAccount;  // the account picker, editable
     CEdit m_editPassword;
     CWlanManager m_wlanManager;
-    CString m_strSsid;                // the picker's network text of the last login
-    std::wstring m_wlanInterface;     // the first interface listed; empty without one
+    CString m_strSsid;             // the picker's network text of the last login
+    std::wstring m_wlanInterface;  // the first interface listed; empty without one
     CAccountConfig m_accountConfig;
     // True from a successful connect report until a failed one or a
     // successful disconnect report.
@@ -115,8 +115,8 @@ private:
     bool m_bLocationRefused = false;
     // Counts every report, so that a command can tell whether it got one.
     std::atomic<unsigned> m_reportCount{0};
-    NOTIFYICONDATAW m_nid{};          // the tray icon as added, kept for its removal
-    BOOL m_bVisible = TRUE;           // toggled by a double click on the tray icon
+    NOTIFYICONDATAW m_nid{};  // the tray icon as added, kept for its removal
+    BOOL m_bVisible = TRUE;   // toggled by a double click on the tray icon
     bool m_bTrayIconAdded = false;
     // The tray's copy of the icon, at the size the shell asks for.
     CIconHandle m_trayIcon;

@@ -16,15 +16,15 @@ namespace {
 
 // The controls that a running attempt disables, in the order they change.
 constexpr int kInputControls[] = {
-    IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI, IDC_COMBO_WIFI,
+    IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,         IDC_COMBO_WIFI,
     IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK,
 };
 
 // The login view's controls; the connected view shows only the logout button.
 constexpr int kLoginViewControls[] = {
-    IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,
-    IDC_COMBO_WIFI,     IDC_COMBO_ACCOUNT,   IDC_EDIT_PASSWORD,
-    IDC_CHECK_SAVE_PASSWORD, IDOK, IDCANCEL,
+    IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,         IDC_COMBO_WIFI,
+    IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK,
+    IDCANCEL,
 };
 
 // Shown when a logout finds no network that this tool connected.
@@ -83,8 +83,7 @@ void COrvaneDlg::OnBnClickedOk()
 
     DisableInputs();
     OnConnectPhase(ConnectPhase::Connecting);
-    m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(),
-                          password.c_str());
+    m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(), password.c_str());
 }
 
 void COrvaneDlg::OnBnClickedLogout()
@@ -163,15 +162,9 @@ void COrvaneDlg::OnConnectPhase(ConnectPhase phase)
         return;
     }
     switch (phase) {
-    case ConnectPhase::Connecting:
-        ShowNotice(L"正在连接 " + std::wstring(m_strSsid.c_str()) + L"…");
-        break;
-    case ConnectPhase::Authenticating:
-        ShowNotice(L"正在验证身份…");
-        break;
-    case ConnectPhase::WaitingForNetwork:
-        ShowNotice(L"正在等待网络可用…");
-        break;
+    case ConnectPhase::Connecting: ShowNotice(L"正在连接 " + std::wstring(m_strSsid.c_str()) + L"…"); break;
+    case ConnectPhase::Authenticating: ShowNotice(L"正在验证身份…"); break;
+    case ConnectPhase::WaitingForNetwork: ShowNotice(L"正在等待网络可用…"); break;
     }
 }
 

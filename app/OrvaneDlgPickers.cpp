@@ -10,10 +10,9 @@
 namespace {
 // The network preselected when it is in range.
 constexpr wchar_t kPreferredNetwork[] = L"eduroam";
-constexpr wchar_t kLocationRefused[] =
-    L"无法读取附近的无线网络：Windows 未允许本程序使用位置信息。\n"
-    L"请在“设置 > 隐私和安全性 > 位置”中允许桌面应用访问你的位置。\n\n"
-    L"现在打开位置设置吗？";
+constexpr wchar_t kLocationRefused[] = L"无法读取附近的无线网络：Windows 未允许本程序使用位置信息。\n"
+                                       L"请在“设置 > 隐私和安全性 > 位置”中允许桌面应用访问你的位置。\n\n"
+                                       L"现在打开位置设置吗？";
 constexpr wchar_t kLocationSettings[] = L"ms-settings:privacy-location";
 }  // namespace
 

@@ -66,9 +66,7 @@ bool MaySameSection(const std::wstring& a, const std::wstring& b)
 
 CAccountConfig::CAccountConfig() = default;
 
-CAccountConfig::CAccountConfig(std::wstring configPath) : m_givenPath(std::move(configPath)), m_hasGivenPath(true)
-{
-}
+CAccountConfig::CAccountConfig(std::wstring configPath) : m_givenPath(std::move(configPath)), m_hasGivenPath(true) {}
 
 CAccountConfig::CAccountConfig(std::wstring configPath, std::wstring carryOverFrom)
     : m_givenPath(std::move(configPath)), m_hasGivenPath(true), m_carryOverFrom(std::move(carryOverFrom))

@@ -54,11 +54,9 @@ bool AccountNameNeedsEncoding(const std::wstring& name, bool ansiFile)
     if (name.compare(0, kPrefixLen, kPrefix) == 0) return true;
     if (IsListSectionName(name)) return true;
     if (IsSpaceLike(name.front()) || IsSpaceLike(name.back())) return true;
-    if (name.size() >= 2 && name.front() == name.back() && (name.front() == L'"' || name.front() == L'\''))
-        return true;
+    if (name.size() >= 2 && name.front() == name.back() && (name.front() == L'"' || name.front() == L'\'')) return true;
     for (wchar_t c : name) {
-        if (c < 0x20 || c == 0x7F || c == L'[' || c == L']' || c == 0x2028 || c == 0x2029 || c == 0x85)
-            return true;
+        if (c < 0x20 || c == 0x7F || c == L'[' || c == L']' || c == 0x2028 || c == 0x2029 || c == 0x85) return true;
     }
     return ansiFile && !SystemCodePageCarries(name);
 }

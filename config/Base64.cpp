@@ -59,8 +59,7 @@ std::vector<unsigned char> Base64Decode(const char* text, size_t length)
         }
         size_t have = end - pos < 4 ? end - pos : 4;
         unsigned v = 0;
-        for (size_t k = 0; k < 4; ++k)
-            v = (v << 6) | (k < have ? SextetOf(text[pos + k]) : 0);
+        for (size_t k = 0; k < 4; ++k) v = (v << 6) | (k < have ? SextetOf(text[pos + k]) : 0);
         // A short final group has no third or fourth place: treat those as "=".
         bool keepSecond = have >= 3 && text[pos + 2] != '=';
         bool keepThird = have >= 4 && text[pos + 3] != '=';

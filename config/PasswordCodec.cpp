@@ -57,8 +57,7 @@ std::wstring EncodePassword(const std::wstring& password)
         // A character the code page lacks would be saved as "?" or a look-alike,
         // and the password read back would be wrong: save none instead.
         CSecretString back;
-        if (!FromCodePage(plain.data(), plain.size(), back.Buffer()) || back.str() != password)
-            return std::wstring();
+        if (!FromCodePage(plain.data(), plain.size(), back.Buffer()) || back.str() != password) return std::wstring();
     }
 
     DATA_BLOB in;

@@ -83,11 +83,17 @@ bool MayBeBlank(wchar_t c)
 {
     if (c <= L' ' || c == 0x7F) return true;
     switch (c) {
-    case 0x85: case 0xA0: case 0x1680: case 0x180E: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200B;
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x180E:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF: return true;
+    default: return c >= 0x2000 && c <= 0x200B;
     }
 }
 
@@ -100,8 +106,8 @@ bool HasOuterBlank(const std::wstring& text)
 // lines keep them is not something to rely on.
 bool HasQuoteAtAnEnd(const std::wstring& text)
 {
-    return !text.empty() && (text.front() == L'"' || text.front() == L'\'' || text.back() == L'"' ||
-                             text.back() == L'\'');
+    return !text.empty() &&
+           (text.front() == L'"' || text.front() == L'\'' || text.back() == L'"' || text.back() == L'\'');
 }
 
 // 1 to 9 decimal digits: a number every version of GetPrivateProfileInt reads
@@ -240,7 +246,7 @@ void PrependComment(HANDLE file, const std::string& bytes)
 void CreateUnicodeProfileFile(const std::wstring& path)
 {
     CWin32Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return;  // cannot be opened now: the writes decide
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.Get(), &size)) return;
@@ -263,7 +269,7 @@ void CreateUnicodeProfileFile(const std::wstring& path)
 bool IsAnsiProfileFile(const std::wstring& path)
 {
     CWin32Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
     unsigned char head[2] = {};
     DWORD got = 0;

@@ -54,8 +54,7 @@ bool InLeadSteps(const Connection& c, DWORD now)
     return c.active && c.leadSteps > 0 && now - c.startTick < LeadMs(c);
 }
 
-void Announce(const SimInterface& iface, DWORD code, const std::wstring& profile, const std::string& ssid,
-              DWORD reason)
+void Announce(const SimInterface& iface, DWORD code, const std::wstring& profile, const std::string& ssid, DWORD reason)
 {
     WLAN_CONNECTION_NOTIFICATION_DATA data = {};
     data.wlanConnectionMode = wlan_connection_mode_profile;
@@ -209,7 +208,10 @@ DWORD SimService::RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreD
     auto lock = Enter();
     std::wstring head = L"WlanRegisterNotification handle=" + HandleText(handle) + L" source=" + Num(source) +
                         L" ignore_duplicate=" + (ignoreDuplicate ? L"1" : L"0");
-    auto result = [&](DWORD r) { Log(head + L" -> " + Num(r)); return r; };
+    auto result = [&](DWORD r) {
+        Log(head + L" -> " + Num(r));
+        return r;
+    };
     if (!handle || reserved || (source & ~kSourcesValid)) return result(ERROR_INVALID_PARAMETER);
     // "The API returns an error if dwNotifSource is a value other than
     // WLAN_NOTIFICATION_SOURCE_NONE and the client does not provide a callback."
@@ -230,16 +232,19 @@ DWORD SimService::RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreD
     return result(ERROR_SUCCESS);
 }
 
-DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCODE opcode, PVOID reserved,
-                                 PDWORD size, PVOID* data, PWLAN_OPCODE_VALUE_TYPE type)
+DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCODE opcode, PVOID reserved, PDWORD size,
+                                 PVOID* data, PWLAN_OPCODE_VALUE_TYPE type)
 {
     auto lock = Enter();
     const DWORD now = GetTickCount();
     Refresh(now);
     std::wstring head = L"WlanQueryInterface handle=" + HandleText(handle) +
-                        (guid ? L" if=" + GuidText(*guid) : std::wstring(L" if=null")) +
-                        L" opcode=" + Num(static_cast<DWORD>(opcode));
-    auto fail = [&](DWORD r) { Log(head + L" -> " + Num(r)); return r; };
+                        (guid ? L" if=" + GuidText(*guid) : std::wstring(L" if=null")) + L" opcode=" +
+                        Num(static_cast<DWORD>(opcode));
+    auto fail = [&](DWORD r) {
+        Log(head + L" -> " + Num(r));
+        return r;
+    };
     if (!handle || !guid || reserved || !size || !data) return fail(ERROR_INVALID_PARAMETER);
     if (!m_ledger.IsOpen(handle)) return fail(ERROR_INVALID_HANDLE);
     SimInterface* iface = FindInterface(guid);

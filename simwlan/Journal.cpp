@@ -11,8 +11,8 @@ Journal::Journal()
     wchar_t path[MAX_PATH * 2];
     DWORD n = GetEnvironmentVariableW(L"WLANSIM_JOURNAL", path, MAX_PATH * 2);
     if (n == 0 || n >= MAX_PATH * 2) return;
-    m_file.Reset(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_file.Reset(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 void Journal::Write(const std::wstring& line)
@@ -30,9 +30,15 @@ std::wstring Mask(const std::wstring& secret)
     return std::wstring(secret.size(), L'*');
 }
 
-std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
+std::wstring Quote(const std::wstring& s)
+{
+    return L"\"" + s + L"\"";
+}
 
-std::wstring Num(DWORD v) { return std::to_wstring(v); }
+std::wstring Num(DWORD v)
+{
+    return std::to_wstring(v);
+}
 
 std::wstring HandleText(const void* h)
 {
@@ -41,7 +47,10 @@ std::wstring HandleText(const void* h)
     return buf;
 }
 
-std::wstring Result(DWORD r) { return L" -> " + Num(r); }
+std::wstring Result(DWORD r)
+{
+    return L" -> " + Num(r);
+}
 
 std::wstring InterfaceText(const GUID* guid)
 {

@@ -32,8 +32,8 @@ std::wstring Mask(const std::wstring& secret);
 std::wstring Quote(const std::wstring& s);
 std::wstring Num(DWORD v);
 std::wstring HandleText(const void* h);
-std::wstring Result(DWORD r);                         // " -> r"
-std::wstring InterfaceText(const GUID* guid);         // " if={...}" or " if=null"
-std::wstring SsidText(const std::string& bytes);      // ssid="..." ssid_hex=...
+std::wstring Result(DWORD r);                     // " -> r"
+std::wstring InterfaceText(const GUID* guid);     // " if={...}" or " if=null"
+std::wstring SsidText(const std::string& bytes);  // ssid="..." ssid_hex=...
 
 }  // namespace wlansim

@@ -9,7 +9,11 @@ namespace wlansim {
 
 class Ledger {
 public:
-    enum class FreeResult { Freed, DoubleFree, ForeignPointer };
+    enum class FreeResult {
+        Freed,
+        DoubleFree,
+        ForeignPointer
+    };
 
     void Clear();
 

@@ -40,8 +40,8 @@ bool NotificationHub::OnDeliveryThread() const
     return GetCurrentThreadId() == m_threadId.load();
 }
 
-void NotificationHub::Register(HANDLE client, DWORD source, BOOL ignoreDuplicate,
-                               WLAN_NOTIFICATION_CALLBACK callback, void* context)
+void NotificationHub::Register(HANDLE client, DWORD source, BOOL ignoreDuplicate, WLAN_NOTIFICATION_CALLBACK callback,
+                               void* context)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     Registration& r = m_registrations[client];
@@ -174,7 +174,7 @@ void NotificationHub::Deliver(Pending& item)
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         auto it = m_registrations.find(item.client);
-        if (it == m_registrations.end()) return;   // unregistered meanwhile
+        if (it == m_registrations.end()) return;  // unregistered meanwhile
         Registration& r = it->second;
         if (r.ignoreDuplicate && r.last == item.data) return;
         r.last = item.data;
@@ -185,8 +185,8 @@ void NotificationHub::Deliver(Pending& item)
     }
     const auto* data = reinterpret_cast<const WLAN_CONNECTION_NOTIFICATION_DATA*>(item.data.data());
     SimService::Instance().JournalLine(
-        L"notify handle=" + HandleText(item.client) + L" acm " + AcmName(item.code) + L" if=" +
-        GuidText(item.iface) + L" profile=\"" + data->strProfileName + L"\" ssid=\"" +
+        L"notify handle=" + HandleText(item.client) + L" acm " + AcmName(item.code) + L" if=" + GuidText(item.iface) +
+        L" profile=\"" + data->strProfileName + L"\" ssid=\"" +
         Utf8ToWide(std::string(reinterpret_cast<const char*>(data->dot11Ssid.ucSSID),
                                data->dot11Ssid.uSSIDLength > 32 ? 32 : data->dot11Ssid.uSSIDLength)) +
         L"\" reason=" + std::to_wstring(data->wlanReasonCode));

@@ -56,7 +56,7 @@ private:
         BOOL ignoreDuplicate = FALSE;
         WLAN_NOTIFICATION_CALLBACK callback = nullptr;
         void* context = nullptr;
-        std::vector<unsigned char> last;   // the last delivered, for ignoreDuplicate
+        std::vector<unsigned char> last;  // the last delivered, for ignoreDuplicate
     };
     struct Pending {
         HANDLE client;
@@ -73,9 +73,9 @@ private:
     std::condition_variable m_changed;
     std::map<HANDLE, Registration> m_registrations;
     std::deque<Pending> m_queue;
-    HANDLE m_inFlight = nullptr;        // handle whose callback runs now
+    HANDLE m_inFlight = nullptr;  // handle whose callback runs now
     std::atomic<DWORD> m_threadId{0};
-    bool m_threadStarted = false;        // under m_mutex
+    bool m_threadStarted = false;  // under m_mutex
     DWORD m_violations = 0;
 };
 

@@ -38,8 +38,9 @@ bool CipherFits(DWORD cipher, const std::wstring& encryption)
     case DOT11_CIPHER_ALGO_TKIP: return encryption == L"TKIP";
     case DOT11_CIPHER_ALGO_CCMP: return encryption == L"AES";
     case DOT11_CIPHER_ALGO_GCMP_256: return encryption == L"GCMP256";
-    case DOT11_CIPHER_ALGO_WEP40: case DOT11_CIPHER_ALGO_WEP104: case DOT11_CIPHER_ALGO_WEP:
-        return encryption == L"WEP";
+    case DOT11_CIPHER_ALGO_WEP40:
+    case DOT11_CIPHER_ALGO_WEP104:
+    case DOT11_CIPHER_ALGO_WEP: return encryption == L"WEP";
     default: return false;
     }
 }

@@ -30,7 +30,7 @@ struct Particle {
     const wchar_t* name;
     int minOccurs;
     int maxOccurs;
-    const ElementDef* def;   // null: simple content or not checked
+    const ElementDef* def;  // null: simple content or not checked
 };
 
 struct ElementDef {
@@ -38,143 +38,76 @@ struct ElementDef {
     size_t count;
 };
 
-#define SEQ(name, ...) \
-    const Particle name##Seq[] = {__VA_ARGS__}; \
+#define SEQ(name, ...)                                                                                                 \
+    const Particle name##Seq[] = {__VA_ARGS__};                                                                        \
     const ElementDef name = {name##Seq, sizeof(name##Seq) / sizeof(name##Seq[0])};
 
 const int kMany = 1 << 30;
 
-SEQ(kServerValidation,
-    {kPeap1, L"DisableUserPromptForServerValidation", 0, 1, nullptr},
-    {kPeap1, L"ServerNames", 0, 1, nullptr},
-    {kPeap1, L"TrustedRootCA", 0, kMany, nullptr})
+SEQ(kServerValidation, {kPeap1, L"DisableUserPromptForServerValidation", 0, 1, nullptr},
+    {kPeap1, L"ServerNames", 0, 1, nullptr}, {kPeap1, L"TrustedRootCA", 0, kMany, nullptr})
 // "MsChapV2 connection properties": UseWinLogonCredentials, then extensions.
-SEQ(kChapEapType,
-    {kChap, L"UseWinLogonCredentials", 0, 1, nullptr},
-    {nullptr, nullptr, 0, kMany, nullptr})
-SEQ(kInnerEap,
-    {kBaseEap, L"Type", 1, 1, nullptr},
-    {kChap, L"EapType", 0, 1, &kChapEapType},
+SEQ(kChapEapType, {kChap, L"UseWinLogonCredentials", 0, 1, nullptr}, {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kInnerEap, {kBaseEap, L"Type", 1, 1, nullptr}, {kChap, L"EapType", 0, 1, &kChapEapType},
     {nullptr, nullptr, 0, kMany, nullptr})
 // PeapExtensionsType of MsPeapConnectionPropertiesV1, filled from the V2
 // schema as in Microsoft's PEAP-MSCHAPv2 profile sample.
-SEQ(kPeapExtensions,
-    {kPeap2, L"PerformServerValidation", 0, 1, nullptr},
-    {kPeap2, L"AcceptServerName", 0, 1, nullptr},
-    {kPeap2, L"PeapExtensionsV2", 0, 1, nullptr},
-    {nullptr, nullptr, 0, kMany, nullptr})
-SEQ(kPeapEapType,
-    {kPeap1, L"ServerValidation", 0, 1, &kServerValidation},
-    {kPeap1, L"FastReconnect", 0, 1, nullptr},
-    {kPeap1, L"InnerEapOptional", 0, 1, nullptr},
-    {kBaseEap, L"Eap", 1, 1, &kInnerEap},
-    {kPeap1, L"EnableQuarantineChecks", 0, 1, nullptr},
-    {kPeap1, L"RequireCryptoBinding", 0, 1, nullptr},
+SEQ(kPeapExtensions, {kPeap2, L"PerformServerValidation", 0, 1, nullptr}, {kPeap2, L"AcceptServerName", 0, 1, nullptr},
+    {kPeap2, L"PeapExtensionsV2", 0, 1, nullptr}, {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kPeapEapType, {kPeap1, L"ServerValidation", 0, 1, &kServerValidation}, {kPeap1, L"FastReconnect", 0, 1, nullptr},
+    {kPeap1, L"InnerEapOptional", 0, 1, nullptr}, {kBaseEap, L"Eap", 1, 1, &kInnerEap},
+    {kPeap1, L"EnableQuarantineChecks", 0, 1, nullptr}, {kPeap1, L"RequireCryptoBinding", 0, 1, nullptr},
     {kPeap1, L"PeapExtensions", 0, 1, &kPeapExtensions})
-SEQ(kOuterEap,
-    {kBaseEap, L"Type", 1, 1, nullptr},
-    {kPeap1, L"EapType", 0, 1, &kPeapEapType},
+SEQ(kOuterEap, {kBaseEap, L"Type", 1, 1, nullptr}, {kPeap1, L"EapType", 0, 1, &kPeapEapType},
     {nullptr, nullptr, 0, kMany, nullptr})
-SEQ(kConfig,
-    {kBaseEap, L"Eap", 0, 1, &kOuterEap},
-    {nullptr, nullptr, 0, kMany, nullptr})
-SEQ(kEapMethod,
-    {kEapCommon, L"Type", 1, 1, nullptr},
-    {kEapCommon, L"VendorId", 0, 1, nullptr},
-    {kEapCommon, L"VendorType", 0, 1, nullptr},
-    {kEapCommon, L"AuthorId", 0, 1, nullptr})
-SEQ(kEapHostConfig,
-    {kEapHost, L"EapMethod", 1, 1, &kEapMethod},
-    {kEapHost, L"Config", 0, 1, &kConfig},
+SEQ(kConfig, {kBaseEap, L"Eap", 0, 1, &kOuterEap}, {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kEapMethod, {kEapCommon, L"Type", 1, 1, nullptr}, {kEapCommon, L"VendorId", 0, 1, nullptr},
+    {kEapCommon, L"VendorType", 0, 1, nullptr}, {kEapCommon, L"AuthorId", 0, 1, nullptr})
+SEQ(kEapHostConfig, {kEapHost, L"EapMethod", 1, 1, &kEapMethod}, {kEapHost, L"Config", 0, 1, &kConfig},
     {kEapHost, L"ConfigBlob", 0, 1, nullptr})
-SEQ(kEapConfig,
-    {kEapHost, L"EapHostConfig", 1, 1, &kEapHostConfig})
-SEQ(kOneXDef,
-    {kOneX, L"cacheUserData", 0, 1, nullptr},
-    {kOneX, L"heldPeriod", 0, 1, nullptr},
-    {kOneX, L"authPeriod", 0, 1, nullptr},
-    {kOneX, L"startPeriod", 0, 1, nullptr},
-    {kOneX, L"maxStart", 0, 1, nullptr},
-    {kOneX, L"maxAuthFailures", 0, 1, nullptr},
-    {kOneX, L"supplicantMode", 0, 1, nullptr},
-    {kOneX, L"authMode", 0, 1, nullptr},
-    {kOneX, L"singleSignOn", 0, 1, nullptr},
+SEQ(kEapConfig, {kEapHost, L"EapHostConfig", 1, 1, &kEapHostConfig})
+SEQ(kOneXDef, {kOneX, L"cacheUserData", 0, 1, nullptr}, {kOneX, L"heldPeriod", 0, 1, nullptr},
+    {kOneX, L"authPeriod", 0, 1, nullptr}, {kOneX, L"startPeriod", 0, 1, nullptr}, {kOneX, L"maxStart", 0, 1, nullptr},
+    {kOneX, L"maxAuthFailures", 0, 1, nullptr}, {kOneX, L"supplicantMode", 0, 1, nullptr},
+    {kOneX, L"authMode", 0, 1, nullptr}, {kOneX, L"singleSignOn", 0, 1, nullptr},
     {kOneX, L"EAPConfig", 1, 1, &kEapConfig})
-SEQ(kSharedKey,
-    {kWlan, L"keyType", 1, 1, nullptr},
-    {kWlan, L"protected", 1, 1, nullptr},
+SEQ(kSharedKey, {kWlan, L"keyType", 1, 1, nullptr}, {kWlan, L"protected", 1, 1, nullptr},
     {kWlan, L"keyMaterial", 1, 1, nullptr})
-SEQ(kAuthEncryption,
-    {kWlan, L"authentication", 1, 1, nullptr},
-    {kWlan, L"encryption", 1, 1, nullptr},
-    {kWlan, L"useOneX", 0, 1, nullptr},
-    {nullptr, nullptr, 0, kMany, nullptr})
-SEQ(kSecurity,
-    {kWlan, L"authEncryption", 1, 1, &kAuthEncryption},
-    {kWlan, L"sharedKey", 0, 1, &kSharedKey},
-    {kWlan, L"keyIndex", 0, 1, nullptr},
-    {kWlan, L"PMKCacheMode", 0, 1, nullptr},
-    {kWlan, L"PMKCacheTTL", 0, 1, nullptr},
-    {kWlan, L"PMKCacheSize", 0, 1, nullptr},
-    {kWlan, L"preAuthMode", 0, 1, nullptr},
-    {kWlan, L"preAuthThrottle", 0, 1, nullptr},
-    {kOneX, L"OneX", 0, 1, &kOneXDef},
-    {nullptr, nullptr, 0, kMany, nullptr})
-SEQ(kConnectivity,
-    {kWlan, L"phyType", 0, 4, nullptr},
-    {nullptr, nullptr, 0, kMany, nullptr})
-SEQ(kMsm,
-    {kWlan, L"connectivity", 0, 1, &kConnectivity},
-    {kWlan, L"security", 0, 1, &kSecurity})
-SEQ(kSsid,
-    {kWlan, L"hex", 0, 1, nullptr},
-    {kWlan, L"name", 0, 1, nullptr})
-SEQ(kSsidConfig,
-    {kWlan, L"SSID", 1, 256, &kSsid},
-    {kWlan, L"nonBroadcast", 0, 1, nullptr},
+SEQ(kAuthEncryption, {kWlan, L"authentication", 1, 1, nullptr}, {kWlan, L"encryption", 1, 1, nullptr},
+    {kWlan, L"useOneX", 0, 1, nullptr}, {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kSecurity, {kWlan, L"authEncryption", 1, 1, &kAuthEncryption}, {kWlan, L"sharedKey", 0, 1, &kSharedKey},
+    {kWlan, L"keyIndex", 0, 1, nullptr}, {kWlan, L"PMKCacheMode", 0, 1, nullptr},
+    {kWlan, L"PMKCacheTTL", 0, 1, nullptr}, {kWlan, L"PMKCacheSize", 0, 1, nullptr},
+    {kWlan, L"preAuthMode", 0, 1, nullptr}, {kWlan, L"preAuthThrottle", 0, 1, nullptr},
+    {kOneX, L"OneX", 0, 1, &kOneXDef}, {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kConnectivity, {kWlan, L"phyType", 0, 4, nullptr}, {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kMsm, {kWlan, L"connectivity", 0, 1, &kConnectivity}, {kWlan, L"security", 0, 1, &kSecurity})
+SEQ(kSsid, {kWlan, L"hex", 0, 1, nullptr}, {kWlan, L"name", 0, 1, nullptr})
+SEQ(kSsidConfig, {kWlan, L"SSID", 1, 256, &kSsid}, {kWlan, L"nonBroadcast", 0, 1, nullptr},
     {nullptr, nullptr, 0, kMany, nullptr})
 // EapHostUserCredentials for PEAP / MS-CHAPv2, in the order of Microsoft's
 // "PEAP MS-CHAPv2 User Properties" sample: Username, Password, LogonDomain.
-SEQ(kChapUserType,
-    {kChapUser, L"Username", 1, 1, nullptr},
-    {kChapUser, L"Password", 0, 1, nullptr},
-    {kChapUser, L"LogonDomain", 0, 1, nullptr},
-    {nullptr, nullptr, 0, kMany, nullptr})
-SEQ(kInnerUserEap,
-    {kBaseUser, L"Type", 1, 1, nullptr},
-    {kChapUser, L"EapType", 1, 1, &kChapUserType})
-SEQ(kPeapUserType,
-    {kPeapUser, L"RoutingIdentity", 0, 1, nullptr},
-    {kBaseUser, L"Eap", 1, 1, &kInnerUserEap},
+SEQ(kChapUserType, {kChapUser, L"Username", 1, 1, nullptr}, {kChapUser, L"Password", 0, 1, nullptr},
+    {kChapUser, L"LogonDomain", 0, 1, nullptr}, {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kInnerUserEap, {kBaseUser, L"Type", 1, 1, nullptr}, {kChapUser, L"EapType", 1, 1, &kChapUserType})
+SEQ(kPeapUserType, {kPeapUser, L"RoutingIdentity", 0, 1, nullptr}, {kBaseUser, L"Eap", 1, 1, &kInnerUserEap},
     {kPeapUser, L"PeapExtensions", 0, 1, nullptr})
-SEQ(kOuterUserEap,
-    {kBaseUser, L"Type", 1, 1, nullptr},
-    {kPeapUser, L"EapType", 1, 1, &kPeapUserType})
-SEQ(kUserCredentials,
-    {kBaseUser, L"Eap", 1, 1, &kOuterUserEap})
-SEQ(kUserEapMethod,
-    {kEapCommon, L"Type", 1, 1, nullptr},
-    {kEapCommon, L"VendorId", 0, 1, nullptr},
-    {kEapCommon, L"VendorType", 0, 1, nullptr},
-    {kEapCommon, L"AuthorId", 0, 1, nullptr})
-SEQ(kUserCredentialsRoot,
-    {kUserCreds, L"EapMethod", 1, 1, &kUserEapMethod},
+SEQ(kOuterUserEap, {kBaseUser, L"Type", 1, 1, nullptr}, {kPeapUser, L"EapType", 1, 1, &kPeapUserType})
+SEQ(kUserCredentials, {kBaseUser, L"Eap", 1, 1, &kOuterUserEap})
+SEQ(kUserEapMethod, {kEapCommon, L"Type", 1, 1, nullptr}, {kEapCommon, L"VendorId", 0, 1, nullptr},
+    {kEapCommon, L"VendorType", 0, 1, nullptr}, {kEapCommon, L"AuthorId", 0, 1, nullptr})
+SEQ(kUserCredentialsRoot, {kUserCreds, L"EapMethod", 1, 1, &kUserEapMethod},
     {kUserCreds, L"Credentials", 1, 1, &kUserCredentials})
-SEQ(kWlanProfile,
-    {kWlan, L"name", 1, 1, nullptr},
-    {kWlan, L"SSIDConfig", 1, 25, &kSsidConfig},
-    {kWlan, L"connectionType", 1, 1, nullptr},
-    {kWlan, L"connectionMode", 0, 1, nullptr},
-    {kWlan, L"autoSwitch", 0, 1, nullptr},
-    {kWlan, L"MSM", 0, 1, &kMsm},
-    {kWlan, L"IHV", 0, 1, nullptr},
+SEQ(kWlanProfile, {kWlan, L"name", 1, 1, nullptr}, {kWlan, L"SSIDConfig", 1, 25, &kSsidConfig},
+    {kWlan, L"connectionType", 1, 1, nullptr}, {kWlan, L"connectionMode", 0, 1, nullptr},
+    {kWlan, L"autoSwitch", 0, 1, nullptr}, {kWlan, L"MSM", 0, 1, &kMsm}, {kWlan, L"IHV", 0, 1, nullptr},
     {nullptr, nullptr, 0, kMany, nullptr})
 
 // The namespaces whose schemas Microsoft publishes for these documents.
 bool KnownNamespace(const std::wstring& ns)
 {
-    static const wchar_t* const kKnown[] = {kWlan, kOneX, kEapHost, kEapCommon, kBaseEap, kPeap1, kPeap2, kChap,
-                                            kUserCreds, kEapMethodCreds, kBaseUser, kPeapUser, kChapUser};
+    static const wchar_t* const kKnown[] = {kWlan, kOneX,      kEapHost,        kEapCommon, kBaseEap,  kPeap1,   kPeap2,
+                                            kChap, kUserCreds, kEapMethodCreds, kBaseUser,  kPeapUser, kChapUser};
     for (const wchar_t* k : kKnown) {
         if (ns == k) return true;
     }
@@ -250,19 +183,35 @@ std::wstring Trimmed(const std::wstring& s)
 bool ParseBoolean(const std::wstring& raw, bool& value)
 {
     std::wstring v = Trimmed(raw);
-    if (v == L"true" || v == L"1") { value = true; return true; }
-    if (v == L"false" || v == L"0") { value = false; return true; }
+    if (v == L"true" || v == L"1") {
+        value = true;
+        return true;
+    }
+    if (v == L"false" || v == L"0") {
+        value = false;
+        return true;
+    }
     return false;
 }
 
 // xs:boolean elements of the known schemas must hold a boolean literal.
 bool BooleansWellFormed(const XmlElement& e)
 {
-    static const wchar_t* const kBooleans[] = {
-        L"nonBroadcast", L"autoSwitch", L"useOneX", L"FIPSMode", L"transitionMode", L"protected",
-        L"cacheUserData", L"DisableUserPromptForServerValidation", L"FastReconnect", L"InnerEapOptional",
-        L"EnableQuarantineChecks", L"RequireCryptoBinding", L"PerformServerValidation", L"AcceptServerName",
-        L"UseWinLogonCredentials"};
+    static const wchar_t* const kBooleans[] = {L"nonBroadcast",
+                                               L"autoSwitch",
+                                               L"useOneX",
+                                               L"FIPSMode",
+                                               L"transitionMode",
+                                               L"protected",
+                                               L"cacheUserData",
+                                               L"DisableUserPromptForServerValidation",
+                                               L"FastReconnect",
+                                               L"InnerEapOptional",
+                                               L"EnableQuarantineChecks",
+                                               L"RequireCryptoBinding",
+                                               L"PerformServerValidation",
+                                               L"AcceptServerName",
+                                               L"UseWinLogonCredentials"};
     if (KnownNamespace(e.ns) && e.children.empty()) {
         for (const wchar_t* name : kBooleans) {
             bool value = false;
@@ -332,7 +281,7 @@ DWORD CheckKey(const XmlElement& sharedKey, const std::wstring& auth, StoredProf
     p.hasKey = true;
     p.keyProtected = isProtected;
     p.key = material;
-    if (isProtected) return 0;   // an encrypted blob the service alone can read
+    if (isProtected) return 0;  // an encrypted blob the service alone can read
     // A WPA3-Personal (SAE) password is held to the same rule as a WPA2
     // pass phrase: no page of Microsoft's allows more, so nothing more is.
     bool psk = auth == L"WPAPSK" || auth == L"WPA2PSK" || auth == L"WPA3SAE";
@@ -362,7 +311,7 @@ bool ValidPair(const std::wstring& auth, const std::wstring& enc)
     if (auth == L"shared") return enc == L"WEP";
     if (OneOf(auth, {L"WPA", L"WPAPSK", L"WPA2", L"WPA2PSK"})) return OneOf(enc, {L"TKIP", L"AES"});
     if (OneOf(auth, {L"WPA3", L"WPA3ENT192"})) return enc == L"GCMP256";
-    return OneOf(enc, {L"AES", L"GCMP256"});   // WPA3ENT, WPA3SAE, OWE
+    return OneOf(enc, {L"AES", L"GCMP256"});  // WPA3ENT, WPA3SAE, OWE
 }
 
 // The enterprise suites authenticate through 802.1X.
@@ -375,16 +324,18 @@ bool NeedsOneX(const std::wstring& auth)
 // for WlanGetProfile's callers in the tests.
 void ReadServerValidation(const XmlElement& oneX, StoredProfile& p)
 {
-    const XmlElement* config = Child(Child(Child(&oneX, kOneX, L"EAPConfig"), kEapHost, L"EapHostConfig"), kEapHost,
-                                     L"Config");
+    const XmlElement* config =
+        Child(Child(Child(&oneX, kOneX, L"EAPConfig"), kEapHost, L"EapHostConfig"), kEapHost, L"Config");
     const XmlElement* peap = Child(Child(config, kBaseEap, L"Eap"), kPeap1, L"EapType");
     const XmlElement* validation = Child(peap, kPeap1, L"ServerValidation");
     bool flag = false;
     if (validation) {
         for (const auto& c : validation->children) {
             if (c->ns != kPeap1) continue;
-            if (c->name == L"ServerNames") p.serverNames = Trimmed(c->text);
-            else if (c->name == L"TrustedRootCA") p.trustedRootCAs.push_back(Trimmed(c->text));
+            if (c->name == L"ServerNames")
+                p.serverNames = Trimmed(c->text);
+            else if (c->name == L"TrustedRootCA")
+                p.trustedRootCAs.push_back(Trimmed(c->text));
             else if (c->name == L"DisableUserPromptForServerValidation" && ParseBoolean(c->text, flag))
                 p.disableServerPrompt = flag;
         }
@@ -431,8 +382,8 @@ DWORD ValidateProfile(const std::wstring& xml, StoredProfile& p)
     p.authentication = Trimmed(Child(authEnc, kWlan, L"authentication")->text);
     p.encryption = Trimmed(Child(authEnc, kWlan, L"encryption")->text);
     // The enumerations of "authEncryption (security) element".
-    if (!OneOf(p.authentication, {L"open", L"shared", L"WPA", L"WPAPSK", L"WPA2", L"WPA2PSK", L"WPA3",
-                                  L"WPA3ENT192", L"WPA3ENT", L"WPA3SAE", L"OWE"}) ||
+    if (!OneOf(p.authentication, {L"open", L"shared", L"WPA", L"WPAPSK", L"WPA2", L"WPA2PSK", L"WPA3", L"WPA3ENT192",
+                                  L"WPA3ENT", L"WPA3SAE", L"OWE"}) ||
         !OneOf(p.encryption, {L"none", L"WEP", L"TKIP", L"AES", L"GCMP256"})) {
         return kReasonInvalidAuthCipher;
     }

@@ -4,7 +4,10 @@ namespace wlansim {
 
 const wchar_t* ReasonText(DWORD code)
 {
-    struct Entry { DWORD code; const wchar_t* text; };
+    struct Entry {
+        DWORD code;
+        const wchar_t* text;
+    };
     static const Entry kTexts[] = {
         {kReasonSuccess, L"The operation succeeded."},
         {kReasonUnknown, L"The reason is unknown."},

@@ -30,7 +30,10 @@ bool ParseGuid(const std::wstring& text, GUID& guid)
     unsigned char bytes[16];
     int b = 0;
     for (size_t i = 1; i < 37 && b < 16;) {
-        if (text[i] == L'-') { ++i; continue; }
+        if (text[i] == L'-') {
+            ++i;
+            continue;
+        }
         int hi = HexDigit(text[i]);
         int lo = HexDigit(text[i + 1]);
         if (hi < 0 || lo < 0) return false;
@@ -48,15 +51,15 @@ bool ParseGuid(const std::wstring& text, GUID& guid)
 std::wstring GuidText(const GUID& g)
 {
     wchar_t buf[40];
-    swprintf(buf, 40, L"{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-             static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1],
-             g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    swprintf(buf, 40, L"{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned long>(g.Data1),
+             g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
+             g.Data4[7]);
     return buf;
 }
 
-static const wchar_t* const kStateNames[] = {
-    L"not_ready", L"connected", L"ad_hoc_network_formed", L"disconnecting",
-    L"disconnected", L"associating", L"discovering", L"authenticating"};
+static const wchar_t* const kStateNames[] = {L"not_ready",     L"connected",     L"ad_hoc_network_formed",
+                                             L"disconnecting", L"disconnected",  L"associating",
+                                             L"discovering",   L"authenticating"};
 
 const wchar_t* StateName(DWORD state)
 {
@@ -93,8 +96,14 @@ bool ParseNumber(const std::string& v, DWORD& out)
 
 bool ParseBool(const std::string& v, bool& out)
 {
-    if (v == "yes" || v == "true" || v == "1") { out = true; return true; }
-    if (v == "no" || v == "false" || v == "0") { out = false; return true; }
+    if (v == "yes" || v == "true" || v == "1") {
+        out = true;
+        return true;
+    }
+    if (v == "no" || v == "false" || v == "0") {
+        out = false;
+        return true;
+    }
     return false;
 }
 
@@ -102,7 +111,10 @@ bool ParseState(const std::string& v, DWORD& out)
 {
     std::wstring w = Utf8ToWide(v);
     for (DWORD i = 0; i <= wlan_interface_state_authenticating; ++i) {
-        if (w == kStateNames[i]) { out = i; return true; }
+        if (w == kStateNames[i]) {
+            out = i;
+            return true;
+        }
     }
     return ParseNumber(v, out) && out <= wlan_interface_state_authenticating;
 }
@@ -110,34 +122,35 @@ bool ParseState(const std::string& v, DWORD& out)
 bool ParseNamed(const std::string& v, const char* const* names, const DWORD* codes, size_t n, DWORD& out)
 {
     for (size_t i = 0; i < n; ++i) {
-        if (v == names[i]) { out = codes[i]; return true; }
+        if (v == names[i]) {
+            out = codes[i];
+            return true;
+        }
     }
     return ParseNumber(v, out);
 }
 
 bool ParseAuth(const std::string& v, DWORD& out)
 {
-    static const char* const kNames[] = {"open", "shared", "WPA", "WPAPSK", "WPA_NONE", "WPA2", "WPA2PSK",
-                                         "WPA3", "WPA3_ENT_192", "WPA3_SAE", "OWE", "WPA3_ENT"};
-    static const DWORD kCodes[] = {DOT11_AUTH_ALGO_80211_OPEN, DOT11_AUTH_ALGO_80211_SHARED_KEY,
-                                   DOT11_AUTH_ALGO_WPA,        DOT11_AUTH_ALGO_WPA_PSK,
-                                   DOT11_AUTH_ALGO_WPA_NONE,   DOT11_AUTH_ALGO_RSNA,
-                                   DOT11_AUTH_ALGO_RSNA_PSK,   DOT11_AUTH_ALGO_WPA3,
+    static const char* const kNames[] = {"open",    "shared", "WPA",          "WPAPSK",   "WPA_NONE", "WPA2",
+                                         "WPA2PSK", "WPA3",   "WPA3_ENT_192", "WPA3_SAE", "OWE",      "WPA3_ENT"};
+    static const DWORD kCodes[] = {DOT11_AUTH_ALGO_80211_OPEN,   DOT11_AUTH_ALGO_80211_SHARED_KEY,
+                                   DOT11_AUTH_ALGO_WPA,          DOT11_AUTH_ALGO_WPA_PSK,
+                                   DOT11_AUTH_ALGO_WPA_NONE,     DOT11_AUTH_ALGO_RSNA,
+                                   DOT11_AUTH_ALGO_RSNA_PSK,     DOT11_AUTH_ALGO_WPA3,
                                    DOT11_AUTH_ALGO_WPA3_ENT_192, DOT11_AUTH_ALGO_WPA3_SAE,
-                                   DOT11_AUTH_ALGO_OWE,        DOT11_AUTH_ALGO_WPA3_ENT};
+                                   DOT11_AUTH_ALGO_OWE,          DOT11_AUTH_ALGO_WPA3_ENT};
     return ParseNamed(v, kNames, kCodes, 12, out);
 }
 
 bool ParseCipher(const std::string& v, DWORD& out)
 {
-    static const char* const kNames[] = {"none", "WEP40", "TKIP", "CCMP", "AES", "WEP104", "USE_GROUP", "WEP",
-                                         "GCMP", "GCMP_256", "CCMP_256"};
-    static const DWORD kCodes[] = {DOT11_CIPHER_ALGO_NONE,   DOT11_CIPHER_ALGO_WEP40,
-                                   DOT11_CIPHER_ALGO_TKIP,   DOT11_CIPHER_ALGO_CCMP,
-                                   DOT11_CIPHER_ALGO_CCMP,   DOT11_CIPHER_ALGO_WEP104,
-                                   DOT11_CIPHER_ALGO_WPA_USE_GROUP, DOT11_CIPHER_ALGO_WEP,
-                                   DOT11_CIPHER_ALGO_GCMP,   DOT11_CIPHER_ALGO_GCMP_256,
-                                   DOT11_CIPHER_ALGO_CCMP_256};
+    static const char* const kNames[] = {"none",      "WEP40", "TKIP", "CCMP",     "AES",     "WEP104",
+                                         "USE_GROUP", "WEP",   "GCMP", "GCMP_256", "CCMP_256"};
+    static const DWORD kCodes[] = {DOT11_CIPHER_ALGO_NONE,          DOT11_CIPHER_ALGO_WEP40,   DOT11_CIPHER_ALGO_TKIP,
+                                   DOT11_CIPHER_ALGO_CCMP,          DOT11_CIPHER_ALGO_CCMP,    DOT11_CIPHER_ALGO_WEP104,
+                                   DOT11_CIPHER_ALGO_WPA_USE_GROUP, DOT11_CIPHER_ALGO_WEP,     DOT11_CIPHER_ALGO_GCMP,
+                                   DOT11_CIPHER_ALGO_GCMP_256,      DOT11_CIPHER_ALGO_CCMP_256};
     return ParseNamed(v, kNames, kCodes, 11, out);
 }
 
@@ -221,7 +234,8 @@ public:
             if (!f.listMode && f.error == 0) return Fail(error, L"a [fault] needs a non-zero error or a list");
             if (f.listMode && !IsListCall(f.call)) {
                 return Fail(error, L"list faults apply only to WlanEnumInterfaces, WlanGetAvailableNetworkList "
-                                   L"and WlanGetProfileList, not " + f.call);
+                                   L"and WlanGetProfileList, not " +
+                                       f.call);
             }
         }
         return true;
@@ -273,9 +287,12 @@ private:
     {
         LocationSetting& l = m_s.location;
         if (k == "access") {
-            if (v == "allowed") l.allowed = true;
-            else if (v == "denied") l.allowed = false;
-            else return false;
+            if (v == "allowed")
+                l.allowed = true;
+            else if (v == "denied")
+                l.allowed = false;
+            else
+                return false;
             return true;
         }
         if (k == "access_file") {
@@ -308,10 +325,20 @@ private:
     bool InterfaceKey(const std::string& k, const std::string& v)
     {
         SimInterface& i = m_s.interfaces[m_iface];
-        if (k == "id") { i.label = v; return true; }
+        if (k == "id") {
+            i.label = v;
+            return true;
+        }
         if (k == "guid") return ParseGuid(Utf8ToWide(v), i.guid);
-        if (k == "description") { i.description = Utf8ToWide(v); return i.description.size() < 256; }
-        if (k == "state") { bool ok = ParseState(v, i.state); i.lastReportedState = i.state; return ok; }
+        if (k == "description") {
+            i.description = Utf8ToWide(v);
+            return i.description.size() < 256;
+        }
+        if (k == "state") {
+            bool ok = ParseState(v, i.state);
+            i.lastReportedState = i.state;
+            return ok;
+        }
         if (k == "vanish_after_enum") return ParseNumber(v, i.vanishAfterEnum);
         if (k == "deny_all_user_profiles") return ParseBool(v, i.denyAllUserProfiles);
         if (k == "disconnect_delay") return ParseNumber(v, i.disconnectDelayMs);
@@ -322,11 +349,20 @@ private:
     {
         if (k == "interface") return MoveTo(v);
         SimNetwork& n = m_s.interfaces[m_target].networks.back();
-        if (k == "ssid") { n.ssid = v; return n.ssid.size() <= 32; }
+        if (k == "ssid") {
+            n.ssid = v;
+            return n.ssid.size() <= 32;
+        }
         if (k == "ssid_hex") return ParseHexBytes(v, n.ssid) && n.ssid.size() <= 32;
         if (k == "bss_type") {
-            if (v == "infrastructure") { n.bssType = dot11_BSS_type_infrastructure; return true; }
-            if (v == "adhoc") { n.bssType = dot11_BSS_type_independent; return true; }
+            if (v == "infrastructure") {
+                n.bssType = dot11_BSS_type_infrastructure;
+                return true;
+            }
+            if (v == "adhoc") {
+                n.bssType = dot11_BSS_type_independent;
+                return true;
+            }
             return ParseNumber(v, n.bssType);
         }
         if (k == "auth") return ParseAuth(v, n.auth);
@@ -334,19 +370,35 @@ private:
         if (k == "security") return ParseBool(v, n.securityEnabled);
         if (k == "connectable") return ParseBool(v, n.connectable);
         if (k == "not_connectable_reason") return ParseNumber(v, n.notConnectableReason);
-        if (k == "profile") { n.profileName = Utf8ToWide(v); return n.profileName.size() < 256; }
+        if (k == "profile") {
+            n.profileName = Utf8ToWide(v);
+            return n.profileName.size() < 256;
+        }
         if (k == "connected") return ParseBool(v, n.connected);
         if (k == "signal") return ParseNumber(v, n.signal) && n.signal <= 100;
         if (k == "bss_count") return ParseNumber(v, n.bssCount);
-        if (k == "accept_passphrase") { n.acceptPassphrase = Utf8ToWide(v); return true; }
-        if (k == "accept_user") { n.acceptUser = Utf8ToWide(v); return true; }
-        if (k == "accept_password") { n.acceptPassword = Utf8ToWide(v); return true; }
+        if (k == "accept_passphrase") {
+            n.acceptPassphrase = Utf8ToWide(v);
+            return true;
+        }
+        if (k == "accept_user") {
+            n.acceptUser = Utf8ToWide(v);
+            return true;
+        }
+        if (k == "accept_password") {
+            n.acceptPassword = Utf8ToWide(v);
+            return true;
+        }
         if (k == "timeline") return ParseTimeline(v, n.timeline);
         if (k == "outcome") {
-            if (v == "auto") n.outcome = Outcome::Auto;
-            else if (v == "connected") n.outcome = Outcome::Connected;
-            else if (v == "disconnected") n.outcome = Outcome::Disconnected;
-            else return false;
+            if (v == "auto")
+                n.outcome = Outcome::Auto;
+            else if (v == "connected")
+                n.outcome = Outcome::Connected;
+            else if (v == "disconnected")
+                n.outcome = Outcome::Disconnected;
+            else
+                return false;
             return true;
         }
         if (k == "drop_after") return ParseNumber(v, n.dropAfterMs);
@@ -360,21 +412,52 @@ private:
     {
         if (k == "interface") return MoveTo(v);
         StoredProfile& p = m_s.interfaces[m_target].profiles.back();
-        if (k == "name") { p.name = Utf8ToWide(v); return !p.name.empty() && p.name.size() < 256; }
-        if (k == "ssid") { p.ssid = v; return p.ssid.size() <= 32; }
+        if (k == "name") {
+            p.name = Utf8ToWide(v);
+            return !p.name.empty() && p.name.size() < 256;
+        }
+        if (k == "ssid") {
+            p.ssid = v;
+            return p.ssid.size() <= 32;
+        }
         if (k == "ssid_hex") return ParseHexBytes(v, p.ssid) && p.ssid.size() <= 32;
-        if (k == "authentication") { p.authentication = Utf8ToWide(v); return true; }
-        if (k == "encryption") { p.encryption = Utf8ToWide(v); return true; }
+        if (k == "authentication") {
+            p.authentication = Utf8ToWide(v);
+            return true;
+        }
+        if (k == "encryption") {
+            p.encryption = Utf8ToWide(v);
+            return true;
+        }
         if (k == "onex") return ParseBool(v, p.useOneX);
-        if (k == "connection_type") { p.connectionType = Utf8ToWide(v); return true; }
-        if (k == "key") { p.key = Utf8ToWide(v); p.hasKey = true; return true; }
-        if (k == "eap_user") { p.eapUsername = Utf8ToWide(v); p.hasEapUserData = true; return true; }
-        if (k == "eap_password") { p.eapPassword = Utf8ToWide(v); p.hasEapUserData = true; return true; }
+        if (k == "connection_type") {
+            p.connectionType = Utf8ToWide(v);
+            return true;
+        }
+        if (k == "key") {
+            p.key = Utf8ToWide(v);
+            p.hasKey = true;
+            return true;
+        }
+        if (k == "eap_user") {
+            p.eapUsername = Utf8ToWide(v);
+            p.hasEapUserData = true;
+            return true;
+        }
+        if (k == "eap_password") {
+            p.eapPassword = Utf8ToWide(v);
+            p.hasEapUserData = true;
+            return true;
+        }
         if (k == "scope") {
-            if (v == "all_user") p.flags = 0;
-            else if (v == "user") p.flags = WLAN_PROFILE_USER;
-            else if (v == "group_policy") p.flags = WLAN_PROFILE_GROUP_POLICY;
-            else return false;
+            if (v == "all_user")
+                p.flags = 0;
+            else if (v == "user")
+                p.flags = WLAN_PROFILE_USER;
+            else if (v == "group_policy")
+                p.flags = WLAN_PROFILE_GROUP_POLICY;
+            else
+                return false;
             return true;
         }
         if (k == "xml") return ProfileXml(Utf8ToWide(v), p);
@@ -399,16 +482,25 @@ private:
     bool FaultKey(const std::string& k, const std::string& v)
     {
         Fault& f = m_s.faults.back();
-        if (k == "call") { f.call = Utf8ToWide(v); return true; }
+        if (k == "call") {
+            f.call = Utf8ToWide(v);
+            return true;
+        }
         if (k == "error") return ParseNumber(v, f.error);
         if (k == "at") {
-            if (v == "always") { f.nth = 0; return true; }
+            if (v == "always") {
+                f.nth = 0;
+                return true;
+            }
             return ParseNumber(v, f.nth) && f.nth > 0;
         }
         if (k == "list") {
-            if (v == "empty") f.listMode = WLANSIM_LIST_EMPTY;
-            else if (v == "huge") f.listMode = WLANSIM_LIST_HUGE;
-            else return false;
+            if (v == "empty")
+                f.listMode = WLANSIM_LIST_EMPTY;
+            else if (v == "huge")
+                f.listMode = WLANSIM_LIST_HUGE;
+            else
+                return false;
             return true;
         }
         if (k == "count") return ParseNumber(v, f.listCount);
@@ -416,7 +508,7 @@ private:
     }
 
     Scenario& m_s;
-    std::vector<int> m_faultLines;   // header line of each [fault], for messages
+    std::vector<int> m_faultLines;  // header line of each [fault], for messages
     int m_section = 0;
     size_t m_iface = 0;
     size_t m_target = 0;
@@ -432,11 +524,23 @@ bool IsListCall(const std::wstring& call)
 bool IsFaultableCall(const std::wstring& call)
 {
     static const wchar_t* const kCalls[] = {
-        L"WlanOpenHandle", L"WlanCloseHandle", L"WlanEnumInterfaces", L"WlanGetAvailableNetworkList",
-        L"WlanGetProfileList", L"WlanSetProfile", L"WlanSetProfileEapXmlUserData", L"WlanConnect",
-        L"WlanDisconnect", L"WlanReasonCodeToString", L"IsNetworkAlive", L"WlanGetProfile",
-        L"WlanDisconnect", L"WlanReasonCodeToString", L"IsNetworkAlive",
-        L"WlanRegisterNotification", L"WlanQueryInterface",
+        L"WlanOpenHandle",
+        L"WlanCloseHandle",
+        L"WlanEnumInterfaces",
+        L"WlanGetAvailableNetworkList",
+        L"WlanGetProfileList",
+        L"WlanSetProfile",
+        L"WlanSetProfileEapXmlUserData",
+        L"WlanConnect",
+        L"WlanDisconnect",
+        L"WlanReasonCodeToString",
+        L"IsNetworkAlive",
+        L"WlanGetProfile",
+        L"WlanDisconnect",
+        L"WlanReasonCodeToString",
+        L"IsNetworkAlive",
+        L"WlanRegisterNotification",
+        L"WlanQueryInterface",
     };
     for (const wchar_t* known : kCalls) {
         if (call == known) return true;
@@ -455,11 +559,17 @@ bool ParseScenario(const std::string& utf8, Scenario& out, std::wstring& error)
         size_t nl = text.find('\n', pos);
         std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
         ++p.lineNumber;
-        if (!p.Line(line, error)) { out = Scenario(); return false; }
+        if (!p.Line(line, error)) {
+            out = Scenario();
+            return false;
+        }
         if (nl == std::string::npos) break;
         pos = nl + 1;
     }
-    if (!p.Finish(error)) { out = Scenario(); return false; }
+    if (!p.Finish(error)) {
+        out = Scenario();
+        return false;
+    }
     return true;
 }
 

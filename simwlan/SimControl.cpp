@@ -72,7 +72,7 @@ void WlanSimSetLocationAccess(BOOL allowed)
 
 BOOL WlanSimSetFault(const wchar_t* call, DWORD error, DWORD nth)
 {
-    if (!call || error == 0 || !wlansim::IsFaultableCall(call)) return FALSE;   // same rules as a scenario's [fault]
+    if (!call || error == 0 || !wlansim::IsFaultableCall(call)) return FALSE;  // same rules as a scenario's [fault]
     wlansim::Fault f;
     f.call = call;
     f.error = error;
@@ -100,9 +100,18 @@ void WlanSimClearFaults(void)
     SimService::Instance().ClearFaults();
 }
 
-DWORD WlanSimOpenHandleCount(void) { return SimService::Instance().OpenHandles(); }
-DWORD WlanSimOutstandingBlockCount(void) { return SimService::Instance().OutstandingBlocks(); }
-DWORD WlanSimFreeErrorCount(void) { return SimService::Instance().FreeErrors(); }
+DWORD WlanSimOpenHandleCount(void)
+{
+    return SimService::Instance().OpenHandles();
+}
+DWORD WlanSimOutstandingBlockCount(void)
+{
+    return SimService::Instance().OutstandingBlocks();
+}
+DWORD WlanSimFreeErrorCount(void)
+{
+    return SimService::Instance().FreeErrors();
+}
 
 DWORD WlanSimGetJournalUtf8(char* buffer, DWORD size)
 {

@@ -12,21 +12,25 @@
 namespace wlansim {
 
 struct TimelineStep {
-    DWORD state = 0;         // WLAN_INTERFACE_STATE
+    DWORD state = 0;  // WLAN_INTERFACE_STATE
     DWORD durationMs = 0;
 };
 
-enum class Outcome { Auto, Connected, Disconnected };
+enum class Outcome {
+    Auto,
+    Connected,
+    Disconnected
+};
 
 struct SimNetwork {
-    std::string ssid;        // raw bytes, 0..32
+    std::string ssid;  // raw bytes, 0..32
     DWORD bssType = dot11_BSS_type_infrastructure;
     DWORD auth = DOT11_AUTH_ALGO_80211_OPEN;
     DWORD cipher = DOT11_CIPHER_ALGO_NONE;
     bool securityEnabled = false;
     bool connectable = true;
     DWORD notConnectableReason = 0;
-    std::wstring profileName;    // has-profile row when not empty
+    std::wstring profileName;  // has-profile row when not empty
     bool connected = false;
     DWORD signal = 70;
     DWORD bssCount = 1;
@@ -37,15 +41,15 @@ struct SimNetwork {
     // Connect timeline.
     std::vector<TimelineStep> timeline;
     Outcome outcome = Outcome::Auto;
-    DWORD dropAfterMs = 0;       // 0: never
-    bool alive = true;           // IsNetworkAlive once connected
-    DWORD radioOffAfterMs = 0;   // radio switched off this long after WlanConnect (0: never)
-    DWORD failReason = 0;        // reason of a failed attempt (0: the service's own choice)
+    DWORD dropAfterMs = 0;      // 0: never
+    bool alive = true;          // IsNetworkAlive once connected
+    DWORD radioOffAfterMs = 0;  // radio switched off this long after WlanConnect (0: never)
+    DWORD failReason = 0;       // reason of a failed attempt (0: the service's own choice)
 };
 
 struct StoredProfile {
     std::wstring name;
-    std::wstring xml;            // as handed over; empty when preloaded
+    std::wstring xml;  // as handed over; empty when preloaded
     std::string ssid;
     std::wstring authentication;
     std::wstring encryption;
@@ -53,10 +57,10 @@ struct StoredProfile {
     bool useOneX = false;
     bool hasKey = false;
     bool keyProtected = false;
-    std::wstring key;            // never journalled
+    std::wstring key;  // never journalled
     bool hasEapUserData = false;
     std::wstring eapUsername;
-    std::wstring eapPassword;    // never journalled
+    std::wstring eapPassword;  // never journalled
     std::wstring eapRoutingIdentity;
     bool eapHasLogonDomain = false;
     std::wstring eapLogonDomain;
@@ -67,13 +71,13 @@ struct StoredProfile {
     std::vector<std::wstring> trustedRootCAs;
     bool acceptServerName = false;
     bool disableServerPrompt = false;
-    bool autoConnect = false;    // the service falls back to it after a failed attempt
+    bool autoConnect = false;  // the service falls back to it after a failed attempt
 };
 
 struct Connection {
     bool active = false;
-    bool started = false;        // set by WlanConnect; cleared by a state change
-    int network = -1;            // index in SimInterface::networks, -1: none in range
+    bool started = false;  // set by WlanConnect; cleared by a state change
+    int network = -1;      // index in SimInterface::networks, -1: none in range
     DWORD startTick = 0;
     std::vector<TimelineStep> steps;
     bool succeeds = false;
@@ -89,9 +93,9 @@ struct Connection {
     size_t leadSteps = 0;
     std::wstring oldProfile;
     std::string oldSsid;
-    DWORD radioOffMs = 0;        // 0: never
+    DWORD radioOffMs = 0;  // 0: never
     // Notifications already sent for this timeline.
-    size_t eventSteps = 0;       // steps whose start was announced
+    size_t eventSteps = 0;  // steps whose start was announced
     bool endAnnounced = false;
     bool dropAnnounced = false;
     bool radioAnnounced = false;
@@ -102,8 +106,8 @@ struct SimInterface {
     GUID guid = {};
     std::wstring description;
     DWORD state = wlan_interface_state_disconnected;  // state when no timeline runs
-    DWORD vanishAfterEnum = 0;   // 0: never
-    DWORD disconnectDelayMs = 0; // an earlier connection stays up this long after WlanConnect
+    DWORD vanishAfterEnum = 0;                        // 0: never
+    DWORD disconnectDelayMs = 0;                      // an earlier connection stays up this long after WlanConnect
     DWORD enumCount = 0;
     bool vanished = false;
     std::vector<SimNetwork> networks;
@@ -118,8 +122,8 @@ struct SimInterface {
 struct Fault {
     std::wstring call;
     DWORD error = 0;
-    DWORD nth = 0;               // 0: always
-    DWORD listMode = 0;          // WLANSIM_LIST_EMPTY / _HUGE, 0: error
+    DWORD nth = 0;       // 0: always
+    DWORD listMode = 0;  // WLANSIM_LIST_EMPTY / _HUGE, 0: error
     DWORD listCount = 0;
 };
 

@@ -19,13 +19,13 @@ namespace wlansim {
 
 namespace {
 
-const DWORD kPowerStateInvalid = 0x80342002;   // ERROR_NDIS_DOT11_POWER_STATE_INVALID
-const DWORD kProfileUser = 0x2;                  // WLAN_PROFILE_USER
-const DWORD kAvailableFlagsValid = 0x3;          // include all ad hoc / manual hidden profiles
+const DWORD kPowerStateInvalid = 0x80342002;  // ERROR_NDIS_DOT11_POWER_STATE_INVALID
+const DWORD kProfileUser = 0x2;               // WLAN_PROFILE_USER
+const DWORD kAvailableFlagsValid = 0x3;       // include all ad hoc / manual hidden profiles
 const DWORD kConnectFlagsValid = 0xF;
 const DWORD kEapAllUsers = 0x1;
-const DWORD kFlagConnected = 0x1;                // WLAN_AVAILABLE_NETWORK_CONNECTED
-const DWORD kFlagHasProfile = 0x2;               // WLAN_AVAILABLE_NETWORK_HAS_PROFILE
+const DWORD kFlagConnected = 0x1;   // WLAN_AVAILABLE_NETWORK_CONNECTED
+const DWORD kFlagHasProfile = 0x2;  // WLAN_AVAILABLE_NETWORK_HAS_PROFILE
 
 // The scenario named by WLANSIM_SCENARIO, else wlansim.ini beside this DLL if
 // there is one, else none.
@@ -62,8 +62,7 @@ WLAN_AVAILABLE_NETWORK AvailableRow(const SimNetwork& n, const std::wstring& pro
     a.bSecurityEnabled = n.securityEnabled;
     a.dot11DefaultAuthAlgorithm = static_cast<DOT11_AUTH_ALGORITHM>(n.auth);
     a.dot11DefaultCipherAlgorithm = static_cast<DOT11_CIPHER_ALGORITHM>(n.cipher);
-    a.dwFlags = (n.connected ? kFlagConnected : 0) |
-                (profile.empty() ? 0 : kFlagHasProfile);
+    a.dwFlags = (n.connected ? kFlagConnected : 0) | (profile.empty() ? 0 : kFlagHasProfile);
     return a;
 }
 
@@ -169,8 +168,10 @@ void SimService::EnsureLoaded()
     }
     Scenario scenario;
     std::wstring error;
-    if (ReadScenarioFile(path, scenario, error)) Replace(scenario, path);
-    else ReplaceFailed(error);
+    if (ReadScenarioFile(path, scenario, error))
+        Replace(scenario, path);
+    else
+        ReplaceFailed(error);
 }
 
 void SimService::Replace(const Scenario& scenario, const std::wstring& origin)
@@ -207,9 +208,9 @@ const Fault* SimService::TakeFault(const wchar_t* call)
     for (const Fault& f : m_scenario.faults) {
         if (f.call == call && (f.nth == 0 || f.nth == use)) {
             Log(L"fault " + std::wstring(call) + L" use=" + Num(use) +
-                (f.listMode == WLANSIM_LIST_EMPTY ? std::wstring(L" list=empty")
+                (f.listMode == WLANSIM_LIST_EMPTY  ? std::wstring(L" list=empty")
                  : f.listMode == WLANSIM_LIST_HUGE ? L" list=huge count=" + Num(f.listCount)
-                                                    : L" error=" + Num(f.error)));
+                                                   : L" error=" + Num(f.error)));
             return &f;
         }
     }
@@ -223,16 +224,19 @@ void SimService::Refresh(DWORD now)
 
 std::wstring SimService::Describe(const SimInterface& iface, const StoredProfile& p) const
 {
-    std::wstring d = L" name=" + Quote(p.name) + L" " + SsidText(p.ssid) + L" type=" + p.connectionType +
-                     L" auth=" + p.authentication + L" enc=" + p.encryption + L" onex=" + (p.useOneX ? L"1" : L"0");
+    std::wstring d = L" name=" + Quote(p.name) + L" " + SsidText(p.ssid) + L" type=" + p.connectionType + L" auth=" +
+                     p.authentication + L" enc=" + p.encryption + L" onex=" + (p.useOneX ? L"1" : L"0");
     if (p.useOneX) {
         d += L" servers=" + Quote(p.serverNames) + L" roots=" + Num(static_cast<DWORD>(p.trustedRootCAs.size())) +
-             L" accept_server_name=" + (p.acceptServerName ? L"1" : L"0") +
-             L" no_server_prompt=" + (p.disableServerPrompt ? L"1" : L"0");
+             L" accept_server_name=" + (p.acceptServerName ? L"1" : L"0") + L" no_server_prompt=" +
+             (p.disableServerPrompt ? L"1" : L"0");
     }
-    if (!p.hasKey) d += L" key=none";
-    else if (p.keyProtected) d += L" key=" + Mask(p.key) + L" (protected)";
-    else d += L" key=" + Mask(p.key) + (KeyMatches(iface, p) ? L" (matches)" : L" (does not match)");
+    if (!p.hasKey)
+        d += L" key=none";
+    else if (p.keyProtected)
+        d += L" key=" + Mask(p.key) + L" (protected)";
+    else
+        d += L" key=" + Mask(p.key) + (KeyMatches(iface, p) ? L" (matches)" : L" (does not match)");
     return d;
 }
 
@@ -306,7 +310,10 @@ DWORD SimService::EnumInterfaces(HANDLE handle, PVOID reserved, PWLAN_INTERFACE_
     *list = out;
     std::wstring detail;
     for (const WLAN_INTERFACE_INFO& i : items) {
-        if (detail.size() > 2000) { detail += L" ..."; break; }
+        if (detail.size() > 2000) {
+            detail += L" ...";
+            break;
+        }
         detail += L" " + GuidText(i.InterfaceGuid) + L"=" + StateName(i.isState);
     }
     return call.Done(ERROR_SUCCESS, L" items=" + Num(out->dwNumberOfItems) + detail);
@@ -341,7 +348,10 @@ DWORD SimService::GetAvailableNetworkList(HANDLE handle, const GUID* guid, DWORD
         }
     } else if (!f) {
         for (const SimNetwork& n : iface.networks) {
-            if (!n.profileName.empty()) { add(n, n.profileName); continue; }
+            if (!n.profileName.empty()) {
+                add(n, n.profileName);
+                continue;
+            }
             // As the service does, a network in range gets one row per stored
             // profile for its SSID, then its own row.
             for (const StoredProfile& p : iface.profiles) {
@@ -385,8 +395,8 @@ DWORD SimService::SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWS
                              BOOL overwrite, PVOID reserved, DWORD* reason)
 {
     Call call(*this, L"WlanSetProfile",
-              L" handle=" + HandleText(handle) + InterfaceText(guid) + L" flags=" + Num(flags) +
-                  L" overwrite=" + (overwrite ? L"1" : L"0") + (security ? L" security=given" : L""));
+              L" handle=" + HandleText(handle) + InterfaceText(guid) + L" flags=" + Num(flags) + L" overwrite=" +
+                  (overwrite ? L"1" : L"0") + (security ? L" security=given" : L""));
     if (!handle || !guid || !xml || reserved || !reason || (flags != 0 && flags != kProfileUser)) {
         return call.Fail(ERROR_INVALID_PARAMETER);
     }
@@ -423,8 +433,10 @@ DWORD SimService::SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWS
     if (existing && (existing->flags & WLAN_PROFILE_GROUP_POLICY)) return call.Done(ERROR_ACCESS_DENIED, L" reason=0");
     if (existing && !overwrite) return call.Done(ERROR_ALREADY_EXISTS, L" reason=0");
     if (existing && existing->flags != flags) return call.Done(ERROR_ALREADY_EXISTS, L" reason=0");
-    if (existing) *existing = p;   // replacing a profile drops its EAP user data
-    else iface.profiles.push_back(p);
+    if (existing)
+        *existing = p;  // replacing a profile drops its EAP user data
+    else
+        iface.profiles.push_back(p);
     return call.Done(ERROR_SUCCESS, L" reason=0");
 }
 
@@ -432,8 +444,8 @@ DWORD SimService::GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, P
                                 DWORD* flags, DWORD* access)
 {
     Call call(*this, L"WlanGetProfile",
-              L" handle=" + HandleText(handle) + InterfaceText(guid) +
-                  L" name=" + (name ? Quote(name) : std::wstring(L"null")));
+              L" handle=" + HandleText(handle) + InterfaceText(guid) + L" name=" +
+                  (name ? Quote(name) : std::wstring(L"null")));
     if (!handle || !guid || !name || reserved || !xml) return call.Fail(ERROR_INVALID_PARAMETER);
     if (DWORD r = call.Find(handle, guid)) return call.Fail(r);
     if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
@@ -452,12 +464,12 @@ DWORD SimService::GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, P
     return call.Done(ERROR_SUCCESS, L" flags=" + Num(p->flags));
 }
 
-DWORD SimService::SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags,
-                                           LPCWSTR xml, PVOID reserved)
+DWORD SimService::SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags, LPCWSTR xml,
+                                           PVOID reserved)
 {
     Call call(*this, L"WlanSetProfileEapXmlUserData",
-              L" handle=" + HandleText(handle) + InterfaceText(guid) +
-                  L" profile=" + (profile ? Quote(profile) : std::wstring(L"null")) + L" flags=" + Num(flags));
+              L" handle=" + HandleText(handle) + InterfaceText(guid) + L" profile=" +
+                  (profile ? Quote(profile) : std::wstring(L"null")) + L" flags=" + Num(flags));
     if (!handle || !guid || !profile || !xml || reserved || (flags & ~kEapAllUsers)) {
         return call.Fail(ERROR_INVALID_PARAMETER);
     }
@@ -481,9 +493,8 @@ DWORD SimService::SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCW
     p->eapHasLogonDomain = data.hasLogonDomain;
     p->eapLogonDomain = data.logonDomain;
     call.AddToHead(L" Username=" + Quote(data.username) + L" RoutingIdentity=" + Quote(data.routingIdentity) +
-                   (data.hasLogonDomain ? L" LogonDomain=" + Quote(data.logonDomain) : std::wstring()) +
-                   L" Password=" + Mask(data.password) +
-                   (EapMatches(call.Interface(), *p) ? L" (matches)" : L" (does not match)"));
+                   (data.hasLogonDomain ? L" LogonDomain=" + Quote(data.logonDomain) : std::wstring()) + L" Password=" +
+                   Mask(data.password) + (EapMatches(call.Interface(), *p) ? L" (matches)" : L" (does not match)"));
     return call.Done(ERROR_SUCCESS);
 }
 
@@ -519,8 +530,7 @@ DWORD SimService::Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION
     case wlan_connection_mode_discovery_unsecure:
         if (!params->pDot11Ssid || bss == dot11_BSS_type_any) return call.Fail(ERROR_INVALID_PARAMETER);
         break;
-    default:
-        return call.Fail(ERROR_INVALID_PARAMETER);
+    default: return call.Fail(ERROR_INVALID_PARAMETER);
     }
     if (DWORD r = call.Find(handle, guid)) return call.Fail(r);
     SimInterface& iface = call.Interface();
@@ -564,7 +574,7 @@ DWORD SimService::Disconnect(HANDLE handle, const GUID* guid, PVOID reserved)
     }
     ForceState(iface,
                iface.lastReportedState == wlan_interface_state_not_ready ? wlan_interface_state_not_ready
-                                                                          : wlan_interface_state_disconnected,
+                                                                         : wlan_interface_state_disconnected,
                GetTickCount(), m_journal);
     return ERROR_SUCCESS;
 }
@@ -717,7 +727,7 @@ bool SimService::NetworkAlive()
     for (const SimInterface& i : m_scenario.interfaces) {
         if (i.vanished || i.lastReportedState != wlan_interface_state_connected) continue;
         const Connection& c = i.connection;
-        if (InLeadSteps(c, GetTickCount())) return true;   // the earlier connection is still up
+        if (InLeadSteps(c, GetTickCount())) return true;  // the earlier connection is still up
         if (c.network >= 0 && !c.alive) continue;
         if (c.network < 0) {
             // Connected from the start (scenario) or set by the control API:

@@ -25,20 +25,19 @@ public:
     DWORD GetAvailableNetworkList(HANDLE handle, const GUID* guid, DWORD flags, PVOID reserved,
                                   PWLAN_AVAILABLE_NETWORK_LIST* list);
     DWORD GetProfileList(HANDLE handle, const GUID* guid, PVOID reserved, PWLAN_PROFILE_INFO_LIST* list);
-    DWORD SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWSTR xml, LPCWSTR security,
-                     BOOL overwrite, PVOID reserved, DWORD* reason);
+    DWORD SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWSTR xml, LPCWSTR security, BOOL overwrite,
+                     PVOID reserved, DWORD* reason);
     DWORD GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, PVOID reserved, LPWSTR* xml, DWORD* flags,
                         DWORD* access);
-    DWORD SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags,
-                                   LPCWSTR xml, PVOID reserved);
+    DWORD SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags, LPCWSTR xml,
+                                   PVOID reserved);
     DWORD Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION_PARAMETERS* params, PVOID reserved);
     DWORD Disconnect(HANDLE handle, const GUID* guid, PVOID reserved);
     DWORD ReasonCodeToString(DWORD code, DWORD size, PWCHAR buffer, PVOID reserved);
-    DWORD RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreDuplicate,
-                               WLAN_NOTIFICATION_CALLBACK callback, PVOID context, PVOID reserved,
-                               PDWORD previous);
-    DWORD QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCODE opcode, PVOID reserved,
-                         PDWORD size, PVOID* data, PWLAN_OPCODE_VALUE_TYPE type);
+    DWORD RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreDuplicate, WLAN_NOTIFICATION_CALLBACK callback,
+                               PVOID context, PVOID reserved, PDWORD previous);
+    DWORD QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCODE opcode, PVOID reserved, PDWORD size,
+                         PVOID* data, PWLAN_OPCODE_VALUE_TYPE type);
     void FreeMemory(PVOID memory);
 
     // Control side.

@@ -10,9 +10,9 @@ namespace wlansim {
 namespace {
 
 // Access rights of "WlanGetProfile" (wlanapi.h of the SDK; MinGW lacks them).
-const DWORD kReadAccess = 0x00020001;      // WLAN_READ_ACCESS
-const DWORD kExecuteAccess = 0x00020021;   // WLAN_EXECUTE_ACCESS
-const DWORD kWriteAccess = 0x00070023;     // WLAN_WRITE_ACCESS
+const DWORD kReadAccess = 0x00020001;     // WLAN_READ_ACCESS
+const DWORD kExecuteAccess = 0x00020021;  // WLAN_EXECUTE_ACCESS
+const DWORD kWriteAccess = 0x00070023;    // WLAN_WRITE_ACCESS
 
 std::wstring HexText(const std::string& bytes)
 {
@@ -29,15 +29,18 @@ std::wstring HexText(const std::string& bytes)
 // service stores it.
 std::wstring BuiltXml(const StoredProfile& p)
 {
-    std::wstring xml = L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
-                       L"<name>" + p.name + L"</name><SSIDConfig><SSID><hex>" + HexText(p.ssid) + L"</hex>";
+    std::wstring xml =
+        L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
+        L"<name>" +
+        p.name + L"</name><SSIDConfig><SSID><hex>" + HexText(p.ssid) + L"</hex>";
     bool ascii = !p.ssid.empty();
     for (unsigned char c : p.ssid) ascii = ascii && c >= 0x20 && c < 0x7F;
     if (ascii) xml += L"<name>" + Utf8ToWide(p.ssid) + L"</name>";
-    xml += L"</SSID></SSIDConfig><connectionType>" + p.connectionType + L"</connectionType><MSM><security>"
-           L"<authEncryption><authentication>" + p.authentication + L"</authentication><encryption>" +
-           p.encryption + L"</encryption><useOneX>" + (p.useOneX ? L"true" : L"false") +
-           L"</useOneX></authEncryption>";
+    xml += L"</SSID></SSIDConfig><connectionType>" + p.connectionType +
+           L"</connectionType><MSM><security>"
+           L"<authEncryption><authentication>" +
+           p.authentication + L"</authentication><encryption>" + p.encryption + L"</encryption><useOneX>" +
+           (p.useOneX ? L"true" : L"false") + L"</useOneX></authEncryption>";
     if (p.hasKey) {
         xml += L"<sharedKey><keyType>passPhrase</keyType><protected>false</protected><keyMaterial>" + p.key +
                L"</keyMaterial></sharedKey>";

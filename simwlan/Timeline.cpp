@@ -31,8 +31,8 @@ int NetworkInRange(const SimInterface& iface, const StoredProfile& p)
 {
     for (size_t k = 0; k < iface.networks.size(); ++k) {
         const SimNetwork& n = iface.networks[k];
-        bool bssFits = n.bssType == (p.connectionType == L"IBSS" ? dot11_BSS_type_independent
-                                                                 : dot11_BSS_type_infrastructure);
+        bool bssFits =
+            n.bssType == (p.connectionType == L"IBSS" ? dot11_BSS_type_independent : dot11_BSS_type_infrastructure);
         if (n.ssid == p.ssid && bssFits) return static_cast<int>(k);
     }
     return -1;
@@ -114,10 +114,10 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
     c.eventSteps = 1;
     iface.connection = c;
     if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
-    journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
-                  (c.succeeds ? std::wstring(L" outcome=connected")
-                              : L" outcome=disconnected reason=" + Num(c.failReason)) +
-                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
+    journal.Write(
+        L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
+        (c.succeeds ? std::wstring(L" outcome=connected") : L" outcome=disconnected reason=" + Num(c.failReason)) +
+        (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
     RefreshInterface(iface, c.startTick, journal);
 }
 
@@ -127,8 +127,8 @@ void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal)
     DWORD state = CurrentState(iface, now);
     if (state == iface.lastReportedState) return;
     Connection& c = iface.connection;
-    std::wstring line = L"state " + GuidText(iface.guid) + L" " + StateName(iface.lastReportedState) + L" -> " +
-                        StateName(state);
+    std::wstring line =
+        L"state " + GuidText(iface.guid) + L" " + StateName(iface.lastReportedState) + L" -> " + StateName(state);
     bool fallback = false;
     if (c.active && state == wlan_interface_state_not_ready) {
         line += L" (radio off)";

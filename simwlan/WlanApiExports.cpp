@@ -8,8 +8,7 @@ using wlansim::SimService;
 
 extern "C" {
 
-DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved, PDWORD pdwNegotiatedVersion,
-                            PHANDLE phClientHandle)
+DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved, PDWORD pdwNegotiatedVersion, PHANDLE phClientHandle)
 {
     return SimService::Instance().OpenHandle(dwClientVersion, pReserved, pdwNegotiatedVersion, phClientHandle);
 }
@@ -76,8 +75,8 @@ DWORD WINAPI WlanReasonCodeToString(DWORD dwReasonCode, DWORD dwBufferSize, PWCH
 }
 
 DWORD WINAPI WlanRegisterNotification(HANDLE hClientHandle, DWORD dwNotifSource, WINBOOL bIgnoreDuplicate,
-                                      WLAN_NOTIFICATION_CALLBACK funcCallback, PVOID pCallbackContext,
-                                      PVOID pReserved, PDWORD pdwPrevNotifSource)
+                                      WLAN_NOTIFICATION_CALLBACK funcCallback, PVOID pCallbackContext, PVOID pReserved,
+                                      PDWORD pdwPrevNotifSource)
 {
     return SimService::Instance().RegisterNotification(hClientHandle, dwNotifSource, bIgnoreDuplicate, funcCallback,
                                                        pCallbackContext, pReserved, pdwPrevNotifSource);
@@ -87,8 +86,8 @@ DWORD WINAPI WlanQueryInterface(HANDLE hClientHandle, const GUID* pInterfaceGuid
                                 PVOID pReserved, PDWORD pdwDataSize, PVOID* ppData,
                                 PWLAN_OPCODE_VALUE_TYPE pWlanOpcodeValueType)
 {
-    return SimService::Instance().QueryInterface(hClientHandle, pInterfaceGuid, OpCode, pReserved, pdwDataSize,
-                                                 ppData, pWlanOpcodeValueType);
+    return SimService::Instance().QueryInterface(hClientHandle, pInterfaceGuid, OpCode, pReserved, pdwDataSize, ppData,
+                                                 pWlanOpcodeValueType);
 }
 
 VOID WINAPI WlanFreeMemory(PVOID pMemory)

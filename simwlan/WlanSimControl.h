@@ -44,7 +44,7 @@ void WlanSimSetLocationAccess(BOOL allowed);
 // Accounting.
 DWORD WlanSimOpenHandleCount(void);
 DWORD WlanSimOutstandingBlockCount(void);
-DWORD WlanSimFreeErrorCount(void);     // double frees and foreign pointers
+DWORD WlanSimFreeErrorCount(void);  // double frees and foreign pointers
 // WlanCloseHandle or WlanRegisterNotification(NONE) called from inside a
 // notification callback: a call that never completes on Windows.
 DWORD WlanSimCallbackViolationCount(void);
@@ -61,24 +61,22 @@ BOOL WlanSimSetInterfaceState(const GUID* interfaceGuid, DWORD state);
 typedef struct WlanSimProfileInfo {
     BYTE ssid[32];
     DWORD ssidLength;
-    wchar_t authentication[32];   // as written in the profile ("WPA2PSK")
+    wchar_t authentication[32];  // as written in the profile ("WPA2PSK")
     wchar_t encryption[32];
     BOOL useOneX;
-    BOOL hasKey;                  // a sharedKey was stored
-    BOOL keyMatches;              // ... and is what the scenario accepts (any, when
-                                  // its accept_passphrase is empty)
+    BOOL hasKey;      // a sharedKey was stored
+    BOOL keyMatches;  // ... and is what the scenario accepts (any, when
+                      // its accept_passphrase is empty)
     BOOL hasEapUserData;
     wchar_t eapUsername[256];
     wchar_t eapRoutingIdentity[256];
-    BOOL eapPasswordMatches;      // user data stored, user and password are what the
-                                  // scenario accepts (an empty accept value: any)
+    BOOL eapPasswordMatches;  // user data stored, user and password are what the
+                              // scenario accepts (an empty accept value: any)
 } WlanSimProfileInfo;
-BOOL WlanSimGetProfileInfo(const GUID* interfaceGuid, const wchar_t* profileName,
-                           WlanSimProfileInfo* info);
+BOOL WlanSimGetProfileInfo(const GUID* interfaceGuid, const wchar_t* profileName, WlanSimProfileInfo* info);
 // The profile XML as it was handed to WlanSetProfile (empty for profiles the
 // scenario preloads). Returns the full length in characters.
-DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName,
-                           wchar_t* buffer, DWORD chars);
+DWORD WlanSimGetProfileXml(const GUID* interfaceGuid, const wchar_t* profileName, wchar_t* buffer, DWORD chars);
 
 // The GetTickCount value at which the last connect timeline on an interface
 // reaches (or reached) connected, from the moment WlanConnect started it and

@@ -22,10 +22,14 @@ public:
     ComPtr() = default;
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() { if (m_p) m_p->Release(); }
+    ~ComPtr()
+    {
+        if (m_p) m_p->Release();
+    }
     T** Out() { return &m_p; }
     T* operator->() const { return m_p; }
     T* Get() const { return m_p; }
+
 private:
     T* m_p = nullptr;
 };
@@ -45,10 +49,16 @@ typedef std::vector<std::pair<std::wstring, std::wstring>> Scope;
 
 std::wstring Lookup(const std::vector<Scope>& scopes, const std::wstring& prefix, bool& bound)
 {
-    if (prefix == L"xml") { bound = true; return L"http://www.w3.org/XML/1998/namespace"; }
+    if (prefix == L"xml") {
+        bound = true;
+        return L"http://www.w3.org/XML/1998/namespace";
+    }
     for (auto s = scopes.rbegin(); s != scopes.rend(); ++s) {
         for (const auto& decl : *s) {
-            if (decl.first == prefix) { bound = true; return decl.second; }
+            if (decl.first == prefix) {
+                bound = true;
+                return decl.second;
+            }
         }
     }
     bound = false;
@@ -68,7 +78,7 @@ void RawAttributeValue(const std::wstring& text, const std::vector<size_t>& line
     size_t close = text.find(text[quote], quote + 1);
     if (close == std::wstring::npos) return;
     std::wstring raw = text.substr(quote + 1, close - quote - 1);
-    if (raw.find(L'&') != std::wstring::npos) return;   // leave entity decoding to the reader
+    if (raw.find(L'&') != std::wstring::npos) return;  // leave entity decoding to the reader
     value = raw;
 }
 
@@ -105,9 +115,12 @@ bool CharacterReferencesAllowed(const std::wstring& text)
         for (; at < text.size() && text[at] != L';'; ++at, ++digits) {
             const wchar_t c = text[at];
             int d = -1;
-            if (c >= L'0' && c <= L'9') d = c - L'0';
-            else if (hex && c >= L'a' && c <= L'f') d = c - L'a' + 10;
-            else if (hex && c >= L'A' && c <= L'F') d = c - L'A' + 10;
+            if (c >= L'0' && c <= L'9')
+                d = c - L'0';
+            else if (hex && c >= L'a' && c <= L'f')
+                d = c - L'a' + 10;
+            else if (hex && c >= L'A' && c <= L'F')
+                d = c - L'A' + 10;
             if (d < 0 || value > 0x10FFFF) return false;
             value = value * (hex ? 16 : 10) + static_cast<unsigned long>(d);
         }
@@ -163,7 +176,7 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
             // XmlLite binds a prefix redeclared on an inner element to the
             // outer declaration.
             scopes.push_back(Scope());
-            std::vector<std::pair<std::wstring, XmlAttribute>> attributes;   // prefix, attribute
+            std::vector<std::pair<std::wstring, XmlAttribute>> attributes;  // prefix, attribute
             if (reader->MoveToFirstAttribute() == S_OK) {
                 do {
                     const wchar_t* aPrefix = nullptr;
@@ -216,8 +229,10 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
             } else {
                 open.back()->children.push_back(std::move(element));
             }
-            if (empty) scopes.pop_back();
-            else open.push_back(raw);
+            if (empty)
+                scopes.pop_back();
+            else
+                open.push_back(raw);
             break;
         }
         case XmlNodeType_EndElement:
@@ -234,8 +249,7 @@ std::unique_ptr<XmlElement> ParseXml(const std::wstring& text)
             if (!open.empty() && value) open.back()->text += value;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (FAILED(hr) || !open.empty() || !root) return nullptr;

@@ -9,15 +9,15 @@
 namespace wlansim {
 
 struct XmlAttribute {
-    std::wstring ns;               // empty for an unprefixed attribute
-    std::wstring name;             // local name
+    std::wstring ns;    // empty for an unprefixed attribute
+    std::wstring name;  // local name
     std::wstring value;
 };
 
 struct XmlElement {
     std::wstring ns;
-    std::wstring name;             // local name
-    std::wstring text;             // character data directly inside
+    std::wstring name;  // local name
+    std::wstring text;  // character data directly inside
     // Attributes other than namespace declarations, in document order.
     std::vector<XmlAttribute> attributes;
     std::vector<std::unique_ptr<XmlElement>> children;

@@ -12,8 +12,7 @@ int CComboBox::AddString(const wchar_t* text) const
 
 int CComboBox::InsertString(int index, const wchar_t* text) const
 {
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index),
-                                        reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
 
 int CComboBox::GetCount() const
@@ -38,8 +37,7 @@ std::wstring CComboBox::GetLBText(int index) const
         return std::wstring();
     }
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                       reinterpret_cast<LPARAM>(&text[0]));
+    const LRESULT copied = SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(copied == CB_ERR || copied < 0 ? 0 : static_cast<size_t>(copied));
     return text;
 }

@@ -11,9 +11,8 @@ CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal()
 {
-    const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId),
-                                             m_hParent, &CDialog::DialogProc,
-                                             reinterpret_cast<LPARAM>(this));
+    const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), m_hParent,
+                                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
     return result;
 }
@@ -100,10 +99,8 @@ static bool ReturnsResultDirectly(UINT message)
     case WM_CTLCOLORSTATIC:
     case WM_COMPAREITEM:
     case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-        return true;
-    default:
-        return false;
+    case WM_CHARTOITEM: return true;
+    default: return false;
     }
 }
 
@@ -145,10 +142,7 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         return FALSE;
-    case WM_DESTROY:
-        OnDestroy();
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_DESTROY: OnDestroy(); return FALSE;
+    default: return FALSE;
     }
 }

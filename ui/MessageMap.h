@@ -88,15 +88,14 @@ private:
 
 // Runs the first entry that matches; false when the table has none.
 template <class T, size_t N>
-bool DispatchMessageMap(const MessageEntry<T> (&map)[N], T& dialog, UINT message,
-                        WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool DispatchMessageMap(const MessageEntry<T> (&map)[N], T& dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                        LRESULT& result)
 {
     for (const MessageEntry<T>& entry : map) {
         if (entry.message != message) {
             continue;
         }
-        if (message == WM_COMMAND &&
-            (LOWORD(wParam) != entry.id || HIWORD(wParam) != entry.code)) {
+        if (message == WM_COMMAND && (LOWORD(wParam) != entry.id || HIWORD(wParam) != entry.code)) {
             continue;
         }
         result = entry.call(dialog, wParam, lParam);

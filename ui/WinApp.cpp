@@ -20,8 +20,7 @@ std::wstring ModuleTitle()
     return name;
 }
 
-CWinApp::CWinApp(const wchar_t* appName)
-    : m_strTitle(appName != nullptr ? std::wstring(appName) : ModuleTitle())
+CWinApp::CWinApp(const wchar_t* appName) : m_strTitle(appName != nullptr ? std::wstring(appName) : ModuleTitle())
 {
     g_app = this;
 }

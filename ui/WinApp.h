@@ -27,10 +27,10 @@ public:
     // Only the name is kept: the tool stores nothing in the registry.
     void SetRegistryKey(const wchar_t* key) { m_strRegistryKey = key; }
 
-    std::wstring m_strTitle;        // message box caption
+    std::wstring m_strTitle;  // message box caption
     std::wstring m_strRegistryKey;
-    CWnd* m_pMainWnd = nullptr;     // set and read on the main thread only
-    DWORD m_nThreadId = 0;          // the user-interface thread
+    CWnd* m_pMainWnd = nullptr;  // set and read on the main thread only
+    DWORD m_nThreadId = 0;       // the user-interface thread
 };
 
 // The one application object (null before it is constructed).

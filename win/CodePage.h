@@ -79,5 +79,11 @@ bool CodePageToWide(UINT codePage, const char* bytes, size_t length, Wide& out, 
 std::string WideToCodePage(UINT codePage, const std::wstring& text, DWORD flags = 0);
 std::wstring CodePageToWide(UINT codePage, const std::string& bytes, DWORD flags = 0);
 
-inline std::string WideToUtf8(const std::wstring& text) { return WideToCodePage(CP_UTF8, text); }
-inline std::wstring Utf8ToWide(const std::string& bytes) { return CodePageToWide(CP_UTF8, bytes); }
+inline std::string WideToUtf8(const std::wstring& text)
+{
+    return WideToCodePage(CP_UTF8, text);
+}
+inline std::wstring Utf8ToWide(const std::string& bytes)
+{
+    return CodePageToWide(CP_UTF8, bytes);
+}

@@ -28,7 +28,8 @@ public:
     CScopedOwner(const CScopedOwner&) = delete;
     CScopedOwner& operator=(const CScopedOwner&) = delete;
     CScopedOwner(CScopedOwner&& other) noexcept : m_v(other.Release()) {}
-    CScopedOwner& operator=(CScopedOwner&& other) noexcept {
+    CScopedOwner& operator=(CScopedOwner&& other) noexcept
+    {
         if (this != &other) Reset(other.Release());
         return *this;
     }
@@ -44,14 +45,16 @@ public:
 
     // Gives back what is held (if anything) and takes v. Taking the value
     // already held keeps it.
-    void Reset(Value v = Traits::Empty()) {
+    void Reset(Value v = Traits::Empty())
+    {
         Value old = std::exchange(m_v, v);
         if (Traits::Held(old) && !Traits::Same(old, v)) Traits::Close(old);
     }
 
     // For the out parameter of a call that stores a new value: gives back
     // what is held first.
-    Value* Receive() {
+    Value* Receive()
+    {
         Reset();
         return &m_v;
     }

@@ -29,7 +29,8 @@ public:
     CSecret(const CSecret&) = delete;
     CSecret& operator=(const CSecret&) = delete;
     CSecret(CSecret&& other) noexcept : m_text(std::move(other.m_text)) { other.Wipe(); }
-    CSecret& operator=(CSecret&& other) noexcept {
+    CSecret& operator=(CSecret&& other) noexcept
+    {
         if (this != &other) {
             Wipe();
             m_text = std::move(other.m_text);
@@ -40,17 +41,20 @@ public:
 
     // A new value: the old one is wiped first. The rvalue form takes the
     // text's buffer over, so no copy is left behind.
-    CSecret& operator=(Text&& text) {
+    CSecret& operator=(Text&& text)
+    {
         Wipe();
         m_text = std::move(text);
         return *this;
     }
-    CSecret& operator=(const Text& text) {
+    CSecret& operator=(const Text& text)
+    {
         Wipe();
         m_text = text;
         return *this;
     }
-    CSecret& operator=(const Unit* text) {
+    CSecret& operator=(const Unit* text)
+    {
         Wipe();
         m_text = text;
         return *this;
@@ -68,7 +72,8 @@ public:
 
     // For a call that writes the secret in place (sizing it once): what was
     // held is wiped first, and what the call writes is wiped with the secret.
-    Text& Buffer() {
+    Text& Buffer()
+    {
         Wipe();
         return m_text;
     }
@@ -77,7 +82,8 @@ public:
 
     // Zeroes every unit the buffer holds, up to its capacity (the part past
     // the end may still hold an older, longer text), then empties it.
-    void Wipe() {
+    void Wipe()
+    {
         m_text.resize(m_text.capacity());
         if (!m_text.empty()) ::SecureZeroMemory(&m_text[0], m_text.size() * sizeof(Unit));
         m_text.clear();
@@ -91,18 +97,42 @@ using CSecretString = CSecret<std::wstring>;
 using CSecretBytes = CSecret<std::vector<unsigned char>>;
 
 template <typename Text>
-bool operator==(const CSecret<Text>& a, const CSecret<Text>& b) { return a.str() == b.str(); }
+bool operator==(const CSecret<Text>& a, const CSecret<Text>& b)
+{
+    return a.str() == b.str();
+}
 template <typename Text>
-bool operator!=(const CSecret<Text>& a, const CSecret<Text>& b) { return !(a == b); }
+bool operator!=(const CSecret<Text>& a, const CSecret<Text>& b)
+{
+    return !(a == b);
+}
 template <typename Text>
-bool operator==(const CSecret<Text>& a, const Text& b) { return a.str() == b; }
+bool operator==(const CSecret<Text>& a, const Text& b)
+{
+    return a.str() == b;
+}
 template <typename Text>
-bool operator==(const Text& a, const CSecret<Text>& b) { return b.str() == a; }
+bool operator==(const Text& a, const CSecret<Text>& b)
+{
+    return b.str() == a;
+}
 template <typename Text>
-bool operator!=(const CSecret<Text>& a, const Text& b) { return !(a.str() == b); }
+bool operator!=(const CSecret<Text>& a, const Text& b)
+{
+    return !(a.str() == b);
+}
 template <typename Text>
-bool operator!=(const Text& a, const CSecret<Text>& b) { return !(b.str() == a); }
+bool operator!=(const Text& a, const CSecret<Text>& b)
+{
+    return !(b.str() == a);
+}
 template <typename Text>
-bool operator==(const CSecret<Text>& a, const typename Text::value_type* b) { return a.str() == b; }
+bool operator==(const CSecret<Text>& a, const typename Text::value_type* b)
+{
+    return a.str() == b;
+}
 template <typename Text>
-bool operator==(const typename Text::value_type* a, const CSecret<Text>& b) { return b.str() == a; }
+bool operator==(const typename Text::value_type* a, const CSecret<Text>& b)
+{
+    return b.str() == a;
+}

@@ -10,8 +10,8 @@ DWORD WaitServingSentMessages(HANDLE handle, DWORD timeoutMs)
             const ULONGLONG elapsed = ::GetTickCount64() - start;
             remaining = elapsed >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - elapsed);
         }
-        const DWORD r = ::MsgWaitForMultipleObjects(count, count != 0 ? &handle : nullptr, FALSE, remaining,
-                                                    QS_SENDMESSAGE);
+        const DWORD r =
+            ::MsgWaitForMultipleObjects(count, count != 0 ? &handle : nullptr, FALSE, remaining, QS_SENDMESSAGE);
         if (count != 0 && r == WAIT_OBJECT_0) return WAIT_OBJECT_0;
         if (r == WAIT_OBJECT_0 + count) {
             // Serves the sent messages; posted ones stay queued for the loop.

@@ -29,7 +29,7 @@ DWORD CAcmWatch::Start()
     DWORD previous = 0;
     rc = WlanRegisterNotification(client.Get(), WLAN_NOTIFICATION_SOURCE_ACM, FALSE, &CAcmWatch::Callback, m_sink,
                                   nullptr, &previous);
-    if (rc != ERROR_SUCCESS) return rc;   // the handle closes on the way out
+    if (rc != ERROR_SUCCESS) return rc;  // the handle closes on the way out
     m_registered = true;
     m_client = std::move(client);
     return ERROR_SUCCESS;
@@ -40,11 +40,11 @@ void CAcmWatch::End()
     if (!m_client) return;
     // Both end the registration and wait for a callback in flight
     // ("WlanRegisterNotification function", "WlanCloseHandle function").
-    const DWORD unregistered = WlanRegisterNotification(m_client.Get(), WLAN_NOTIFICATION_SOURCE_NONE, FALSE,
-                                                        nullptr, nullptr, nullptr, nullptr);
+    const DWORD unregistered = WlanRegisterNotification(m_client.Get(), WLAN_NOTIFICATION_SOURCE_NONE, FALSE, nullptr,
+                                                        nullptr, nullptr, nullptr);
     const DWORD closed = WlanCloseHandle(m_client.Release(), nullptr);
     if (m_registered && unregistered != ERROR_SUCCESS && closed != ERROR_SUCCESS) {
-        m_sink = nullptr;   // a late callback may still come: its sink stays
+        m_sink = nullptr;  // a late callback may still come: its sink stays
     }
     m_registered = false;
 }
@@ -72,13 +72,10 @@ void CAcmWatch::OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
     case wlan_notification_acm_connection_start:
     case wlan_notification_acm_connection_complete:
     case wlan_notification_acm_connection_attempt_fail:
-    case wlan_notification_acm_disconnected:
-        break;
-    default:
-        return;
+    case wlan_notification_acm_disconnected: break;
+    default: return;
     }
-    if (data.pData == nullptr || data.dwDataSize < sizeof(WLAN_CONNECTION_NOTIFICATION_DATA) - sizeof(WCHAR))
-        return;
+    if (data.pData == nullptr || data.dwDataSize < sizeof(WLAN_CONNECTION_NOTIFICATION_DATA) - sizeof(WCHAR)) return;
     const auto* connection = static_cast<const WLAN_CONNECTION_NOTIFICATION_DATA*>(data.pData);
     const size_t nameLength = wcsnlen(connection->strProfileName, WLAN_MAX_NAME_LENGTH);
     if (std::wstring(connection->strProfileName, nameLength) != sink.profileName) return;

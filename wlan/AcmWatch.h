@@ -24,12 +24,12 @@
 #include "wlan/WlanHandles.h"
 
 struct AcmFacts {
-    unsigned sequence = 0;        // grows with every fact that decides the attempt
-    bool started = false;         // connection_start for the attempt's profile
-    bool completed = false;       // connection_complete without a failure
-    bool failed = false;          // connection_attempt_fail, or a failed connection_complete
+    unsigned sequence = 0;   // grows with every fact that decides the attempt
+    bool started = false;    // connection_start for the attempt's profile
+    bool completed = false;  // connection_complete without a failure
+    bool failed = false;     // connection_attempt_fail, or a failed connection_complete
     DWORD failReason = 0;
-    bool dropped = false;         // disconnected after the attempt had completed
+    bool dropped = false;  // disconnected after the attempt had completed
 };
 
 class CAcmWatch {
@@ -59,7 +59,7 @@ private:
         std::wstring profileName;
         CWin32Handle event;
         std::mutex mutex;
-        AcmFacts facts;          // under mutex
+        AcmFacts facts;  // under mutex
     };
     static VOID WINAPI Callback(PWLAN_NOTIFICATION_DATA data, PVOID context);
     static void OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data);

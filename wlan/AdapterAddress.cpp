@@ -43,8 +43,8 @@ std::wstring AdapterIpv4Address(const GUID& interfaceGuid)
     // The table can grow between the two calls; a few tries are enough.
     for (int attempt = 0; attempt < 3 && rc == ERROR_BUFFER_OVERFLOW; ++attempt) {
         buffer.assign(size, 0);
-        rc = GetAdaptersAddresses(AF_INET, flags, nullptr,
-                                  reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()), &size);
+        rc = GetAdaptersAddresses(AF_INET, flags, nullptr, reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()),
+                                  &size);
     }
     if (rc != ERROR_SUCCESS) return std::wstring();
     for (auto* adapter = reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()); adapter != nullptr;

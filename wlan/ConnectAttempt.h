@@ -29,17 +29,17 @@
 
 // Pauses of an attempt. The product uses the defaults; tests shorten them.
 struct ConnectTiming {
-    DWORD afterRequestMs = 300;   // after the connect request
-    DWORD beforeWatchMs = 300;    // after a taken request, before the watch
-    DWORD pollIntervalMs = 200;   // between two polls of the watch
-    int polls = 300;              // at most, so no less than 60 s
+    DWORD afterRequestMs = 300;  // after the connect request
+    DWORD beforeWatchMs = 300;   // after a taken request, before the watch
+    DWORD pollIntervalMs = 200;  // between two polls of the watch
+    int polls = 300;             // at most, so no less than 60 s
 };
 
 // Everything an attempt needs, copied when it starts (the password with
 // Copy: a request only moves).
 struct ConnectRequest {
     std::wstring interfaceName;
-    std::wstring ssid;      // ANSI-decoded name; also the profile name
+    std::wstring ssid;  // ANSI-decoded name; also the profile name
     std::wstring account;
     CSecretString password;
     std::vector<NetworkEntry> ansiNetworks;
@@ -52,8 +52,7 @@ struct ConnectRequest {
 
 class CConnectAttempt {
 public:
-    CConnectAttempt(ConnectRequest request, CWlanConnectionListener* listener,
-                    std::shared_ptr<CDiagLog> log);
+    CConnectAttempt(ConnectRequest request, CWlanConnectionListener* listener, std::shared_ptr<CDiagLog> log);
     ~CConnectAttempt();
     CConnectAttempt(const CConnectAttempt&) = delete;
     CConnectAttempt& operator=(const CConnectAttempt&) = delete;
@@ -83,11 +82,24 @@ public:
 private:
     // How the profile step ended: written (or a group-policy profile used),
     // failed in a way the attempt goes on from, or refused, which ends it.
-    enum class ProfileStep { Written, Failed, Refused };
+    enum class ProfileStep {
+        Written,
+        Failed,
+        Refused
+    };
     ProfileStep WriteProfile();
     // Whose connection the interface holds now.
-    enum class Owner { ThisAttempt, Other, NotConnected, Unknown };
-    enum class PauseEnd { Stopped, Elapsed, News };
+    enum class Owner {
+        ThisAttempt,
+        Other,
+        NotConnected,
+        Unknown
+    };
+    enum class PauseEnd {
+        Stopped,
+        Elapsed,
+        News
+    };
 
     int GetNetStatus();
     Owner CurrentConnectionOwner();
@@ -120,14 +132,14 @@ private:
 
     const ConnectRequest m_request;
     GUID m_interfaceGuid = {};
-    std::wstring m_profileName;   // set by the profile step
+    std::wstring m_profileName;  // set by the profile step
     std::shared_ptr<CDiagLog> m_log;
 
     std::mutex m_gate;
-    bool m_stopped = false;                    // under m_gate
-    CWlanConnectionListener* m_listener;       // under m_gate
-    int m_reportsInFlight = 0;                 // under m_gate
-    CWin32Handle m_noReportsEvent;             // set while m_reportsInFlight is 0
+    bool m_stopped = false;               // under m_gate
+    CWlanConnectionListener* m_listener;  // under m_gate
+    int m_reportsInFlight = 0;            // under m_gate
+    CWin32Handle m_noReportsEvent;        // set while m_reportsInFlight is 0
 
     std::atomic<bool> m_stopRequested{false};
     CWin32Handle m_stopEvent;

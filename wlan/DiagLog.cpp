@@ -15,7 +15,8 @@ namespace {
 
 // One lock for both sides and every log object: a line is written whole and
 // the console sink cannot change under a writer.
-std::mutex& LogLock() {
+std::mutex& LogLock()
+{
     static std::mutex lock;
     return lock;
 }
@@ -25,11 +26,15 @@ FILE* g_consoleSink = nullptr;
 // The console shows code page 936 (Simplified Chinese). The conversion is done
 // here rather than through the C run-time locale, which is process-wide and
 // must not be switched while another thread writes.
-std::string ToConsoleBytes(const std::wstring& text) { return WideToCodePage(936, text); }
+std::string ToConsoleBytes(const std::wstring& text)
+{
+    return WideToCodePage(936, text);
+}
 
 }  // namespace
 
-LogEvent SameOnBoth(const std::wstring& text) {
+LogEvent SameOnBoth(const std::wstring& text)
+{
     LogEvent event;
     event.file = text;
     const bool endsLine = !text.empty() && text.back() == L'\n';
@@ -37,21 +42,27 @@ LogEvent SameOnBoth(const std::wstring& text) {
     return event;
 }
 
-LogEvent FileOnly(const std::wstring& text) {
+LogEvent FileOnly(const std::wstring& text)
+{
     LogEvent event;
     event.file = text;
     return event;
 }
 
-LogEvent ConsoleOnly(const std::wstring& text) {
+LogEvent ConsoleOnly(const std::wstring& text)
+{
     LogEvent event;
     event.console = text;
     return event;
 }
 
-CDiagLog::~CDiagLog() { Close(); }
+CDiagLog::~CDiagLog()
+{
+    Close();
+}
 
-bool CDiagLog::Open(const std::wstring& path) {
+bool CDiagLog::Open(const std::wstring& path)
+{
     std::lock_guard<std::mutex> guard(LogLock());
     if (m_file != nullptr) {
         fclose(m_file);
@@ -62,12 +73,14 @@ bool CDiagLog::Open(const std::wstring& path) {
     return m_file != nullptr;
 }
 
-bool CDiagLog::IsOpen() const {
+bool CDiagLog::IsOpen() const
+{
     std::lock_guard<std::mutex> guard(LogLock());
     return m_file != nullptr;
 }
 
-void CDiagLog::Close() {
+void CDiagLog::Close()
+{
     std::lock_guard<std::mutex> guard(LogLock());
     if (m_file != nullptr) {
         fflush(m_file);
@@ -76,7 +89,8 @@ void CDiagLog::Close() {
     }
 }
 
-void CDiagLog::Write(const LogEvent& event) {
+void CDiagLog::Write(const LogEvent& event)
+{
     // Converted before the lock is taken: the conversion may be slow, the
     // other writer need not wait for it.
     std::string consoleBytes;
@@ -99,21 +113,25 @@ void CDiagLog::Write(const LogEvent& event) {
     }
 }
 
-void CDiagLog::SetConsoleSink(FILE* sink) {
+void CDiagLog::SetConsoleSink(FILE* sink)
+{
     std::lock_guard<std::mutex> guard(LogLock());
     g_consoleSink = sink;
 }
 
-FILE* CDiagLog::ConsoleSink() {
+FILE* CDiagLog::ConsoleSink()
+{
     std::lock_guard<std::mutex> guard(LogLock());
     return g_consoleSink;
 }
 
-std::wstring MaskPassword(const std::wstring& password) {
+std::wstring MaskPassword(const std::wstring& password)
+{
     return std::wstring(password.size(), L'*');
 }
 
-void OpenLogConsole() {
+void OpenLogConsole()
+{
     // Creating the console starts its host process; should that start fail
     // (it does now and then under Wine), one more try after a pause.
     if (!AllocConsole() && GetConsoleWindow() == nullptr) {
@@ -137,8 +155,8 @@ void OpenLogConsole() {
     if (input && GetConsoleMode(input.Get(), &mode)) {
         SetConsoleMode(input.Get(), (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
     }
-    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
     FILE* sink = nullptr;
     if (console != INVALID_HANDLE_VALUE) {
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_WRONLY | _O_BINARY);

@@ -8,9 +8,7 @@ bool IsCredentialsRefusal(DWORD reasonCode)
     case 0x50002:
     case 0x50005:
     case 0x50012:
-    case 0x50013:
-        return true;
-    default:
-        return false;
+    case 0x50013: return true;
+    default: return false;
     }
 }

@@ -36,8 +36,7 @@ int QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& des
     return -1;
 }
 
-bool LookupInterfaceGuid(const InterfaceQueryOutput& out, HANDLE hClient,
-                         const std::wstring& description, GUID* guid)
+bool LookupInterfaceGuid(const InterfaceQueryOutput& out, HANDLE hClient, const std::wstring& description, GUID* guid)
 {
     CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
     if (WlanEnumInterfaces(hClient, nullptr, interfaces.Receive()) != ERROR_SUCCESS) {

@@ -31,5 +31,4 @@ int QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& des
 
 // The GUID of the first interface with exactly this description, listed with
 // the caller's client handle. A failed listing writes its console line.
-bool LookupInterfaceGuid(const InterfaceQueryOutput& out, HANDLE hClient,
-                         const std::wstring& description, GUID* guid);
+bool LookupInterfaceGuid(const InterfaceQueryOutput& out, HANDLE hClient, const std::wstring& description, GUID* guid);

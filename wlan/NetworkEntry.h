@@ -14,9 +14,9 @@ struct NetworkEntry {
     std::wstring ssid;         // UTF-8 decoding in m_networks, ANSI code page in m_ansiNetworks
     std::wstring profileName;  // empty unless hasProfile
     std::wstring bssTypeText;
-    std::wstring authText;     // "WPA2-企业", "WPA2PSK-个人", "open", ...
+    std::wstring authText;  // "WPA2-企业", "WPA2PSK-个人", "open", ...
     std::wstring cipherText;
-    std::wstring reasonText;   // empty when connectable
+    std::wstring reasonText;  // empty when connectable
 
     // The SSID exactly as the service reported it. A name that is not ASCII
     // only round-trips through these bytes, not through either decoding.

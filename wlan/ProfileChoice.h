@@ -10,7 +10,7 @@
 // kProfileUnsupported when the tool knows no profile for the network.
 struct ProfileChoice {
     int kind = 0;
-    std::wstring authentication;   // empty: the template's own
+    std::wstring authentication;  // empty: the template's own
     std::wstring encryption;
 };
 

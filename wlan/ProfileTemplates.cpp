@@ -111,8 +111,7 @@ const wchar_t kCredentialsTemplate[] =
 
 // Replaces each %s of the template, in order, by the next piece. Only the
 // template is scanned, so a piece holding "%s" stays as it is.
-bool Fill(const wchar_t* tmpl, std::initializer_list<std::wstring> pieces, size_t capacity,
-          std::wstring& out)
+bool Fill(const wchar_t* tmpl, std::initializer_list<std::wstring> pieces, size_t capacity, std::wstring& out)
 {
     std::wstring text;
     auto piece = pieces.begin();
@@ -148,7 +147,10 @@ std::wstring TrustedRootElements(const ServerChecks& checks)
     return elements;
 }
 
-const wchar_t* Flag(bool value) { return value ? L"true" : L"false"; }
+const wchar_t* Flag(bool value)
+{
+    return value ? L"true" : L"false";
+}
 
 std::wstring OrDefault(const std::wstring& value, const wchar_t* fallback)
 {
@@ -185,8 +187,10 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
                     capacity, out);
     case kProfileEnterprise: {
         ServerChecks checks;
-        if (values.serverChecks) checks = *values.serverChecks;
-        else if (values.serverValidation) checks = ServerChecksFromSettings(*values.serverValidation);
+        if (values.serverChecks)
+            checks = *values.serverChecks;
+        else if (values.serverValidation)
+            checks = ServerChecksFromSettings(*values.serverValidation);
         return Fill(kEnterpriseTemplate,
                     {name, hex, name, OrDefault(values.authentication, L"WPA2"), OrDefault(values.encryption, L"AES"),
                      Flag(checks.disableUserPrompt), XmlEscape(checks.serverNames), TrustedRootElements(checks),
@@ -203,8 +207,8 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
 bool FillCredentialsTemplate(const std::wstring& routingIdentity, const std::wstring& account,
                              const std::wstring& password, size_t capacity, std::wstring& out)
 {
-    return Fill(kCredentialsTemplate,
-                {XmlEscape(routingIdentity), XmlEscape(account), XmlEscape(password)}, capacity, out);
+    return Fill(kCredentialsTemplate, {XmlEscape(routingIdentity), XmlEscape(account), XmlEscape(password)}, capacity,
+                out);
 }
 
 std::wstring RoutingIdentityFor(const std::wstring& account, const std::wstring& networkName)

@@ -39,9 +39,9 @@ constexpr const wchar_t* kKeyTypeNetworkKey = L"networkKey";
 
 // What goes into a profile. Texts are taken as they are and escaped here.
 struct ProfileValues {
-    std::wstring name;       // network name: profile name and SSID name
-    std::wstring ssidHex;    // the SSID's own bytes as hex, or empty for none
-    CSecretString password;  // pass phrase of a personal network
+    std::wstring name;                                           // network name: profile name and SSID name
+    std::wstring ssidHex;                                        // the SSID's own bytes as hex, or empty for none
+    CSecretString password;                                      // pass phrase of a personal network
     const ServerValidationSettings* serverValidation = nullptr;  // enterprise only
     // Enterprise only: checks kept from a stored profile; win over
     // serverValidation when set.
@@ -50,7 +50,7 @@ struct ProfileValues {
     // WPA2PSK/AES, WPA2/AES).
     std::wstring authentication;
     std::wstring encryption;
-    std::wstring keyType;    // personal only; empty: passPhrase
+    std::wstring keyType;  // personal only; empty: passPhrase
 };
 
 // Fills the template of `kind` (an unknown kind gets the open one) into

@@ -12,8 +12,7 @@ class CRegKey {
 public:
     CRegKey(HKEY root, const wchar_t* path)
     {
-        if (!root || !path || RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &m_key) != ERROR_SUCCESS)
-            m_key = nullptr;
+        if (!root || !path || RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &m_key) != ERROR_SUCCESS) m_key = nullptr;
     }
     ~CRegKey()
     {
@@ -27,13 +26,12 @@ public:
     {
         if (!m_key) return false;
         DWORD type = 0, bytes = 0;
-        if (RegQueryValueExW(m_key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
-            return false;
+        if (RegQueryValueExW(m_key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return false;
         if (type != REG_SZ && type != REG_MULTI_SZ && type != REG_EXPAND_SZ) return false;
         std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 2, L'\0');
         DWORD size = static_cast<DWORD>((buffer.size() - 2) * sizeof(wchar_t));
-        if (RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                             &size) != ERROR_SUCCESS)
+        if (RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+            ERROR_SUCCESS)
             return false;
         // Registry strings need not be terminated; the two spare characters are.
         strings.clear();
@@ -55,8 +53,7 @@ private:
     HKEY m_key = nullptr;
 };
 
-bool ReadSetting(const CRegKey& policy, const CRegKey& user, const wchar_t* name,
-                 std::vector<std::wstring>& strings)
+bool ReadSetting(const CRegKey& policy, const CRegKey& user, const wchar_t* name, std::vector<std::wstring>& strings)
 {
     return policy.ReadStrings(name, strings) || user.ReadStrings(name, strings);
 }
@@ -68,15 +65,14 @@ std::wstring NormalizeThumbprint(const std::wstring& text)
     std::wstring hex;
     for (wchar_t c : text) {
         if (c == L' ' || c == L':' || c == L'\t') continue;
-        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F')))
-            return std::wstring();
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'))) return std::wstring();
         hex += static_cast<wchar_t>(std::towupper(c));
     }
     return hex.size() == 40 ? hex : std::wstring();
 }
 
-ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wchar_t* policyKey,
-                                                      HKEY userRoot, const wchar_t* userKey)
+ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wchar_t* policyKey, HKEY userRoot,
+                                                      const wchar_t* userKey)
 {
     ServerValidationSettings settings;
     const CRegKey policy(policyRoot, policyKey);
@@ -109,6 +105,6 @@ ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wch
 
 ServerValidationSettings LoadServerValidationSettings()
 {
-    return LoadServerValidationSettings(HKEY_LOCAL_MACHINE, kServerValidationPolicyKey,
-                                        HKEY_CURRENT_USER, kServerValidationUserKey);
+    return LoadServerValidationSettings(HKEY_LOCAL_MACHINE, kServerValidationPolicyKey, HKEY_CURRENT_USER,
+                                        kServerValidationUserKey);
 }

@@ -9,8 +9,8 @@
 // server names to accept and which root certificates to trust. Both empty
 // unless an administrator or the user set them (see README-server-validation.md).
 struct ServerValidationSettings {
-    std::wstring serverNames;                 // names separated by ";"
-    std::vector<std::wstring> trustedRootCAs; // SHA-1 thumbprints, 40 hex digits each
+    std::wstring serverNames;                  // names separated by ";"
+    std::vector<std::wstring> trustedRootCAs;  // SHA-1 thumbprints, 40 hex digits each
 };
 
 // Where the settings are read from. Policy values win over the user's own.
@@ -20,8 +20,8 @@ constexpr const wchar_t* kServerValidationUserKey = L"Software\\Orvane";
 // Reads the settings: each value from policyKey under policyRoot when it is
 // there, otherwise from userKey under userRoot. Missing keys or values leave
 // that setting empty.
-ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wchar_t* policyKey,
-                                                      HKEY userRoot, const wchar_t* userKey);
+ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wchar_t* policyKey, HKEY userRoot,
+                                                      const wchar_t* userKey);
 
 // The settings of this machine and user (HKLM policy, then HKCU).
 ServerValidationSettings LoadServerValidationSettings();

@@ -48,11 +48,10 @@ ConnectRequest CWlanManager::MakeConnectRequest() const
     return request;
 }
 
-BOOL CWlanManager::Connect(const wchar_t* account, const wchar_t* interfaceName,
-                           const wchar_t* ssidText, const wchar_t* password)
+BOOL CWlanManager::Connect(const wchar_t* account, const wchar_t* interfaceName, const wchar_t* ssidText,
+                           const wchar_t* password)
 {
-    if (account == nullptr || interfaceName == nullptr || ssidText == nullptr || password == nullptr)
-        return FALSE;
+    if (account == nullptr || interfaceName == nullptr || ssidText == nullptr || password == nullptr) return FALSE;
     // The request of a running worker never changes under it: an earlier
     // attempt is ended (and its thread handle released) before the new one.
     EndAttempt(true);

@@ -4,9 +4,9 @@
 
 // Phases of a running attempt that the user is shown.
 enum class ConnectPhase {
-    Connecting,       // the request is on its way to the network
-    Authenticating,   // the network checks the credentials
-    WaitingForNetwork // connected, the network is not reachable yet
+    Connecting,        // the request is on its way to the network
+    Authenticating,    // the network checks the credentials
+    WaitingForNetwork  // connected, the network is not reachable yet
 };
 
 // The manager's own status codes, as its reports carry them. They share one
@@ -34,8 +34,8 @@ enum WlanStatusCode : int {
     // The service refused the profile (or no profile could be made for the
     // network): the attempt ends without a connect request.
     kStatusProfileRefused = 16,
-    kStatusCredentialsRefused = 17,   // the service refused the account or password
-    kStatusConnectFailed = 18,        // the service gave another reason (its text comes with the report)
+    kStatusCredentialsRefused = 17,  // the service refused the account or password
+    kStatusConnectFailed = 18,       // the service gave another reason (its text comes with the report)
 };
 
 // How the WLAN manager reports the end of a connect or disconnect step.

@@ -19,7 +19,8 @@ public:
 
     // Opens a handle for client version 1; closes the one held first.
     // Returns the service's result (0 = success); on failure nothing is held.
-    DWORD Open() {
+    DWORD Open()
+    {
         Reset();
         DWORD negotiated = 0;
         HANDLE h = nullptr;

@@ -64,7 +64,11 @@ public:
     // --- profile and credentials ------------------------------------------
     // What the profile step would refuse, told before any attempt starts,
     // for the network text of the picker and the password typed.
-    enum LoginCheck { kLoginOk, kLoginUnsupportedNetwork, kLoginBadPassPhrase };
+    enum LoginCheck {
+        kLoginOk,
+        kLoginUnsupportedNetwork,
+        kLoginBadPassPhrase
+    };
     LoginCheck CheckLogin(const std::wstring& ssidText, const std::wstring& password) const;
     BOOL ConnectionFromTemp();
     static int GetSsidType(const NetworkEntry& row);
@@ -72,8 +76,8 @@ public:
 
     // --- connect attempt ----------------------------------------------------
     // Any argument may be null ("absent"): then nothing is started and the result is FALSE.
-    BOOL Connect(const wchar_t* account, const wchar_t* interfaceName,
-                 const wchar_t* ssidText, const wchar_t* password);
+    BOOL Connect(const wchar_t* account, const wchar_t* interfaceName, const wchar_t* ssidText,
+                 const wchar_t* password);
     std::wstring FindAnsiSsid(const std::wstring& ssidText) const;
     void SSIDConnection();
     void WaitForConnected();
@@ -103,7 +107,7 @@ public:
     // The request of the current attempt: set by Connect, copied into the
     // attempt when it starts, cleared by StopConnection and by a failed start.
     std::wstring m_interfaceName;
-    std::wstring m_ssid;          // in the form of m_ansiNetworks
+    std::wstring m_ssid;  // in the form of m_ansiNetworks
     std::wstring m_account;
     CSecretString m_password;
     std::vector<NetworkEntry> m_networks;      // SSIDs decoded as UTF-8

@@ -12,7 +12,8 @@
 
 namespace {
 
-std::wstring DecodeSsid(UINT codePage, const unsigned char* bytes, ULONG length) {
+std::wstring DecodeSsid(UINT codePage, const unsigned char* bytes, ULONG length)
+{
     std::wstring text;
     CodePageToWide(codePage, reinterpret_cast<const char*>(bytes), length, text);
     // No more units than a record's name has room for.
@@ -21,13 +22,15 @@ std::wstring DecodeSsid(UINT codePage, const unsigned char* bytes, ULONG length)
 }
 
 template <size_t N>
-std::wstring FixedText(const wchar_t (&text)[N]) {
+std::wstring FixedText(const wchar_t (&text)[N])
+{
     return std::wstring(text, wcsnlen(text, N));
 }
 
 }  // namespace
 
-const wchar_t* CWlanManager::BssTypeName(DWORD bssType) {
+const wchar_t* CWlanManager::BssTypeName(DWORD bssType)
+{
     switch (bssType) {
     case dot11_BSS_type_infrastructure: return L"Infrastructure";
     case dot11_BSS_type_independent: return L"Ad hoc";
@@ -36,7 +39,8 @@ const wchar_t* CWlanManager::BssTypeName(DWORD bssType) {
     }
 }
 
-const wchar_t* CWlanManager::AuthAlgorithmName(DWORD algorithm) {
+const wchar_t* CWlanManager::AuthAlgorithmName(DWORD algorithm)
+{
     // The top half of the range belongs to the hardware vendors.
     if (algorithm >= DOT11_AUTH_ALGO_IHV_START) return L"Vendor-specific algorithm";
     switch (algorithm) {
@@ -57,7 +61,8 @@ const wchar_t* CWlanManager::AuthAlgorithmName(DWORD algorithm) {
     }
 }
 
-const wchar_t* CWlanManager::CipherAlgorithmName(DWORD algorithm) {
+const wchar_t* CWlanManager::CipherAlgorithmName(DWORD algorithm)
+{
     if (algorithm >= DOT11_CIPHER_ALGO_IHV_START) return L"Vendor-specific algorithm";
     switch (algorithm) {
     case DOT11_CIPHER_ALGO_NONE: return L"none";
@@ -71,7 +76,8 @@ const wchar_t* CWlanManager::CipherAlgorithmName(DWORD algorithm) {
     }
 }
 
-std::wstring CWlanManager::AuthText(DWORD bssType, DWORD algorithm, BOOL securityEnabled) {
+std::wstring CWlanManager::AuthText(DWORD bssType, DWORD algorithm, BOOL securityEnabled)
+{
     std::wstring text = AuthAlgorithmName(algorithm);
     // The suffix is what picks the profile template later; only
     // infrastructure networks get one.
@@ -83,21 +89,17 @@ std::wstring CWlanManager::AuthText(DWORD bssType, DWORD algorithm, BOOL securit
     case DOT11_AUTH_ALGO_WPA:
     case DOT11_AUTH_ALGO_RSNA:
     case DOT11_AUTH_ALGO_WPA3:
-    case DOT11_AUTH_ALGO_WPA3_ENT:
-        text += L"-企业";
-        break;
+    case DOT11_AUTH_ALGO_WPA3_ENT: text += L"-企业"; break;
     case DOT11_AUTH_ALGO_WPA_PSK:
     case DOT11_AUTH_ALGO_RSNA_PSK:
-    case DOT11_AUTH_ALGO_WPA3_SAE:
-        text += L"-个人";
-        break;
-    default:
-        break;
+    case DOT11_AUTH_ALGO_WPA3_SAE: text += L"-个人"; break;
+    default: break;
     }
     return text;
 }
 
-void CWlanManager::AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network) {
+void CWlanManager::AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network)
+{
     NetworkEntry row;
 
     // Never trust the byte count beyond the 32 bytes the record has room for.
@@ -133,8 +135,7 @@ void CWlanManager::AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network) {
     }
 
     row.bssTypeText = BssTypeName(network.dot11BssType);
-    row.authText = AuthText(network.dot11BssType, network.dot11DefaultAuthAlgorithm,
-                            network.bSecurityEnabled);
+    row.authText = AuthText(network.dot11BssType, network.dot11DefaultAuthAlgorithm, network.bSecurityEnabled);
     row.cipherText = CipherAlgorithmName(network.dot11DefaultCipherAlgorithm);
 
     // One call, so that the line of one network never mixes with other output.
@@ -146,7 +147,8 @@ void CWlanManager::AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network) {
     m_ansiNetworks.push_back(row);
 }
 
-void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid) {
+void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid)
+{
     NetworkEntry row;
     const int n = WideCharToMultiByte(CP_UTF8, 0, ssid.data(), static_cast<int>(ssid.size()),
                                       reinterpret_cast<char*>(row.ssidBytes), DOT11_SSID_MAX_LENGTH, nullptr, nullptr);
@@ -164,7 +166,8 @@ void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid) {
     m_ansiNetworks.push_back(row);
 }
 
-BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntry>& list) {
+BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntry>& list)
+{
     CWlanClientHandle client;
     if (client.Open() != ERROR_SUCCESS) {
         m_logFile->Write({L"打开无线网失败\n", L"GetSSIDList 打开无线网失败"});
@@ -190,8 +193,7 @@ BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntr
             return FALSE;
         }
         if (networks) {
-            for (DWORD i = 0; i < networks->dwNumberOfItems; ++i)
-                AddNetworkEntry(networks->Network[i]);
+            for (DWORD i = 0; i < networks->dwNumberOfItems; ++i) AddNetworkEntry(networks->Network[i]);
         }
     }
 

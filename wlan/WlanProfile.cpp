@@ -164,8 +164,8 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile()
     // is used as it is, and an institution's server checks are kept.
     DWORD storedFlags = 0;
     CWlanMemory<WCHAR> stored;
-    const DWORD getRc = WlanGetProfile(client.Get(), &m_interfaceGuid, m_profileName.c_str(), nullptr,
-                                       stored.Receive(), &storedFlags, nullptr);
+    const DWORD getRc = WlanGetProfile(client.Get(), &m_interfaceGuid, m_profileName.c_str(), nullptr, stored.Receive(),
+                                       &storedFlags, nullptr);
     if (getRc == ERROR_SUCCESS && (storedFlags & WLAN_PROFILE_GROUP_POLICY)) {
         Log(ConsoleOnly(L"ConnectionFromTemp 组策略配置,不改写:" + m_profileName));
         if (kind == kProfileEnterprise && !StopRequested()) SetEapUserData(client.Get(), m_profileName);
@@ -229,18 +229,15 @@ BOOL CConnectAttempt::SetEapUserData(HANDLE hClient, const std::wstring& ssid)
     const std::wstring routing = RoutingIdentityFor(m_request.account, ssid);
     if (FillCredentialsTemplate(routing, m_request.account, m_request.password.str(), kCredentialsTextChars,
                                 credentials.Buffer())) {
-        rc = WlanSetProfileEapXmlUserData(hClient, &m_interfaceGuid, ssid.c_str(), 0,
-                                          credentials.c_str(), nullptr);
+        rc = WlanSetProfileEapXmlUserData(hClient, &m_interfaceGuid, ssid.c_str(), 0, credentials.c_str(), nullptr);
     }
     credentials.clear();
     if (rc != ERROR_SUCCESS) {
         // Bounded by construction: a prefix and one number.
-        const std::wstring error =
-            L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
+        const std::wstring error = L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
         Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
         std::wstring masked;
-        FillCredentialsTemplate(routing, m_request.account, MaskPassword(m_request.password.str()), SIZE_MAX,
-                                masked);
+        FillCredentialsTemplate(routing, m_request.account, MaskPassword(m_request.password.str()), SIZE_MAX, masked);
         Log(ConsoleOnly(L"WlanSetProfileEapXmlUserData 内容:" + masked));
         ReportConnect(FALSE, kStatusCredentialsNotSet);
     }

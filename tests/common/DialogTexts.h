@@ -63,7 +63,7 @@ constexpr StatusMessage kStatusMessages[] = {
     {kStatusConnectTimeout, L"连接ssid超时... "},
     {kStatusProfileRefused, L"无线配置写入失败..."},
     {kStatusCredentialsRefused, L"认证失败，请检查帐号和密码"},
-    {87, L"参数错误.."},     // ERROR_INVALID_PARAMETER
+    {87, L"参数错误.."},    // ERROR_INVALID_PARAMETER
     {5023, L"请求错误.."},  // ERROR_INVALID_STATE
 };
 
@@ -73,7 +73,10 @@ constexpr wchar_t kConnectFailedPrefix[] = L"连接失败：";
 // The notice line while an attempt runs.
 constexpr wchar_t kPhaseAuthenticating[] = L"正在验证身份…";
 constexpr wchar_t kPhaseWaitingForNetwork[] = L"正在等待网络可用…";
-inline std::wstring PhaseConnecting(const std::wstring& network) { return L"正在连接 " + network + L"…"; }
+inline std::wstring PhaseConnecting(const std::wstring& network)
+{
+    return L"正在连接 " + network + L"…";
+}
 
 // The message shown for a status code, or null when the code shows none.
 inline const wchar_t* ExpectedStatusText(int code)

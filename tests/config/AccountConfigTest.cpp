@@ -32,13 +32,12 @@ void ExpectRecord(const AccountRecord& r, int autoLogin, int savePassword, const
     EXPECT_EQ(password, r.password) << what;
 }
 
-const char kExampleAnsi[] =
-    "[usr]\r\nlast=bob\r\ncount=2\r\nname0=alice\r\nname1=bob\r\n"
-    "[alice]\r\npwd=\r\nauto=0\r\n[bob]\r\npwd=\r\nauto=0\r\n";
+const char kExampleAnsi[] = "[usr]\r\nlast=bob\r\ncount=2\r\nname0=alice\r\nname1=bob\r\n"
+                            "[alice]\r\npwd=\r\nauto=0\r\n[bob]\r\npwd=\r\nauto=0\r\n";
 
-const std::vector<std::wstring> kExampleLines = {L"[usr]",   L"last=bob", L"count=2", L"name0=alice",
-                                                 L"name1=bob", L"[alice]", L"pwd=",    L"auto=0",
-                                                 L"[bob]",   L"pwd=",     L"auto=0"};
+const std::vector<std::wstring> kExampleLines = {L"[usr]",     L"last=bob", L"count=2", L"name0=alice",
+                                                 L"name1=bob", L"[alice]",  L"pwd=",    L"auto=0",
+                                                 L"[bob]",     L"pwd=",     L"auto=0"};
 
 // Loads a fresh store from the file, as the next start of the tool would.
 struct Reloaded {
@@ -230,14 +229,17 @@ TEST(AccountConfig, HandWrittenFilesLoad)
         {"letter case of section and keys", "[USR]\r\nLAST=x\r\nCount=1\r\nNAME0=a\r\n", {L"a"}, L"x"},
         {"name keys out of order", "[usr]\r\nname1=b\r\ncount=2\r\nname0=a\r\n", {L"a", L"b"}, L""},
         {"padded key number is another key", "[usr]\r\ncount=2\r\nname01=x\r\nname1=b\r\n", {L"b"}, L""},
-        {"huge count", "[usr]\r\ncount=2147483647\r\nname0=a\r\nname7=b\r\nname5000=c\r\nname2000000000=d\r\n",
-         {L"a", L"b", L"c", L"d"}, L""},
-        {"huge count, keyless line", "[usr]\r\n=x\r\ncount=2000000\r\nname0=a\r\nname1023=b\r\n", {L"a", L"b"},
+        {"huge count",
+         "[usr]\r\ncount=2147483647\r\nname0=a\r\nname7=b\r\nname5000=c\r\nname2000000000=d\r\n",
+         {L"a", L"b", L"c", L"d"},
          L""},
+        {"huge count, keyless line", "[usr]\r\n=x\r\ncount=2000000\r\nname0=a\r\nname1023=b\r\n", {L"a", L"b"}, L""},
         {"count beyond int", "[usr]\r\ncount=99999999999\r\nname0=a\r\n", {}, L""},
         {"last not listed", "[usr]\r\nlast=ghost\r\ncount=1\r\nname0=a\r\n", {L"a"}, L"ghost"},
-        {"garbage lines around", "junk\r\n\x01\x02\x03\r\n[usr]\r\n=x\r\nnoequals\r\ncount=1\r\nname0=a\r\n[\r\n]]\r\n",
-         {L"a"}, L""},
+        {"garbage lines around",
+         "junk\r\n\x01\x02\x03\r\n[usr]\r\n=x\r\nnoequals\r\ncount=1\r\nname0=a\r\n[\r\n]]\r\n",
+         {L"a"},
+         L""},
         {"empty file", "", {}, L""},
         {"key line without a name", "[usr]\r\n=x\r\ncount=1\r\nname0=a\r\n", {L"a"}, L""},
     };
@@ -259,13 +261,12 @@ TEST(AccountConfig, HandWrittenFilesLoad)
 TEST(AccountConfig, HandWrittenRecords)
 {
     TempFolder dir;
-    std::string file =
-        "[usr]\r\ncount=5\r\nname0=auto5\r\nname1=plain64\r\nname2=zero\r\nname3=junk\r\nname4=dup\r\n"
-        "[auto5]\r\nauto=5\r\n"
-        "[plain64]\r\npwd=cGFzc3dvcmQ=\r\nauto=1\r\n"
-        "[zero]\r\npwd=AAAA\r\n"
-        "[junk]\r\npwd=%%%%\r\nauto=x\r\n"
-        "[dup]\r\npwd=Zmlyc3Q=\r\n[dup]\r\npwd=c2Vjb25k\r\n";
+    std::string file = "[usr]\r\ncount=5\r\nname0=auto5\r\nname1=plain64\r\nname2=zero\r\nname3=junk\r\nname4=dup\r\n"
+                       "[auto5]\r\nauto=5\r\n"
+                       "[plain64]\r\npwd=cGFzc3dvcmQ=\r\nauto=1\r\n"
+                       "[zero]\r\npwd=AAAA\r\n"
+                       "[junk]\r\npwd=%%%%\r\nauto=x\r\n"
+                       "[dup]\r\npwd=Zmlyc3Q=\r\n[dup]\r\npwd=c2Vjb25k\r\n";
     WriteFileBytes(dir.Config(), file);
     Reloaded r(dir.Config());
     ExpectRecord(r.store.GetAccount(L"auto5"), 5, 0, L"", L"auto5");
@@ -365,8 +366,8 @@ TEST(AccountConfig, RecordsNotYetAskedForKeepWhatTheFileHeldAtLoad)
                                  "[alice]\r\npwd=cGFzc3dvcmQ=\r\nauto=1\r\n[bob]\r\npwd=Ym9icw==\r\nauto=0\r\n"
                                  "[carol]\r\npwd=\r\nauto=1\r\n");
     Reloaded r(dir.Config());
-    r.store.SaveAccount(L"alice", Rec(0, 1, L"changed"));   // a known name, its section rewritten
-    r.store.SaveAccount(L"BOB", Rec(1, 0, L""));            // a new name sharing bob's section
+    r.store.SaveAccount(L"alice", Rec(0, 1, L"changed"));  // a known name, its section rewritten
+    r.store.SaveAccount(L"BOB", Rec(1, 0, L""));           // a new name sharing bob's section
     ExpectRecord(r.store.GetAccount(L"alice"), 1, 1, L"password", L"alice as loaded");
     ExpectRecord(r.store.GetAccount(L"bob"), 0, 1, L"bobs", L"bob as loaded");
     ExpectRecord(r.store.GetAccount(L"carol"), 1, 0, L"", L"carol, untouched");
@@ -396,10 +397,44 @@ TEST(AccountConfig, NewNameClearsWhatAnEarlierAccountLeftInItsSection)
 TEST(AccountConfig, AwkwardNamesRoundTripAndHarmNoOtherKeys)
 {
     const std::wstring awkward[] = {
-        L"usr", L"USR", L"Usr", L"u\u017Fr", L"a]b", L"[x]", L"]", L"[", L"[usr]", L"line\r\nbreak", L"lf\nonly",
-        L"cr\ronly", L" lead", L"trail ", L" ", L"   ", L"\t", L"\u3000wide", L"\"quoted\"", L"'single'", L"\"",
-        L"a=b", L"=", L";c", L"x;y", L"name0=x", L"~~0041", L"~~", L"~~zz", L"tab\tin", L"\u4E2D\u6587\u540D",
-        L"alice ", L" alice", std::wstring(L"nul\0in", 6), std::wstring(300, L'n'), L"pwd", L"last", L"count",
+        L"usr",
+        L"USR",
+        L"Usr",
+        L"u\u017Fr",
+        L"a]b",
+        L"[x]",
+        L"]",
+        L"[",
+        L"[usr]",
+        L"line\r\nbreak",
+        L"lf\nonly",
+        L"cr\ronly",
+        L" lead",
+        L"trail ",
+        L" ",
+        L"   ",
+        L"\t",
+        L"\u3000wide",
+        L"\"quoted\"",
+        L"'single'",
+        L"\"",
+        L"a=b",
+        L"=",
+        L";c",
+        L"x;y",
+        L"name0=x",
+        L"~~0041",
+        L"~~",
+        L"~~zz",
+        L"tab\tin",
+        L"\u4E2D\u6587\u540D",
+        L"alice ",
+        L" alice",
+        std::wstring(L"nul\0in", 6),
+        std::wstring(300, L'n'),
+        L"pwd",
+        L"last",
+        L"count",
     };
     TempFolder dir;
     {

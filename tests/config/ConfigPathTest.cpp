@@ -17,7 +17,7 @@ TEST(ConfigPath, TooLongGivesNoPathRatherThanAWrongOne)
 {
     std::wstring shortFolder = L"C:\\" + std::wstring(245, L'f');  // 248 + "\config.ini" = 259
     EXPECT_EQ(shortFolder + L"\\config.ini", ConfigPathBeside(shortFolder + L"\\a.exe"));
-    std::wstring longerFolder = shortFolder + L"g";                 // 260
+    std::wstring longerFolder = shortFolder + L"g";  // 260
     EXPECT_EQ(L"", ConfigPathBeside(longerFolder + L"\\a.exe"));
     EXPECT_EQ(L"", ConfigPathBeside(L"C:\\" + std::wstring(400, L'y') + L"\\a.exe"));
     EXPECT_EQ(L"", ConfigPathBeside(L""));

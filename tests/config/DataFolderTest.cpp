@@ -73,7 +73,8 @@ TEST(DataFolder, AReadOnlyConfigIniCountsAsUnwritableAndIsCarriedOver)
     WriteUtf16File(exe.Config(), kOneAccount);
     ASSERT_TRUE(IsWritableDataFolder(exe.path()));
     SetFileAttributesW(exe.Config().c_str(), FILE_ATTRIBUTE_READONLY);
-    HANDLE probe = CreateFileW(exe.Config().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE probe =
+        CreateFileW(exe.Config().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         CloseHandle(probe);
         SetFileAttributesW(exe.Config().c_str(), FILE_ATTRIBUTE_NORMAL);

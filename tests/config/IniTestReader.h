@@ -102,8 +102,8 @@ private:
             m_lines.push_back(line);
             if (trimmed[0] == L'[') {
                 size_t close = trimmed.find(L']');
-                m_sections.push_back(IniSection{trimmed.substr(1, close == std::wstring::npos ? std::wstring::npos
-                                                                                                : close - 1), {}});
+                m_sections.push_back(
+                    IniSection{trimmed.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1), {}});
             } else if (!m_sections.empty()) {
                 size_t eq = trimmed.find(L'=');
                 if (eq == std::wstring::npos)

@@ -59,8 +59,8 @@ TEST(PasswordCodec, ProtectedRoundTripNeverHoldsThePasswordInClear)
     const std::wstring password = L"s3cret-Pass word!";
     std::wstring value = EncodePassword(password);
     ASSERT_FALSE(value.empty());
-    EXPECT_EQ(std::wstring::npos, value.find_first_not_of(
-                                      L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="));
+    EXPECT_EQ(std::wstring::npos,
+              value.find_first_not_of(L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="));
     EXPECT_EQ(0u, value.size() % 4);
     EXPECT_NE(PlainBase64(ThreadAnsiBytes(password)), value);
 
@@ -128,7 +128,8 @@ TEST(PasswordCodec, ProtectedValueOfAnotherUserLoadsAsNoPassword)
     const size_t at = value.size() - 8;
     value[at] = value[at] == L'A' ? L'B' : L'A';
     const std::wstring decoded = DecodePassword(value);
-    EXPECT_EQ(L"", decoded) << "length " << decoded.size() << " first " << (decoded.empty() ? 0 : static_cast<int>(decoded[0]));
+    EXPECT_EQ(L"", decoded) << "length " << decoded.size() << " first "
+                            << (decoded.empty() ? 0 : static_cast<int>(decoded[0]));
 }
 
 // The password's bytes are those of the thread's ANSI code page: 1252 by
@@ -142,7 +143,7 @@ TEST(PasswordCodec, BytesFollowTheThreadCodePage)
     const UINT acp = GetACP();
     std::printf("ANSI code page %u\n", acp);
 
-    const std::wstring western = L"p\u00E4ssw\u00F6rd";   // pässwörd
+    const std::wstring western = L"p\u00E4ssw\u00F6rd";  // pässwörd
     const std::wstring chinese = L"\u5BC6\u7801abc";     // 密码abc
 
     struct Expect {
@@ -153,7 +154,9 @@ TEST(PasswordCodec, BytesFollowTheThreadCodePage)
     if (acp == 1252) {
         expects = {{western, "p\xE4ssw\xF6rd"}, {chinese, ""}};
     } else if (acp == 936) {
-        expects = {{chinese, "\xC3\xDC\xC2\xEB" "abc"}, {western, ""}};
+        expects = {{chinese, "\xC3\xDC\xC2\xEB"
+                             "abc"},
+                   {western, ""}};
     } else {
         GTEST_SKIP() << "code page " << acp << " has no table here";
     }

@@ -14,8 +14,8 @@
 
 namespace {
 
-const std::vector<std::wstring> kKeys = {L"pwd", L"PWD", L"Pwd", L"auto", L"AUTO", L"count", L"last",
-                                         L"name0", L"NAME1", L"name2", L"x", L"missing"};
+const std::vector<std::wstring> kKeys = {L"pwd",  L"PWD",   L"Pwd",   L"auto",  L"AUTO", L"count",
+                                         L"last", L"name0", L"NAME1", L"name2", L"x",    L"missing"};
 
 // Compares every key of the section in both readings; empty when they agree.
 std::string Disagreements(const std::wstring& path, const std::wstring& section)
@@ -54,7 +54,9 @@ const Case kCases[] = {
     {"numbers the platform reads its own way",
      L"[s]\r\nauto=-1\r\ncount=+12\r\nname0=0x10\r\nname1=12abc\r\nname2=99999999999\r\nx=007\r\n"},
     {"long digit run", L"[s]\r\nauto=000000000000000000000000000000000000001\r\ncount=123456789\r\n"},
-    {"names outside ASCII", L"[s]\r\np\x0175" L"d=hat\r\n\xFF50wd=wide\r\nnam\x0117" L"0=dot\r\npwd=ascii\r\n"},
+    {"names outside ASCII", L"[s]\r\np\x0175"
+                            L"d=hat\r\n\xFF50wd=wide\r\nnam\x0117"
+                            L"0=dot\r\npwd=ascii\r\n"},
     {"missing section", L"[other]\r\npwd=x\r\n"},
     {"values with '=' and brackets", L"[s]\r\npwd=a=b=c\r\nlast=[x]\r\nname0=\x4e2d\x6587\r\n"},
     {"section name with blanks", L"[ s ]\r\npwd=padded\r\n"},

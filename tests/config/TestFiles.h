@@ -84,11 +84,10 @@ inline bool FileExists(const std::wstring& path)
 inline std::string ThreadAnsiBytes(const std::wstring& text)
 {
     if (text.empty()) return std::string();
-    int len = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                  nullptr);
+    int len =
+        WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(len), '\0');
-    WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], len, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], len, nullptr, nullptr);
     return bytes;
 }
 

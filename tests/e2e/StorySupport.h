@@ -16,7 +16,7 @@
 namespace e2e {
 
 // The controls a running attempt disables, in the order the dialog lists them.
-constexpr int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI, IDC_COMBO_WIFI,
+constexpr int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,         IDC_COMBO_WIFI,
                            IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK};
 
 inline bool InputsEnabled(HWND dialog, bool enabled)
@@ -53,10 +53,10 @@ inline bool LoginView(HWND dialog)
 
 inline bool ConnectedView(HWND dialog)
 {
-    return VisibleButtons(dialog) == std::vector<std::wstring>{kLogoutButtonText} && !IsVisible(dialog, IDC_COMBO_WIFI) &&
-           !IsVisible(dialog, IDC_COMBO_ACCOUNT) && !IsVisible(dialog, IDC_EDIT_PASSWORD) &&
-           !IsVisible(dialog, IDC_STATIC_ACCOUNT) && !IsVisible(dialog, IDC_STATIC_PASSWORD) &&
-           !IsVisible(dialog, IDC_STATIC_WIFI);
+    return VisibleButtons(dialog) == std::vector<std::wstring>{kLogoutButtonText} &&
+           !IsVisible(dialog, IDC_COMBO_WIFI) && !IsVisible(dialog, IDC_COMBO_ACCOUNT) &&
+           !IsVisible(dialog, IDC_EDIT_PASSWORD) && !IsVisible(dialog, IDC_STATIC_ACCOUNT) &&
+           !IsVisible(dialog, IDC_STATIC_PASSWORD) && !IsVisible(dialog, IDC_STATIC_WIFI);
 }
 
 // Idle: login view, all inputs enabled, the way out always enabled.
@@ -98,8 +98,8 @@ inline bool FillLogin(HWND dialog, const std::wstring& network, const std::wstri
     PickComboRow(dialog, IDC_COMBO_WIFI, row);
     SetText(AccountField(dialog), account);
     SetText(Control(dialog, IDC_EDIT_PASSWORD), password);
-    ::PostMessageW(Control(dialog, IDC_CHECK_SAVE_PASSWORD), BM_SETCHECK,
-                   savePassword ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::PostMessageW(Control(dialog, IDC_CHECK_SAVE_PASSWORD), BM_SETCHECK, savePassword ? BST_CHECKED : BST_UNCHECKED,
+                   0);
     const int check = savePassword ? BST_CHECKED : BST_UNCHECKED;
     return WaitUntil([&] {
         return ComboSelection(dialog, IDC_COMBO_WIFI) == row && ControlText(dialog, IDC_COMBO_WIFI) == network &&
@@ -176,10 +176,9 @@ inline std::wstring ServiceErrorMessage(DWORD code)
 
 // The question the dialog asks when the network list is refused for want of
 // location consent.
-constexpr wchar_t kLocationQuestion[] =
-    L"无法读取附近的无线网络：Windows 未允许本程序使用位置信息。\n"
-    L"请在“设置 > 隐私和安全性 > 位置”中允许桌面应用访问你的位置。\n\n"
-    L"现在打开位置设置吗？";
+constexpr wchar_t kLocationQuestion[] = L"无法读取附近的无线网络：Windows 未允许本程序使用位置信息。\n"
+                                        L"请在“设置 > 隐私和安全性 > 位置”中允许桌面应用访问你的位置。\n\n"
+                                        L"现在打开位置设置吗？";
 
 // Number of running processes whose file name is Orvane.exe.
 inline int ToolProcesses()

@@ -22,9 +22,8 @@ struct Session {
 
 // Starts the tool; config empty means no config.ini. Fails the test (and
 // returns a session without dialog) when something is missing.
-inline Session StartTool(const std::wstring& name, const std::wstring& scenario,
-                         const std::wstring& config = L"", const std::wstring& arguments = L"",
-                         const std::wstring& subfolder = L"")
+inline Session StartTool(const std::wstring& name, const std::wstring& scenario, const std::wstring& config = L"",
+                         const std::wstring& arguments = L"", const std::wstring& subfolder = L"")
 {
     Session s;
     s.box = std::make_unique<Sandbox>(name, subfolder);
@@ -39,8 +38,8 @@ inline Session StartTool(const std::wstring& name, const std::wstring& scenario,
     if (s.dialog == nullptr) {
         DWORD exitCode = STILL_ACTIVE;
         const bool ended = !s.app->IsRunning() && s.app->WaitForExit(0, &exitCode);
-        ADD_FAILURE() << "no login dialog; the tool " << (ended ? "ended with exit code 0x" : "still runs")
-                      << std::hex << (ended ? exitCode : 0);
+        ADD_FAILURE() << "no login dialog; the tool " << (ended ? "ended with exit code 0x" : "still runs") << std::hex
+                      << (ended ? exitCode : 0);
     }
     return s;
 }

@@ -20,14 +20,15 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
     ASSERT_TRUE(FillLogin(s.dialog, L"eduroam", L"alice", kPassword, false));
 
     struct Case {
-        DWORD error;       // what the service's connect request gives
+        DWORD error;          // what the service's connect request gives
         const wchar_t* text;  // the dialog's message; null for none
     };
     // Every refusal is shown: the Part's texts for 87 and 5023, Windows' own
     // words and the code for the others.
     const std::wstring notFound = ServiceErrorMessage(1168);
     const std::wstring notSupported = ServiceErrorMessage(50);
-    const Case cases[] = {{87, L"参数错误.."}, {5023, L"请求错误.."}, {1168, notFound.c_str()}, {50, notSupported.c_str()}};
+    const Case cases[] = {
+        {87, L"参数错误.."}, {5023, L"请求错误.."}, {1168, notFound.c_str()}, {50, notSupported.c_str()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "error " << c.error);
         const size_t journalAt = s.box->ReadJournal().size();

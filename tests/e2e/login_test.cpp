@@ -8,7 +8,7 @@ using namespace e2e;
 
 namespace {
 
-const int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI, IDC_COMBO_WIFI,
+const int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,         IDC_COMBO_WIFI,
                        IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK};
 
 bool InputsEnabled(HWND dialog, bool enabled)

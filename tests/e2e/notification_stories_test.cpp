@@ -14,10 +14,9 @@ constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
 const std::wstring kRefused = ExpectedStatusText(kStatusCredentialsRefused);
 const std::wstring kConnecting = PhaseConnecting(L"eduroam");
 
-const char kAdapter[] =
-    "[interface]\n"
-    "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"
-    "description = Orvane Test Adapter\n";
+const char kAdapter[] = "[interface]\n"
+                        "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"
+                        "description = Orvane Test Adapter\n";
 
 // eduroam accepting alice, with its own timeline and extra keys.
 std::string Eduroam(const std::string& timeline, const std::string& extra = "")
@@ -136,7 +135,7 @@ TEST(NotificationStories, AReasonThatIsNotAboutCredentialsShowsItsText)
 {
     struct Case {
         const char* extra;
-        const wchar_t* reason;   // the service's text for its reason code
+        const wchar_t* reason;  // the service's text for its reason code
     };
     const Case cases[] = {
         {"outcome = disconnected\n", L"The association failed."},
@@ -203,7 +202,7 @@ TEST(NotificationStories, ClosedWhileANotificationArrives)
         DWORD closeAfterMs;
     };
     const Case cases[] = {
-        {kPassword, 150}, {kPassword, 250}, {kPassword, 350},
+        {kPassword, 150},     {kPassword, 250},     {kPassword, 350},
         {L"Wr0ng-pass", 150}, {L"Wr0ng-pass", 250}, {L"Wr0ng-pass", 350},
     };
     for (const Case& c : cases) {

@@ -15,23 +15,22 @@ constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
 constexpr wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
 
 // One adapter with an open network and "eduroam", which takes alice.
-constexpr char kScenario[] =
-    "[interface]\n"
-    "id = wifi0\n"
-    "guid = {5A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}\n"
-    "description = Orvane Test Adapter\n"
-    "state = disconnected\n"
-    "[network]\n"
-    "ssid = Cafe-Open\n"
-    "auth = open\n"
-    "cipher = none\n"
-    "[network]\n"
-    "ssid = eduroam\n"
-    "auth = WPA2\n"
-    "cipher = AES\n"
-    "security = yes\n"
-    "accept_user = alice\n"
-    "accept_password = Pa55-w0rd!\n";
+constexpr char kScenario[] = "[interface]\n"
+                             "id = wifi0\n"
+                             "guid = {5A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}\n"
+                             "description = Orvane Test Adapter\n"
+                             "state = disconnected\n"
+                             "[network]\n"
+                             "ssid = Cafe-Open\n"
+                             "auth = open\n"
+                             "cipher = none\n"
+                             "[network]\n"
+                             "ssid = eduroam\n"
+                             "auth = WPA2\n"
+                             "cipher = AES\n"
+                             "security = yes\n"
+                             "accept_user = alice\n"
+                             "accept_password = Pa55-w0rd!\n";
 
 std::string ToUtf8(const std::wstring& w)
 {
@@ -82,8 +81,8 @@ public:
     explicit UnwritableFolder(const std::wstring& folder) : m_folder(folder)
     {
         typedef char*(CDECL * UnixName)(const wchar_t*);
-        const auto toUnix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        const auto toUnix = reinterpret_cast<UnixName>(
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
         if (toUnix == nullptr) return;
         char* unix = toUnix(folder.c_str());
         if (unix == nullptr) return;
@@ -117,8 +116,8 @@ private:
         STARTUPINFOW si{};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi{};
-        if (!::CreateProcessW(L"Z:\\usr\\bin\\chattr", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &si, &pi)) {
+        if (!::CreateProcessW(L"Z:\\usr\\bin\\chattr", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                              &pi)) {
             return false;
         }
         ::WaitForSingleObject(pi.hProcess, 10000);
@@ -204,8 +203,8 @@ TEST(Platform, OpeningThePickerReadsARefusedListAgainUntilLocationIsAllowed)
     Sandbox box(L"allowlater");
     ASSERT_TRUE(box.Ready());
     const std::wstring switchFile = box.PathOf(L"location.txt");
-    ASSERT_TRUE(box.WriteScenario(std::string(kScenario) + "[location]\naccess = denied\naccess_file = " +
-                                  ToUtf8(switchFile) + "\n"));
+    ASSERT_TRUE(box.WriteScenario(std::string(kScenario) +
+                                  "[location]\naccess = denied\naccess_file = " + ToUtf8(switchFile) + "\n"));
     App app(box);
     MessageBoxInfo question = app.WaitForMessageBox(15000);
     ASSERT_NE(question.hwnd, nullptr);
@@ -273,10 +272,9 @@ TEST(Platform, ErrorsOfTheServiceAreShownInPlainWords)
     // own for; the fourth login goes through.
     Sandbox box(L"plainwords");
     ASSERT_TRUE(box.Ready());
-    ASSERT_TRUE(box.WriteScenario(std::string(kScenario) +
-                                  "[fault]\ncall = WlanOpenHandle\nerror = 1062\nat = 3\n"
-                                  "[fault]\ncall = WlanConnect\nerror = 5\nat = 1\n"
-                                  "[fault]\ncall = WlanConnect\nerror = 1722\nat = 2\n"));
+    ASSERT_TRUE(box.WriteScenario(std::string(kScenario) + "[fault]\ncall = WlanOpenHandle\nerror = 1062\nat = 3\n"
+                                                           "[fault]\ncall = WlanConnect\nerror = 5\nat = 1\n"
+                                                           "[fault]\ncall = WlanConnect\nerror = 1722\nat = 2\n"));
     App app(box);
     const HWND dialog = app.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
@@ -290,8 +288,8 @@ TEST(Platform, ErrorsOfTheServiceAreShownInPlainWords)
     for (DWORD code : {5u, 1722u}) {
         SCOPED_TRACE(code);
         texts = LoginMessages(app, dialog, [&] { return Idle(dialog); });
-        EXPECT_EQ(texts, std::vector<std::wstring>{L"操作失败（错误码 " + std::to_wstring(code) + L"）：" +
-                                                   SystemText(code)})
+        EXPECT_EQ(texts,
+                  std::vector<std::wstring>{L"操作失败（错误码 " + std::to_wstring(code) + L"）：" + SystemText(code)})
             << (texts.empty() ? std::string("no message") : ToUtf8(texts.front()));
         EXPECT_TRUE(Idle(dialog));
     }

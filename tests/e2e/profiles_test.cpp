@@ -15,11 +15,10 @@ const std::wstring kUnsupported = kUnsupportedNetworkText;
 const std::wstring kBadPassPhrase = kBadPassPhraseText;
 const std::wstring kRefused = ExpectedStatusText(kStatusProfileRefused);
 
-const char kAdapter[] =
-    "[interface]\n"
-    "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"
-    "description = Orvane Test Adapter\n"
-    "state = disconnected\n";
+const char kAdapter[] = "[interface]\n"
+                        "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"
+                        "description = Orvane Test Adapter\n"
+                        "state = disconnected\n";
 
 const char kEduroam[] =
     "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
@@ -107,9 +106,9 @@ TEST(Profiles, EnterpriseLoginTheStrictServiceAcceptsWithARoutableOuterIdentity)
     EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
     EXPECT_TRUE(WaitUntil([&] { return Connected(s.dialog); }));
     const std::string journal = s.box->ReadJournal();
-    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=0", "name=\"eduroam\"", "auth=WPA2", "onex=1",
-                                                           "servers=\"\" roots=0 accept_server_name=0 no_server_prompt=0",
-                                                           "-> 0 reason=0"}))
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
+                               {"flags=0", "name=\"eduroam\"", "auth=WPA2", "onex=1",
+                                "servers=\"\" roots=0 accept_server_name=0 no_server_prompt=0", "-> 0 reason=0"}))
         << journal;
     // The realm routes the request; the user's name stays inside the tunnel.
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData",
@@ -144,7 +143,8 @@ TEST(Profiles, Wpa3NetworksGetFittingProfiles)
         ASSERT_NE(s.dialog, nullptr);
         EXPECT_EQ(Login(s, L"eduroam", L"alice", L"Pa55-w0rd!"), kSuccess);
         const std::string journal = s.box->ReadJournal();
-        EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"name=\"eduroam\"", "auth=WPA3ENT", "enc=AES", "onex=1", "-> 0"}))
+        EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
+                                   {"name=\"eduroam\"", "auth=WPA3ENT", "enc=AES", "onex=1", "-> 0"}))
             << journal;
         EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData",
                                    {"Username=\"alice\"", "RoutingIdentity=\"eduroam\"", "(matches) -> 0"}))
@@ -156,11 +156,10 @@ TEST(Profiles, Wpa3NetworksGetFittingProfiles)
 TEST(Profiles, RefusedBeforeAnythingIsWritten)
 {
     const std::string scenario =
-        std::string(kAdapter) +
-        "[network]\nssid = Odd-Net\nauth = 0x80000001\ncipher = CCMP\nsecurity = yes\n"
-        "[network]\nssid = Home-PSK\nauth = WPA2PSK\ncipher = CCMP\nsecurity = yes\n"
-        "accept_passphrase = 0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF\n"
-        "timeline = associating:100, authenticating:100\n";
+        std::string(kAdapter) + "[network]\nssid = Odd-Net\nauth = 0x80000001\ncipher = CCMP\nsecurity = yes\n"
+                                "[network]\nssid = Home-PSK\nauth = WPA2PSK\ncipher = CCMP\nsecurity = yes\n"
+                                "accept_passphrase = 0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF\n"
+                                "timeline = associating:100, authenticating:100\n";
     Story s = Start(L"refused-early", scenario);
     ASSERT_NE(s.dialog, nullptr);
     const struct {
@@ -197,8 +196,8 @@ TEST(Profiles, RefusedBeforeAnythingIsWritten)
 
 TEST(Profiles, ARefusedProfileEndsTheAttemptWithItsOwnMessage)
 {
-    const std::string scenario = std::string(kAdapter) + kEduroam +
-                                 "[fault]\ncall = WlanSetProfile\nerror = 1206\nat = 1\n";
+    const std::string scenario =
+        std::string(kAdapter) + kEduroam + "[fault]\ncall = WlanSetProfile\nerror = 1206\nat = 1\n";
     Story s = Start(L"refused-profile", scenario);
     ASSERT_NE(s.dialog, nullptr);
     EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kRefused);
@@ -239,8 +238,10 @@ TEST(Profiles, AnInstallersServerChecksAreKept)
     EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
-                               {"name=\"eduroam\"", "servers=\"radius.example.edu\" roots=1 accept_server_name=1 "
-                                                    "no_server_prompt=1", "-> 0"}))
+                               {"name=\"eduroam\"",
+                                "servers=\"radius.example.edu\" roots=1 accept_server_name=1 "
+                                "no_server_prompt=1",
+                                "-> 0"}))
         << journal;
     End(s);
 }

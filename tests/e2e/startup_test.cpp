@@ -124,8 +124,8 @@ TEST(Startup, TrayDoubleClickTogglesHideAndShowOtherClicksDoNothing)
     ASSERT_NE(s.dialog, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(s.dialog) != FALSE; }));
 
-    for (LPARAM ignored : {LPARAM(WM_LBUTTONDOWN), LPARAM(WM_LBUTTONUP), LPARAM(WM_RBUTTONDOWN),
-                           LPARAM(WM_RBUTTONUP), LPARAM(WM_RBUTTONDBLCLK), LPARAM(WM_MOUSEMOVE)}) {
+    for (LPARAM ignored : {LPARAM(WM_LBUTTONDOWN), LPARAM(WM_LBUTTONUP), LPARAM(WM_RBUTTONDOWN), LPARAM(WM_RBUTTONUP),
+                           LPARAM(WM_RBUTTONDBLCLK), LPARAM(WM_MOUSEMOVE)}) {
         TrayNotify(s.dialog, ignored);
     }
     ::Sleep(300);
@@ -217,13 +217,8 @@ TEST(Startup, DebugSwitchIsAPlainCaseSensitiveSubstringOfTheArguments)
         bool console;
     };
     const Case cases[] = {
-        {L"-d", L"", true},
-        {L"-debug", L"", true},
-        {L"", L"x-data", false},  // inside the program's own path only
-        {L"-d", L"x-data", true},
-        {L"/d", L"", false},
-        {L"-D", L"", false},
-        {L"", L"", false},
+        {L"-d", L"", true},       {L"-debug", L"", true}, {L"", L"x-data", false},  // inside the program's own path only
+        {L"-d", L"x-data", true}, {L"/d", L"", false},    {L"-D", L"", false},     {L"", L"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "args '" << WideToUtf8(c.arguments) << "' folder '"

@@ -30,7 +30,8 @@ std::wstring ConfigValue(const std::wstring& config, const std::wstring& section
         ++at;
         if (config.compare(at, key.size() + 1, key + L"=") == 0) {
             const size_t end = config.find_first_of(L"\r\n", at);
-            return config.substr(at + key.size() + 1, end == std::wstring::npos ? std::wstring::npos : end - at - key.size() - 1);
+            return config.substr(at + key.size() + 1,
+                                 end == std::wstring::npos ? std::wstring::npos : end - at - key.size() - 1);
         }
     }
 }
@@ -82,14 +83,16 @@ TEST(Stories, ATickedPasswordIsOfferedOnTheNextStartAndUntickingForgetsIt)
         // What the service was given: an enterprise profile for eduroam and
         // the account's credentials, the password only as a mask.
         const std::string journal = box.ReadJournal();
-        EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
-                                   {"name=\"eduroam\"", "ssid=\"eduroam\"", "type=ESS", "auth=WPA2", "enc=AES",
-                                    "onex=1", "key=none", "-> 0"}))
+        EXPECT_TRUE(JournalHasLine(
+            journal, "WlanSetProfile",
+            {"name=\"eduroam\"", "ssid=\"eduroam\"", "type=ESS", "auth=WPA2", "enc=AES", "onex=1", "key=none", "-> 0"}))
             << journal;
-        EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData",
-                                   {"profile=\"eduroam\"", "Username=\"alice\"", "Password=********** (matches)", "-> 0"}))
+        EXPECT_TRUE(
+            JournalHasLine(journal, "WlanSetProfileEapXmlUserData",
+                           {"profile=\"eduroam\"", "Username=\"alice\"", "Password=********** (matches)", "-> 0"}))
             << journal;
-        EXPECT_TRUE(JournalHasLine(journal, "WlanConnect", {"mode=0", "profile=\"eduroam\"", "ssid=\"eduroam\"", "-> 0"}))
+        EXPECT_TRUE(
+            JournalHasLine(journal, "WlanConnect", {"mode=0", "profile=\"eduroam\"", "ssid=\"eduroam\"", "-> 0"}))
             << journal;
 
         // Saved with the password in protected form: neither clear nor a bare
@@ -181,22 +184,37 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
         std::vector<std::string> secret;
     };
     const Case cases[] = {
-        {L"eduroam", L"Wr0ng-pass", false,
+        {L"eduroam",
+         L"Wr0ng-pass",
+         false,
          {"name=\"eduroam\"", "ssid=\"eduroam\"", "auth=WPA2", "enc=AES", "onex=1", "key=none", "-> 0"},
-         "WlanSetProfileEapXmlUserData", {"Username=\"alice\"", "Password=********** (does not match)"}},
-        {L"Home-PSK", L"wrong-phrase-1", false,
+         "WlanSetProfileEapXmlUserData",
+         {"Username=\"alice\"", "Password=********** (does not match)"}},
+        {L"Home-PSK",
+         L"wrong-phrase-1",
+         false,
          {"name=\"Home-PSK\"", "ssid=\"Home-PSK\"", "auth=WPA2PSK", "enc=AES", "onex=0",
           "key=************** (does not match)", "-> 0"},
-         "", {}},
-        {L"Home-PSK", L"home-phrase-42", true,
+         "",
+         {}},
+        {L"Home-PSK",
+         L"home-phrase-42",
+         true,
          {"name=\"Home-PSK\"", "auth=WPA2PSK", "enc=AES", "onex=0", "key=************** (matches)", "-> 0"},
-         "", {}},
-        {L"Cafe-Open", L"anything-at-all", true,
+         "",
+         {}},
+        {L"Cafe-Open",
+         L"anything-at-all",
+         true,
          {"name=\"Cafe-Open\"", "ssid=\"Cafe-Open\"", "auth=open", "enc=none", "onex=0", "key=none", "-> 0"},
-         "", {}},
-        {L"eduroam", kPassword, true,
+         "",
+         {}},
+        {L"eduroam",
+         kPassword,
+         true,
          {"name=\"eduroam\"", "auth=WPA2", "enc=AES", "onex=1", "-> 0"},
-         "WlanSetProfileEapXmlUserData", {"Username=\"alice\"", "Password=********** (matches)"}},
+         "WlanSetProfileEapXmlUserData",
+         {"Username=\"alice\"", "Password=********** (matches)"}},
     };
     std::vector<std::wstring> secrets;
     for (const Case& c : cases) {

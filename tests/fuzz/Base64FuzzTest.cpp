@@ -20,7 +20,10 @@ using Bytes = std::vector<unsigned char>;
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-enum Mode : char { kDecodeText = 'd', kRoundTrip = 'r' };
+enum Mode : char {
+    kDecodeText = 'd',
+    kRoundTrip = 'r'
+};
 
 size_t Pick(std::mt19937_64& random, size_t n)
 {

@@ -43,15 +43,17 @@ bool OneIn(std::mt19937_64& random, size_t n)
 
 std::wstring OddName(std::mt19937_64& random)
 {
-    static const wchar_t* const kWhole[] = {L"usr", L"USR", L"Usr", L"~~0041", L"~~", L"last", L"count",
-                                            L"name0", L"pwd", L"auto", L"alice", L"ALICE", L"bob", L"王小明"};
+    static const wchar_t* const kWhole[] = {L"usr",   L"USR", L"Usr",  L"~~0041", L"~~",    L"last", L"count",
+                                            L"name0", L"pwd", L"auto", L"alice",  L"ALICE", L"bob",  L"王小明"};
     static const wchar_t kOdd[] = L"[]=;#\"' \t\r\n\x01\x7f~\\/%&<>\x00e9\x4e2d\x6587\xd83d\xde00\xfffd";
     if (OneIn(random, 3)) return kWhole[Pick(random, sizeof kWhole / sizeof kWhole[0])];
     size_t length = OneIn(random, 40) ? 200 + Pick(random, 200) : 1 + Pick(random, 12);
     std::wstring name;
     for (size_t i = 0; i < length; ++i) {
-        if (OneIn(random, 4)) name += kOdd[Pick(random, sizeof kOdd / sizeof kOdd[0] - 1)];
-        else name += static_cast<wchar_t>(L'a' + Pick(random, 26));
+        if (OneIn(random, 4))
+            name += kOdd[Pick(random, sizeof kOdd / sizeof kOdd[0] - 1)];
+        else
+            name += static_cast<wchar_t>(L'a' + Pick(random, 26));
     }
     return name;
 }
@@ -62,8 +64,10 @@ std::wstring Password(std::mt19937_64& random)
     size_t length = OneIn(random, 20) ? 200 + Pick(random, 59) : 1 + Pick(random, 24);
     std::wstring password;
     for (size_t i = 0; i < length; ++i) {
-        if (OneIn(random, 15)) password += L"\x00e9\x4e2d\x20ac"[Pick(random, 3)];
-        else password += static_cast<wchar_t>(0x20 + Pick(random, 95));
+        if (OneIn(random, 15))
+            password += L"\x00e9\x4e2d\x20ac"[Pick(random, 3)];
+        else
+            password += static_cast<wchar_t>(0x20 + Pick(random, 95));
     }
     return password;
 }
@@ -86,7 +90,7 @@ std::wstring PwdValue(std::mt19937_64& random)
     switch (Pick(random, 7)) {
     case 0: return std::wstring();
     case 1: return EncodePassword(Password(random));  // a real protected value
-    case 2: {  // the plain Base64 form older files hold
+    case 2: {                                         // the plain Base64 form older files hold
         std::string plain;
         for (wchar_t c : Password(random)) plain += static_cast<char>(c < 0x80 ? c : '?');
         return Widen(Base64Encode(std::vector<unsigned char>(plain.begin(), plain.end())));
@@ -94,16 +98,16 @@ std::wstring PwdValue(std::mt19937_64& random)
     case 3: return RandomBase64(random, Pick(random, 80));
     case 4: return OddName(random);
     case 5: return RandomBase64(random, OneIn(random, 10) ? 200000 : 3000);  // huge
-    default: return L"AA==";  // decodes to one zero byte: no password
+    default: return L"AA==";                                                 // decodes to one zero byte: no password
     }
 }
 
 std::wstring CountValue(std::mt19937_64& random, size_t names)
 {
-    static const wchar_t* const kOdd[] = {L"-1",         L"-2147483648", L"2147483647",  L"2147483648",
-                                          L"4294967295", L"4294967296",  L"4294967298",  L"99999999999999999999",
-                                          L"0",          L"abc",         L" 3",          L"+2",
-                                          L"0x10",       L"1e3",         L"",            L"3abc",
+    static const wchar_t* const kOdd[] = {L"-1",         L"-2147483648", L"2147483647", L"2147483648",
+                                          L"4294967295", L"4294967296",  L"4294967298", L"99999999999999999999",
+                                          L"0",          L"abc",         L" 3",         L"+2",
+                                          L"0x10",       L"1e3",         L"",           L"3abc",
                                           L"1025",       L"100000"};
     if (OneIn(random, 3)) return kOdd[Pick(random, sizeof kOdd / sizeof kOdd[0])];
     if (OneIn(random, 4)) return std::to_wstring(names + Pick(random, 5));
@@ -117,13 +121,16 @@ std::wstring ModelFile(std::mt19937_64& random)
     size_t names = OneIn(random, 80) ? 1500 + Pick(random, 1500) : Pick(random, 8);
     std::vector<std::wstring> listed;
     for (size_t i = 0; i < names; ++i) {
-        if (!listed.empty() && OneIn(random, 10)) listed.push_back(listed[Pick(random, listed.size())]);
-        else listed.push_back(names > 100 ? L"user" + std::to_wstring(i) : OddName(random));
+        if (!listed.empty() && OneIn(random, 10))
+            listed.push_back(listed[Pick(random, listed.size())]);
+        else
+            listed.push_back(names > 100 ? L"user" + std::to_wstring(i) : OddName(random));
     }
     std::wstring usr = L"[usr]\r\n";
     std::vector<std::wstring> lines;
-    if (!OneIn(random, 5)) lines.push_back(L"last=" + (listed.empty() || OneIn(random, 3) ? OddName(random)
-                                                                                        : listed[Pick(random, listed.size())]));
+    if (!OneIn(random, 5))
+        lines.push_back(L"last=" +
+                        (listed.empty() || OneIn(random, 3) ? OddName(random) : listed[Pick(random, listed.size())]));
     if (!OneIn(random, 10)) lines.push_back(L"count=" + CountValue(random, names));
     for (size_t i = 0; i < listed.size(); ++i) {
         if (OneIn(random, 12)) continue;  // a gap
@@ -181,7 +188,9 @@ void Mutate(std::mt19937_64& random, std::string& bytes)
             bytes.insert(at, piece);
             break;
         }
-        case 4: bytes.insert(at, std::string("\0\r\n[]=\n\xFF\xFE", 9).substr(Pick(random, 9), 1 + Pick(random, 3))); break;
+        case 4:
+            bytes.insert(at, std::string("\0\r\n[]=\n\xFF\xFE", 9).substr(Pick(random, 9), 1 + Pick(random, 3)));
+            break;
         default: bytes.resize(at); break;  // cut short
         }
     }
@@ -263,7 +272,8 @@ std::string MakeInput(std::mt19937_64& random)
     save.name = OddName(random);
     save.pickListed = !OneIn(random, 3);
     save.pick = Pick(random, 1000);
-    save.record.savePassword = OneIn(random, 5) ? static_cast<int>(random() % 5) - 1 : static_cast<int>(Pick(random, 2));
+    save.record.savePassword =
+        OneIn(random, 5) ? static_cast<int>(random() % 5) - 1 : static_cast<int>(Pick(random, 2));
     save.record.autoLogin = OneIn(random, 5) ? static_cast<int>(random()) : static_cast<int>(Pick(random, 2));
     save.record.password = Password(random);
     return SaveText(save) + kSeparator + FileBytes(random);
@@ -357,7 +367,8 @@ std::string Check(const std::string& input)
         failure += "saved password " + std::string(saved.password.empty() ? "lost" : "differs") + " for " +
                    Narrow(save.name) + "\n";
     }
-    if (saved.autoLogin != (save.record.autoLogin == 1 ? 1 : 0)) failure += "auto not saved for " + Narrow(save.name) + "\n";
+    if (saved.autoLogin != (save.record.autoLogin == 1 ? 1 : 0))
+        failure += "auto not saved for " + Narrow(save.name) + "\n";
 
     if (!failure.empty()) {
         // The file as the save left it, for a look beside the failing input.

@@ -41,8 +41,7 @@ std::string FailureFileName(const std::string& target, uint64_t seed, uint64_t i
 
 std::string FileForm(const std::string& target, uint64_t seed, uint64_t iteration, const std::string& input)
 {
-    return target + "\nseed=" + std::to_string(seed) + " iteration=" + std::to_string(iteration) + kHeaderEnd +
-           input;
+    return target + "\nseed=" + std::to_string(seed) + " iteration=" + std::to_string(iteration) + kHeaderEnd + input;
 }
 
 bool WriteWhole(const std::string& path, const std::string& bytes)
@@ -195,8 +194,7 @@ RunResult Run(const Target& target, const RunSettings& settings, bool* replayed)
             std::mt19937_64 random = IterationRandom(settings.seed, iteration);
             runOne(settings.seed, iteration, target.make(random));
         }
-        std::printf("fuzz %s: %llu inputs\n", target.name.c_str(),
-                    static_cast<unsigned long long>(result.iterations));
+        std::printf("fuzz %s: %llu inputs\n", target.name.c_str(), static_cast<unsigned long long>(result.iterations));
     }
     c.done = true;
     watchdog.join();

@@ -24,7 +24,7 @@ struct RunSettings {
     uint64_t seed = 20261216;
     double seconds = 15;
     unsigned iterationLimitSeconds = 30;
-    std::string replayPath;   // empty: a normal run
+    std::string replayPath;  // empty: a normal run
 };
 
 RunSettings SettingsFromEnvironment();
@@ -36,7 +36,7 @@ std::mt19937_64 IterationRandom(uint64_t seed, uint64_t iteration);
 // An input is a byte string (the target chooses its layout). `check` returns
 // an empty text when every property holds, else what went wrong.
 struct Target {
-    std::string name;                                   // also the failure file's header line
+    std::string name;  // also the failure file's header line
     std::function<std::string(std::mt19937_64&)> make;
     std::function<std::string(const std::string&)> check;
 };

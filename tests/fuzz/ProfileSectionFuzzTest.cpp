@@ -30,14 +30,54 @@ const wchar_t* OneOf(std::mt19937_64& random, const wchar_t* const (&items)[N])
     return items[Pick(random, N)];
 }
 
-const wchar_t* const kKeys[] = {L"pwd", L"PWD", L"auto", L"Auto", L"count", L"last", L"name0", L"name1",
-                                L"pwd ", L" auto", L";pwd", L"p\x0175" L"d", L"\xFF50wd", L"\x017F" L"ast",
-                                L"", L"x", L"name01", L"a\x0131to"};
+const wchar_t* const kKeys[] = {L"pwd",
+                                L"PWD",
+                                L"auto",
+                                L"Auto",
+                                L"count",
+                                L"last",
+                                L"name0",
+                                L"name1",
+                                L"pwd ",
+                                L" auto",
+                                L";pwd",
+                                L"p\x0175"
+                                L"d",
+                                L"\xFF50wd",
+                                L"\x017F"
+                                L"ast",
+                                L"",
+                                L"x",
+                                L"name01",
+                                L"a\x0131to"};
 const wchar_t* const kSeparators[] = {L"=", L"=", L"=", L" = ", L"\t=", L"", L"==", L" "};
-const wchar_t* const kValues[] = {L"", L"1", L"0", L"42", L"-1", L"+7", L" 5", L"5 ", L"0x1F", L"12abc",
-                                  L"99999999999", L"000000000000000000000000000000001", L"'a'", L"\"b\"",
-                                  L"'", L"\"", L"\"\"", L"'x\"", L"QUJD", L"a=b", L"[x]", L"\x4e2d\x6587",
-                                  L"\x00A0" L"3", L"4\x3000", L"\x0661\x0662", L"\xFF11"};
+const wchar_t* const kValues[] = {L"",
+                                  L"1",
+                                  L"0",
+                                  L"42",
+                                  L"-1",
+                                  L"+7",
+                                  L" 5",
+                                  L"5 ",
+                                  L"0x1F",
+                                  L"12abc",
+                                  L"99999999999",
+                                  L"000000000000000000000000000000001",
+                                  L"'a'",
+                                  L"\"b\"",
+                                  L"'",
+                                  L"\"",
+                                  L"\"\"",
+                                  L"'x\"",
+                                  L"QUJD",
+                                  L"a=b",
+                                  L"[x]",
+                                  L"\x4e2d\x6587",
+                                  L"\x00A0"
+                                  L"3",
+                                  L"4\x3000",
+                                  L"\x0661\x0662",
+                                  L"\xFF11"};
 const wchar_t* const kHeaders[] = {L"[s]", L"[S]", L"[ s ]", L"[other]", L"[s", L"[s]x", L"[]"};
 
 std::wstring RandomSection(std::mt19937_64& random)
@@ -77,8 +117,10 @@ std::string MakeInput(std::mt19937_64& random)
         // A UTF-16 file is cut between units: Wine takes the byte after the
         // end of an odd-length one as the high half of its last unit, so even
         // two separate reads of it disagree (seen: '"' then U+0122, U+4E22).
-        if (Pick(random, 2) == 0) bytes.resize(ansi ? at : at & ~static_cast<size_t>(1));
-        else bytes[at] = static_cast<char>(random() & 0xFF);
+        if (Pick(random, 2) == 0)
+            bytes.resize(ansi ? at : at & ~static_cast<size_t>(1));
+        else
+            bytes[at] = static_cast<char>(random() & 0xFF);
     }
     return bytes;
 }
@@ -110,8 +152,8 @@ std::string Check(const std::string& bytes)
         for (const wchar_t* key : kAsked) {
             const std::wstring one = ReadProfileText(section, key, dir.Config());
             if (read.Text(key) != one) {
-                failure += "text of " + Narrow(key) + ": \"" + Narrow(read.Text(key)) + "\" vs \"" + Narrow(one) +
-                           "\"\n";
+                failure +=
+                    "text of " + Narrow(key) + ": \"" + Narrow(read.Text(key)) + "\" vs \"" + Narrow(one) + "\"\n";
             }
             const int number = ReadProfileNumber(section, key, dir.Config());
             if (read.Number(key) != number) {

@@ -24,9 +24,8 @@ namespace {
 const GUID kGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 const GUID kOtherGuid = {0x99999999, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 const wchar_t kAdapter[] = L"Sim Wireless Adapter";
-const char kInterface[] =
-    "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
-    "description = Sim Wireless Adapter\nstate = disconnected\n";
+const char kInterface[] = "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
+                          "description = Sim Wireless Adapter\nstate = disconnected\n";
 
 // Codes the dialog turns into a message (the others leave the user without one).
 bool ShownToTheUser(int code)
@@ -159,7 +158,8 @@ TEST_F(HostileTest, ControlCharactersInAnSsidNeverEndInSilence)
 {
     std::vector<std::string> ssids;
     for (int c = 0x01; c <= 0x1F; ++c) ssids.push_back(std::string("ab") + static_cast<char>(c) + "cd");
-    ssids.push_back("ab\x7F" "cd");
+    ssids.push_back("ab\x7F"
+                    "cd");
     ssids.push_back(std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17"
                                 "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F\x09\x0A\x0D"));
     for (const std::string& ssid : ssids) {
@@ -199,16 +199,14 @@ TEST_F(HostileTest, ControlCharactersInAnSsidNeverEndInSilence)
 // first in the service's order is the one used, and a login still works.
 TEST_F(HostileTest, DuplicateDescriptionsAndGuidsUseTheFirstInterface)
 {
-    const std::string second =
-        "[interface]\nguid = {99999999-2222-3333-4444-555555555555}\n"
-        "description = Sim Wireless Adapter\nstate = disconnected\n";
-    const std::string sameGuid =
-        "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
-        "description = Other Adapter\nstate = disconnected\n";
+    const std::string second = "[interface]\nguid = {99999999-2222-3333-4444-555555555555}\n"
+                               "description = Sim Wireless Adapter\nstate = disconnected\n";
+    const std::string sameGuid = "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
+                                 "description = Other Adapter\nstate = disconnected\n";
     for (const std::string& extra : {second, sameGuid}) {
         SCOPED_TRACE(extra);
-        std::vector<NetworkEntry> rows = LoadAndList(kInterface + Network("eduroam", "enterprise") + extra +
-                                                     Network("eduroam", "open"));
+        std::vector<NetworkEntry> rows =
+            LoadAndList(kInterface + Network("eduroam", "enterprise") + extra + Network("eduroam", "open"));
         ASSERT_EQ(1u, rows.size());
         EXPECT_TRUE(IsEqualGUID(kGuid, Manager().m_interfaceGuid));
         const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};

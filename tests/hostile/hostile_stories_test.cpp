@@ -39,7 +39,8 @@ TEST(HostileStories, OddNetworkNamesLogInFromTheDialog)
     Session s = Start(L"hostile-names");
     ASSERT_NE(s.dialog, nullptr);
     const std::wstring specials = L"<a&b>\"c'd";
-    const std::wstring control = L"ab\x01" L"cd\x1F";
+    const std::wstring control = L"ab\x01"
+                                 L"cd\x1F";
     const std::wstring cjk = L"一二三四五六七八九十zz";
     const std::vector<std::wstring> rows = ComboRows(s.dialog, IDC_COMBO_WIFI);
     ASSERT_EQ(3u, rows.size());

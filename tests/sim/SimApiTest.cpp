@@ -11,7 +11,7 @@ TEST_F(SimTest, OpenHandleRejectsBadArguments)
     EXPECT_EQ(87u, WlanOpenHandle(1, nullptr, nullptr, &h));
     EXPECT_EQ(87u, WlanOpenHandle(1, nullptr, &version, nullptr));
     EXPECT_EQ(87u, WlanOpenHandle(7, nullptr, &version, &h));
-    EXPECT_EQ(reinterpret_cast<HANDLE>(0x1234), h);   // untouched on failure
+    EXPECT_EQ(reinterpret_cast<HANDLE>(0x1234), h);  // untouched on failure
     EXPECT_EQ(0u, WlanSimOpenHandleCount());
 }
 
@@ -39,8 +39,10 @@ TEST_F(SimTest, NullArgumentsGive87)
     EXPECT_EQ(87u, WlanGetAvailableNetworkList(m_client, &kIfGuid, 0x100, nullptr, &nets));
     EXPECT_EQ(87u, WlanGetProfileList(m_client, &kIfGuid, nullptr, nullptr));
     EXPECT_EQ(87u, WlanSetProfile(m_client, &kIfGuid, 0, nullptr, nullptr, TRUE, nullptr, &reason));
-    EXPECT_EQ(87u, WlanSetProfile(m_client, &kIfGuid, 0, OpenProfile(L"Cafe").c_str(), nullptr, TRUE, nullptr, nullptr));
-    EXPECT_EQ(87u, WlanSetProfile(m_client, &kIfGuid, 0x8, OpenProfile(L"Cafe").c_str(), nullptr, TRUE, nullptr, &reason));
+    EXPECT_EQ(87u,
+              WlanSetProfile(m_client, &kIfGuid, 0, OpenProfile(L"Cafe").c_str(), nullptr, TRUE, nullptr, nullptr));
+    EXPECT_EQ(87u,
+              WlanSetProfile(m_client, &kIfGuid, 0x8, OpenProfile(L"Cafe").c_str(), nullptr, TRUE, nullptr, &reason));
     EXPECT_EQ(87u, WlanConnect(m_client, &kIfGuid, nullptr, nullptr));
     EXPECT_EQ(87u, WlanDisconnect(m_client, nullptr, nullptr));
     EXPECT_EQ(87u, WlanSetProfileEapXmlUserData(m_client, &kIfGuid, nullptr, 0, L"<x/>", nullptr));
@@ -75,7 +77,7 @@ TEST_F(SimTest, ListsAreTrackedUntilFreed)
     WlanFreeMemory(nets);
     EXPECT_EQ(0u, WlanSimOutstandingBlockCount());
     EXPECT_EQ(0u, WlanSimFreeErrorCount());
-    WlanFreeMemory(nets);   // double free: recorded, not performed
+    WlanFreeMemory(nets);  // double free: recorded, not performed
     int local = 0;
     WlanFreeMemory(&local);
     EXPECT_EQ(2u, WlanSimFreeErrorCount());
@@ -131,7 +133,7 @@ TEST_F(SimTest, ListFaultsGiveEmptyOrHugeLists)
     WlanFreeMemory(nets);
     ASSERT_EQ(0u, WlanGetAvailableNetworkList(m_client, &kIfGuid, 0, nullptr, &nets));
     ASSERT_EQ(3000u, nets->dwNumberOfItems);
-    EXPECT_EQ(8u, nets->Network[2999].dot11Ssid.uSSIDLength);   // "net-2999"
+    EXPECT_EQ(8u, nets->Network[2999].dot11Ssid.uSSIDLength);  // "net-2999"
     WlanFreeMemory(nets);
     EXPECT_EQ(0u, WlanSimOutstandingBlockCount());
 }
@@ -148,7 +150,8 @@ TEST(SimScenario, DuplicateDescriptionsAndVanishingInterface)
         ASSERT_EQ(0u, WlanEnumInterfaces(h, nullptr, &list));
         counts.push_back(list->dwNumberOfItems);
         if (k == 0) {
-            EXPECT_STREQ(list->InterfaceInfo[0].strInterfaceDescription, list->InterfaceInfo[1].strInterfaceDescription);
+            EXPECT_STREQ(list->InterfaceInfo[0].strInterfaceDescription,
+                         list->InterfaceInfo[1].strInterfaceDescription);
             EXPECT_EQ(wlan_interface_state_not_ready, list->InterfaceInfo[1].isState);
             PWLAN_AVAILABLE_NETWORK_LIST nets = nullptr;
             ASSERT_EQ(0u, WlanGetAvailableNetworkList(h, &list->InterfaceInfo[0].InterfaceGuid, 0, nullptr, &nets));
@@ -193,7 +196,7 @@ TEST(SimScenario, DemoScenarioLoads)
     PWLAN_AVAILABLE_NETWORK_LIST nets = nullptr;
     ASSERT_EQ(0u, WlanGetAvailableNetworkList(h, &list->InterfaceInfo[0].InterfaceGuid, 0, nullptr, &nets));
     ASSERT_EQ(4u, nets->dwNumberOfItems);
-    EXPECT_EQ(9u, nets->Network[3].dot11Ssid.uSSIDLength);   // three CJK characters in UTF-8
+    EXPECT_EQ(9u, nets->Network[3].dot11Ssid.uSSIDLength);  // three CJK characters in UTF-8
     WlanFreeMemory(nets);
     WlanFreeMemory(list);
     WlanCloseHandle(h, nullptr);

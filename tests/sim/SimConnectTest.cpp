@@ -10,7 +10,7 @@ TEST_F(SimTest, ConnectValidatesParameters)
     WLAN_CONNECTION_PARAMETERS p = {};
     p.wlanConnectionMode = wlan_connection_mode_profile;
     p.dot11BssType = dot11_BSS_type_any;
-    EXPECT_EQ(87u, WlanConnect(m_client, &kIfGuid, &p, nullptr));   // no profile name
+    EXPECT_EQ(87u, WlanConnect(m_client, &kIfGuid, &p, nullptr));  // no profile name
     p.strProfile = L"Nope";
     EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_FOUND), WlanConnect(m_client, &kIfGuid, &p, nullptr));
     p.strProfile = L"Cafe";
@@ -24,7 +24,7 @@ TEST_F(SimTest, ConnectValidatesParameters)
     ssid.uSSIDLength = 4;
     memcpy(ssid.ucSSID, "Home", 4);
     p.pDot11Ssid = &ssid;
-    EXPECT_EQ(87u, WlanConnect(m_client, &kIfGuid, &p, nullptr));   // SSID is not the profile's
+    EXPECT_EQ(87u, WlanConnect(m_client, &kIfGuid, &p, nullptr));  // SSID is not the profile's
     EXPECT_EQ(wlan_interface_state_disconnected, State());
 }
 
@@ -35,7 +35,7 @@ TEST_F(SimTest, EnterpriseConnectsWithTheAcceptedAccount)
     std::wstring creds = Credentials(L"eduroam", L"demo@orvane.edu", L"orvane-demo");
     ASSERT_EQ(0u, WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr));
     ASSERT_EQ(0u, ConnectProfile(L"eduroam"));
-    EXPECT_EQ(wlan_interface_state_associating, State());   // returns before the outcome
+    EXPECT_EQ(wlan_interface_state_associating, State());  // returns before the outcome
     EXPECT_EQ(wlan_interface_state_connected, WaitForState(wlan_interface_state_connected, 2000));
     DWORD flags = 0;
     SetLastError(1234);
@@ -106,7 +106,7 @@ TEST_F(SimTest, DisconnectEndsTheConnection)
     EXPECT_EQ(wlan_interface_state_connected, WaitForState(wlan_interface_state_connected, 1000));
     PWLAN_AVAILABLE_NETWORK_LIST nets = nullptr;
     ASSERT_EQ(0u, WlanGetAvailableNetworkList(m_client, &kIfGuid, 0, nullptr, &nets));
-    EXPECT_EQ(1u, nets->Network[3].dwFlags & 1);   // the Cafe row
+    EXPECT_EQ(1u, nets->Network[3].dwFlags & 1);  // the Cafe row
     WlanFreeMemory(nets);
     ASSERT_EQ(0u, WlanDisconnect(m_client, &kIfGuid, nullptr));
     EXPECT_EQ(wlan_interface_state_disconnected, State());
@@ -162,23 +162,23 @@ TEST_F(SimTest, ConnectedTickIsWhenTheTimelineReachesConnected)
 {
     Open();
     DWORD tick = 0;
-    EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, &tick));   // no connect yet
+    EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, &tick));  // no connect yet
     ASSERT_EQ(0u, SetProfile(OpenProfile(L"Cafe")));
     const DWORD before = GetTickCount();
     ASSERT_EQ(0u, ConnectProfile(L"Cafe"));
     const DWORD after = GetTickCount();
     ASSERT_TRUE(WlanSimConnectedTick(&kIfGuid, &tick));
-    EXPECT_GE(tick - before, 100u);   // associating:100
+    EXPECT_GE(tick - before, 100u);  // associating:100
     EXPECT_LE(tick - after, 100u);
     ASSERT_EQ(wlan_interface_state_connected, WaitForState(wlan_interface_state_connected, 2000));
     const DWORD seen = GetTickCount();
     DWORD again = 0;
-    ASSERT_TRUE(WlanSimConnectedTick(&kIfGuid, &again));   // unchanged by being observed
+    ASSERT_TRUE(WlanSimConnectedTick(&kIfGuid, &again));  // unchanged by being observed
     EXPECT_EQ(tick, again);
     EXPECT_LE(static_cast<LONG>(tick - seen), 0);
 
     ASSERT_TRUE(WlanSimSetInterfaceState(&kIfGuid, wlan_interface_state_disconnected));
-    EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, &again));   // a state change ends the timeline
+    EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, &again));  // a state change ends the timeline
     const GUID unknown = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     EXPECT_FALSE(WlanSimConnectedTick(&unknown, &again));
     EXPECT_FALSE(WlanSimConnectedTick(&kIfGuid, nullptr));

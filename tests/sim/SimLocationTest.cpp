@@ -81,8 +81,8 @@ TEST(SimLocation, ScenarioSettingAndTheAccessFileReadAtEveryCall)
 {
     const std::wstring file = TempFile(L"wlansim-location-");
     DeleteFileW(file.c_str());
-    std::string text = std::string(kBaseScenario) + "[location]\naccess = denied\naccess_file = " +
-                       std::string(file.begin(), file.end()) + "\n";
+    std::string text = std::string(kBaseScenario) +
+                       "[location]\naccess = denied\naccess_file = " + std::string(file.begin(), file.end()) + "\n";
     ASSERT_TRUE(WlanSimLoadScenarioText(text.c_str()));
     HANDLE client = nullptr;
     DWORD negotiated = 0;

@@ -38,7 +38,7 @@ struct Recorder {
         if (self->closeFromCallback) {
             HANDLE h = self->closeFromCallback;
             self->closeFromCallback = nullptr;
-            WlanCloseHandle(h, nullptr);   // never completes on Windows
+            WlanCloseHandle(h, nullptr);  // never completes on Windows
         }
         if (self->holdMs) Sleep(self->holdMs);
         ++self->finished;
@@ -92,8 +92,9 @@ TEST_F(SimTest, RegisterNotificationChecksItsArguments)
     Recorder r;
     EXPECT_EQ(87u, WlanRegisterNotification(nullptr, WLAN_NOTIFICATION_SOURCE_ACM, FALSE, &Recorder::Callback, &r,
                                             nullptr, nullptr));
-    EXPECT_EQ(87u, WlanRegisterNotification(m_client, WLAN_NOTIFICATION_SOURCE_ACM, FALSE, nullptr, &r, nullptr,
-                                            nullptr)) << "a source without a callback";
+    EXPECT_EQ(87u,
+              WlanRegisterNotification(m_client, WLAN_NOTIFICATION_SOURCE_ACM, FALSE, nullptr, &r, nullptr, nullptr))
+        << "a source without a callback";
     int reserved = 0;
     EXPECT_EQ(87u, WlanRegisterNotification(m_client, WLAN_NOTIFICATION_SOURCE_ACM, FALSE, &Recorder::Callback, &r,
                                             &reserved, nullptr));
@@ -210,17 +211,17 @@ TEST_F(SimTest, CurrentConnectionNeedsAConnectedInterface)
     Open();
     DWORD size = 0;
     PVOID data = nullptr;
-    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_STATE),
-              WlanQueryInterface(m_client, &kIfGuid, wlan_intf_opcode_current_connection, nullptr, &size, &data,
-                                 nullptr));
+    EXPECT_EQ(
+        static_cast<DWORD>(ERROR_INVALID_STATE),
+        WlanQueryInterface(m_client, &kIfGuid, wlan_intf_opcode_current_connection, nullptr, &size, &data, nullptr));
     EXPECT_EQ(nullptr, data);
-    EXPECT_EQ(87u, WlanQueryInterface(m_client, &kIfGuid, wlan_intf_opcode_current_connection, nullptr, nullptr,
-                                      &data, nullptr));
+    EXPECT_EQ(87u, WlanQueryInterface(m_client, &kIfGuid, wlan_intf_opcode_current_connection, nullptr, nullptr, &data,
+                                      nullptr));
     GUID other = kIfGuid;
     other.Data1 ^= 1;
-    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_FOUND),
-              WlanQueryInterface(m_client, &other, wlan_intf_opcode_current_connection, nullptr, &size, &data,
-                                 nullptr));
+    EXPECT_EQ(
+        static_cast<DWORD>(ERROR_NOT_FOUND),
+        WlanQueryInterface(m_client, &other, wlan_intf_opcode_current_connection, nullptr, &size, &data, nullptr));
     EXPECT_EQ(0u, WlanSimOutstandingBlockCount());
 }
 
@@ -292,7 +293,7 @@ TEST_F(SimTest, CloseWaitsForACallbackInFlightAndEndsTheNotifications)
     EXPECT_EQ(0u, WlanCloseHandle(watcher, nullptr));
     EXPECT_EQ(0, r.running.load()) << "WlanCloseHandle returned while a callback ran";
     const int finished = r.finished.load();
-    Sleep(400);   // the connection completes meanwhile
+    Sleep(400);  // the connection completes meanwhile
     EXPECT_EQ(finished, r.finished.load()) << "a callback after the close";
     EXPECT_EQ(0u, WlanSimCallbackViolationCount());
 }

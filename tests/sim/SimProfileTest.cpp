@@ -30,16 +30,19 @@ TEST_F(SimTest, ProfileValidationTable)
         {"personal template", personal, 0, 0},
         {"enterprise template", enterprise, 0, 0},
         {"escaped name", OpenProfile(L"A&amp;B&lt;C"), 0, 0},
-        {"64 hex digit key", Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse",
-                                     std::wstring(64, L'a')), 0, 0},
-        {"hex wins over a non-ASCII name", Replace(OpenProfile(L"x"), L"<SSID><name>x</name>",
-                                                   L"<SSID><hex>C4E3BAC3</hex><name>\x4F60\x597D</name>"), 0, 0},
+        {"64 hex digit key",
+         Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse", std::wstring(64, L'a')), 0, 0},
+        {"hex wins over a non-ASCII name",
+         Replace(OpenProfile(L"x"), L"<SSID><name>x</name>", L"<SSID><hex>C4E3BAC3</hex><name>\x4F60\x597D</name>"), 0,
+         0},
         {"not well-formed", Replace(open, L"</WLANProfile>", L""), 1206, 0x80001},
         {"https namespace", Replace(open, L"http://www.microsoft.com", L"https://www.microsoft.com"), 1206, 0x80001},
-        {"no namespace", Replace(open, L" xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\"", L""), 1206, 0x80001},
-        {"elements out of order", Replace(Replace(open, L"<connectionType>ESS</connectionType>", L""),
-                                          L"<connectionMode>manual</connectionMode>",
-                                          L"<connectionMode>manual</connectionMode><connectionType>ESS</connectionType>"),
+        {"no namespace", Replace(open, L" xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\"", L""), 1206,
+         0x80001},
+        {"elements out of order",
+         Replace(Replace(open, L"<connectionType>ESS</connectionType>", L""),
+                 L"<connectionMode>manual</connectionMode>",
+                 L"<connectionMode>manual</connectionMode><connectionType>ESS</connectionType>"),
          1206, 0x80001},
         {"hex after name", Replace(OpenProfile(L"x"), L"<SSID><name>x</name>", L"<SSID><name>x</name><hex>78</hex>"),
          1206, 0x80001},
@@ -47,10 +50,12 @@ TEST_F(SimTest, ProfileValidationTable)
         {"64-char pass phrase", PersonalProfile(L"Home", std::wstring(64, L'k')), 1206, 0x40004},
         // 64 hex digits are a key only when keyType says networkKey.
         {"64 hex digits as a pass phrase", PersonalProfile(L"Home", std::wstring(64, L'a')), 1206, 0x40004},
-        {"63 hex digit network key", Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse",
-                                             std::wstring(63, L'a')), 1206, 0x40003},
-        {"network key with a non-hex digit", Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse",
-                                                     std::wstring(63, L'a') + L"g"), 1206, 0x40003},
+        {"63 hex digit network key",
+         Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse", std::wstring(63, L'a')), 1206,
+         0x40003},
+        {"network key with a non-hex digit",
+         Replace(Replace(personal, L"passPhrase", L"networkKey"), L"correct-horse", std::wstring(63, L'a') + L"g"),
+         1206, 0x40003},
         // A character XML carries but a pass phrase may not; a control
         // character never gets as far (the document is not XML 1.0).
         {"non-ASCII char in pass phrase", PersonalProfile(L"Home", L"abcdefgh\x00E9"), 1206, 0x40016},
@@ -59,11 +64,16 @@ TEST_F(SimTest, ProfileValidationTable)
         {"unknown authentication", Replace(open, L">open<", L">WPA9<"), 1206, 0x40009},
         {"WPA2 without oneX", Replace(enterprise, L"<useOneX>true", L"<useOneX>false"), 1206, 0x4000A},
         {"ServerNames after TrustedRootCA",
-         Replace(enterprise, L"<ServerNames></ServerNames>", L"<TrustedRootCA>00</TrustedRootCA><ServerNames></ServerNames>"),
+         Replace(enterprise, L"<ServerNames></ServerNames>",
+                 L"<TrustedRootCA>00</TrustedRootCA><ServerNames></ServerNames>"),
          1206, 0x80001},
-        {"OneX in the wrong namespace", Replace(enterprise, L"networking/OneX/v1", L"networking/OneX/v2"), 1206, 0x4000B},
-        {"inner baseEap bound to the outer URI", Replace(enterprise, L"<Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\"><Type>26",
-                                               L"<Eap xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\"><Type>26"), 1206, 0x80001},
+        {"OneX in the wrong namespace", Replace(enterprise, L"networking/OneX/v1", L"networking/OneX/v2"), 1206,
+         0x4000B},
+        {"inner baseEap bound to the outer URI",
+         Replace(enterprise,
+                 L"<Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\"><Type>26",
+                 L"<Eap xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\"><Type>26"),
+         1206, 0x80001},
     };
     for (const ProfileCase& c : cases) {
         DWORD reason = 0xFFFFFFFF;
@@ -119,7 +129,7 @@ TEST_F(SimTest, JournalNeverHoldsSecrets)
 {
     Open();
     SetProfile(PersonalProfile(L"Home", L"correct-horse"));
-    SetProfile(PersonalProfile(L"Home", L"bad"));   // refused, still masked
+    SetProfile(PersonalProfile(L"Home", L"bad"));  // refused, still masked
     SetProfile(EnterpriseProfile(L"eduroam"));
     std::wstring creds = Credentials(L"eduroam", L"demo@orvane.edu", L"orvane-demo");
     WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr);

@@ -25,7 +25,10 @@ std::string JournalLine(const std::string& part)
     return j.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -39,7 +42,7 @@ TEST(SimScenario, NumbersAreDecimalOrHex)
     const Case cases[] = {
         {"0", true, 0},
         {"7", true, 7},
-        {"010", true, 10},   // a leading zero does not mean octal
+        {"010", true, 10},  // a leading zero does not mean octal
         {"08", true, 8},
         {"0x10", true, 16},
         {"0X1f", true, 31},
@@ -123,7 +126,7 @@ TEST_F(SimTest, EmptyAcceptValueMatchesAnyKeyOrAccount)
         const char* acceptUser;
         const char* acceptPassword;
         const wchar_t* key;
-        const wchar_t* user;       // nullptr: no EAP user data stored
+        const wchar_t* user;  // nullptr: no EAP user data stored
         const wchar_t* password;
         bool keyMatches;
         bool eapMatches;
@@ -131,8 +134,10 @@ TEST_F(SimTest, EmptyAcceptValueMatchesAnyKeyOrAccount)
     const Case cases[] = {
         {"all empty", "", "", "", L"anything-goes", L"someone", L"whatever", true, true},
         {"all empty, no EAP user data", "", "", "", L"anything-goes", nullptr, nullptr, true, false},
-        {"right pass phrase and account", "correct-horse", "alice", "pw-1", L"correct-horse", L"alice", L"pw-1", true, true},
-        {"wrong pass phrase and password", "correct-horse", "alice", "pw-1", L"wrong-horse", L"alice", L"pw-2", false, false},
+        {"right pass phrase and account", "correct-horse", "alice", "pw-1", L"correct-horse", L"alice", L"pw-1", true,
+         true},
+        {"wrong pass phrase and password", "correct-horse", "alice", "pw-1", L"wrong-horse", L"alice", L"pw-2", false,
+         false},
         {"any user, right password", "x-passphrase", "", "pw-1", L"x-passphrase", L"someone", L"pw-1", true, true},
         {"any user, wrong password", "x-passphrase", "", "pw-1", L"x-passphrase", L"someone", L"pw-2", true, false},
         {"any password, right user", "x-passphrase", "alice", "", L"x-passphrase", L"alice", L"whatever", true, true},
@@ -142,12 +147,13 @@ TEST_F(SimTest, EmptyAcceptValueMatchesAnyKeyOrAccount)
         SCOPED_TRACE(c.what);
         std::string text = std::string(kInterface) +
                            "[network]\nssid = Home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
-                           "timeline = associating:10\naccept_passphrase = " + c.acceptPassphrase +
+                           "timeline = associating:10\naccept_passphrase = " +
+                           c.acceptPassphrase +
                            "\n[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-                           "timeline = associating:10\naccept_user = " + c.acceptUser +
-                           "\naccept_password = " + c.acceptPassword + "\n";
+                           "timeline = associating:10\naccept_user = " +
+                           c.acceptUser + "\naccept_password = " + c.acceptPassword + "\n";
         ASSERT_TRUE(WlanSimLoadScenarioText(text.c_str()));
-        m_client = nullptr;   // loading forgot every handle
+        m_client = nullptr;  // loading forgot every handle
         Open();
         ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", c.key)));
         ASSERT_EQ(0u, SetProfile(EnterpriseProfile(L"eduroam")));

@@ -34,8 +34,7 @@ std::wstring Personal(const std::wstring& auth, const std::wstring& enc, const s
 
 std::wstring Enterprise(const std::wstring& auth, const std::wstring& enc)
 {
-    return Replace(Replace(EnterpriseProfile(L"eduroam"), L">WPA2<", L">" + auth + L"<"), L">AES<",
-                   L">" + enc + L"<");
+    return Replace(Replace(EnterpriseProfile(L"eduroam"), L">WPA2<", L">" + auth + L"<"), L">AES<", L">" + enc + L"<");
 }
 
 std::wstring OpenWith(const std::wstring& auth, const std::wstring& enc)
@@ -57,48 +56,76 @@ TEST_F(SimTest, SchemaAttributesCharactersAndOccurrence)
         {"xml:space on the SSID name", Replace(enterprise, L"<SSID><name>", L"<SSID><name xml:space=\"preserve\">"),
          1206, 0x80001},
         {"attribute on WLANProfile", Replace(open, L"<WLANProfile ", L"<WLANProfile version=\"1\" "), 1206, 0x80001},
-        {"xml:lang on name", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name xml:lang=\"en\">Cafe</name><SSIDConfig>"),
-         1206, 0x80001},
-        {"attribute deep in the PEAP part", Replace(enterprise, L"<FastReconnect>", L"<FastReconnect a=\"b\">"), 1206, 0x80001},
+        {"xml:lang on name",
+         Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name xml:lang=\"en\">Cafe</name><SSIDConfig>"), 1206,
+         0x80001},
+        {"attribute deep in the PEAP part", Replace(enterprise, L"<FastReconnect>", L"<FastReconnect a=\"b\">"), 1206,
+         0x80001},
         {"extension element of another namespace",
-         Replace(open, L"</authEncryption>", L"<transitionMode xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v4\">false</transitionMode></authEncryption>"),
+         Replace(
+             open, L"</authEncryption>",
+             L"<transitionMode xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v4\">false</transitionMode></authEncryption>"),
          0, 0},
-        {"name twice", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>Cafe</name><name>Cafe</name><SSIDConfig>"),
-         1206, 0x80001},
-        {"no SSIDConfig", Replace(open, L"<SSIDConfig><SSID><name>Cafe</name></SSID><nonBroadcast>false</nonBroadcast></SSIDConfig>", L""),
+        {"name twice",
+         Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>Cafe</name><name>Cafe</name><SSIDConfig>"), 1206,
+         0x80001},
+        {"no SSIDConfig",
+         Replace(open, L"<SSIDConfig><SSID><name>Cafe</name></SSID><nonBroadcast>false</nonBroadcast></SSIDConfig>",
+                 L""),
          1206, 0x80001},
         {"autoSwitch before connectionMode",
-         Replace(open, L"<connectionMode>manual</connectionMode>", L"<autoSwitch>false</autoSwitch><connectionMode>manual</connectionMode>"),
+         Replace(open, L"<connectionMode>manual</connectionMode>",
+                 L"<autoSwitch>false</autoSwitch><connectionMode>manual</connectionMode>"),
          1206, 0x80001},
         {"useOneX before encryption",
-         Replace(open, L"<encryption>none</encryption><useOneX>false</useOneX>", L"<useOneX>false</useOneX><encryption>none</encryption>"),
+         Replace(open, L"<encryption>none</encryption><useOneX>false</useOneX>",
+                 L"<useOneX>false</useOneX><encryption>none</encryption>"),
          1206, 0x80001},
         {"AcceptServerName before PerformServerValidation",
-         Replace(Replace(enterprise, L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">false</AcceptServerName>", L""),
-                 L"<PerformServerValidation", L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">false</AcceptServerName><PerformServerValidation"),
+         Replace(
+             Replace(
+                 enterprise,
+                 L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">false</AcceptServerName>",
+                 L""),
+             L"<PerformServerValidation",
+             L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">false</AcceptServerName><PerformServerValidation"),
          1206, 0x80001},
-        {"unknown MsChapV2 element", Replace(enterprise, L"<UseWinLogonCredentials>false</UseWinLogonCredentials>",
-                                             L"<UseWinLogonCredentials>false</UseWinLogonCredentials><Extra>1</Extra>"),
+        {"unknown MsChapV2 element",
+         Replace(enterprise, L"<UseWinLogonCredentials>false</UseWinLogonCredentials>",
+                 L"<UseWinLogonCredentials>false</UseWinLogonCredentials><Extra>1</Extra>"),
          1206, 0x80001},
         {"boolean yes", Replace(open, L"<nonBroadcast>false<", L"<nonBroadcast>yes<"), 1206, 0x80001},
         {"boolean TRUE", Replace(enterprise, L"<FastReconnect>false<", L"<FastReconnect>TRUE<"), 1206, 0x80001},
         {"boolean 1", Replace(enterprise, L"<FastReconnect>false<", L"<FastReconnect>1<"), 0, 0},
         // XML 1.0 section 2.2: no C0 control but tab, CR, LF; no U+FFFE.
-        {"control character reference", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>Ca&#1;fe</name><SSIDConfig>"),
+        {"control character reference",
+         Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>Ca&#1;fe</name><SSIDConfig>"), 1206, 0x80001},
+        {"raw U+FFFE",
+         Replace(open, L"<name>Cafe</name><SSIDConfig>",
+                 L"<name>Ca\xFFFE"
+                 L"fe</name><SSIDConfig>"),
          1206, 0x80001},
-        {"raw U+FFFE", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>Ca\xFFFE" L"fe</name><SSIDConfig>"), 1206, 0x80001},
-        {"lone surrogate", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>Ca\xD800" L"fe</name><SSIDConfig>"), 1206, 0x80001},
-        {"surrogate pair in the profile name", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>Cafe \xD83D\xDE00</name><SSIDConfig>"),
-         0, 0},
+        {"lone surrogate",
+         Replace(open, L"<name>Cafe</name><SSIDConfig>",
+                 L"<name>Ca\xD800"
+                 L"fe</name><SSIDConfig>"),
+         1206, 0x80001},
+        {"surrogate pair in the profile name",
+         Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>Cafe \xD83D\xDE00</name><SSIDConfig>"), 0, 0},
         // Lengths: profile name 1..255, SSID name 1..32 characters, hex 1..32 bytes.
-        {"255-character profile name", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>" + std::wstring(255, L'p') + L"</name><SSIDConfig>"),
+        {"255-character profile name",
+         Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name>" + std::wstring(255, L'p') + L"</name><SSIDConfig>"),
          0, 0},
-        {"empty profile name", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name></name><SSIDConfig>"), 1206, 0x80003},
+        {"empty profile name", Replace(open, L"<name>Cafe</name><SSIDConfig>", L"<name></name><SSIDConfig>"), 1206,
+         0x80003},
         {"32-character SSID", OpenProfile(std::wstring(32, L's')), 0, 0},
-        {"33-character SSID", Replace(open, L"<SSID><name>Cafe</name>", L"<SSID><name>" + std::wstring(33, L's') + L"</name>"),
+        {"33-character SSID",
+         Replace(open, L"<SSID><name>Cafe</name>", L"<SSID><name>" + std::wstring(33, L's') + L"</name>"), 1206,
+         0x80013},
+        {"32-byte hex", Replace(open, L"<SSID><name>Cafe</name>", L"<SSID><hex>" + std::wstring(64, L'A') + L"</hex>"),
+         0, 0},
+        {"33-byte hex", Replace(open, L"<SSID><name>Cafe</name>", L"<SSID><hex>" + std::wstring(66, L'A') + L"</hex>"),
          1206, 0x80013},
-        {"32-byte hex", Replace(open, L"<SSID><name>Cafe</name>", L"<SSID><hex>" + std::wstring(64, L'A') + L"</hex>"), 0, 0},
-        {"33-byte hex", Replace(open, L"<SSID><name>Cafe</name>", L"<SSID><hex>" + std::wstring(66, L'A') + L"</hex>"), 1206, 0x80013},
         {"empty SSID element", Replace(open, L"<SSID><name>Cafe</name></SSID>", L"<SSID></SSID>"), 1206, 0x80013},
     };
     for (const Case& c : cases) {
@@ -117,7 +144,8 @@ TEST_F(SimTest, SchemaAuthenticationEncryptionAndKeys)
         {"WPA3SAE / TKIP", Personal(L"WPA3SAE", L"TKIP"), 1206, 0x40009},
         {"WPA3SAE, 7-character pass phrase", Personal(L"WPA3SAE", L"AES", L"1234567"), 1206, 0x40004},
         {"WPA3SAE, 8-character pass phrase", Personal(L"WPA3SAE", L"AES", L"12345678"), 0, 0},
-        {"WPA3SAE with useOneX", Replace(Personal(L"WPA3SAE", L"AES"), L"<useOneX>false", L"<useOneX>true"), 1206, 0x4000B},
+        {"WPA3SAE with useOneX", Replace(Personal(L"WPA3SAE", L"AES"), L"<useOneX>false", L"<useOneX>true"), 1206,
+         0x4000B},
         {"WPA2PSK / GCMP256", Personal(L"WPA2PSK", L"GCMP256"), 1206, 0x40009},
         {"63-character pass phrase", Personal(L"WPA2PSK", L"AES", std::wstring(63, L'~')), 0, 0},
         {"DEL in a pass phrase", Personal(L"WPA2PSK", L"AES", L"abcdefgh\x7F"), 1206, 0x40016},
@@ -125,12 +153,14 @@ TEST_F(SimTest, SchemaAuthenticationEncryptionAndKeys)
         {"WPA3ENT192 / GCMP256", Enterprise(L"WPA3ENT192", L"GCMP256"), 0, 0},
         {"WPA3 (old name of WPA3ENT192) / GCMP256", Enterprise(L"WPA3", L"GCMP256"), 0, 0},
         {"WPA3ENT192 / AES", Enterprise(L"WPA3ENT192", L"AES"), 1206, 0x40009},
-        {"WPA3ENT without oneX", Replace(Enterprise(L"WPA3ENT", L"AES"), L"<useOneX>true", L"<useOneX>false"), 1206, 0x4000A},
+        {"WPA3ENT without oneX", Replace(Enterprise(L"WPA3ENT", L"AES"), L"<useOneX>true", L"<useOneX>false"), 1206,
+         0x4000A},
         {"OWE / AES", OpenWith(L"OWE", L"AES"), 0, 0},
         {"OWE / none", OpenWith(L"OWE", L"none"), 1206, 0x40009},
         {"OWE with a shared key",
-         Replace(OpenWith(L"OWE", L"AES"), L"</authEncryption>",
-                 L"</authEncryption><sharedKey><keyType>passPhrase</keyType><protected>false</protected><keyMaterial>correct-horse</keyMaterial></sharedKey>"),
+         Replace(
+             OpenWith(L"OWE", L"AES"), L"</authEncryption>",
+             L"</authEncryption><sharedKey><keyType>passPhrase</keyType><protected>false</protected><keyMaterial>correct-horse</keyMaterial></sharedKey>"),
          1206, 0x40002},
         {"GCMP (not an encryption value)", Personal(L"WPA3SAE", L"GCMP"), 1206, 0x40009},
         {"lower-case wpa2psk", Personal(L"wpa2psk", L"AES"), 1206, 0x40009},
@@ -157,7 +187,8 @@ TEST_F(SimTest, CredentialsFollowTheUserPropertiesSchema)
         {"without LogonDomain", kPeapCreds, 0},
         {"LogonDomain before Password", Replace(kPeapCreds, password, domain + password), 87},
         {"no Username", Replace(kPeapCreds, L"<MsChapV2:Username>demo@orvane.edu</MsChapV2:Username>", L""), 87},
-        {"attribute on Username", Replace(kPeapCreds, L"<MsChapV2:Username>", L"<MsChapV2:Username xml:space=\"preserve\">"), 87},
+        {"attribute on Username",
+         Replace(kPeapCreds, L"<MsChapV2:Username>", L"<MsChapV2:Username xml:space=\"preserve\">"), 87},
         {"inner EAP type 13", Replace(kPeapCreds, L"<baseEap:Type>26<", L"<baseEap:Type>13<"), 87},
         {"RoutingIdentity after the inner Eap",
          Replace(Replace(kPeapCreds, L"<MsPeap:RoutingIdentity>anonymous@orvane.edu</MsPeap:RoutingIdentity>", L""),
@@ -201,7 +232,8 @@ TEST_F(SimTest, GetProfileReturnsWhatIsStoredWithTheKeyEncrypted)
     DWORD access = 0;
     EXPECT_EQ(87u, WlanGetProfile(m_client, &kIfGuid, L"Home", nullptr, nullptr, &flags, &access));
     EXPECT_EQ(87u, WlanGetProfile(m_client, &kIfGuid, nullptr, nullptr, &xml, &flags, &access));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_FOUND), WlanGetProfile(m_client, &kIfGuid, L"Nope", nullptr, &xml, &flags, &access));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_FOUND),
+              WlanGetProfile(m_client, &kIfGuid, L"Nope", nullptr, &xml, &flags, &access));
     ASSERT_EQ(0u, WlanGetProfile(m_client, &kIfGuid, L"Home", nullptr, &xml, &flags, &access));
     std::wstring text = xml;
     WlanFreeMemory(xml);
@@ -215,9 +247,11 @@ TEST_F(SimTest, GetProfileReturnsWhatIsStoredWithTheKeyEncrypted)
     // The policy's profile is never replaced; a profile of the other type
     // (per-user against all-user) is not overwritten either.
     EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), SetProfile(EnterpriseProfile(L"eduroam"), &reason));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), SetProfile(PersonalProfile(L"Home", L"correct-horse"), &reason));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS),
+              SetProfile(PersonalProfile(L"Home", L"correct-horse"), &reason));
     std::wstring personal = PersonalProfile(L"Home", L"correct-horse");
-    EXPECT_EQ(0u, WlanSetProfile(m_client, &kIfGuid, WLAN_PROFILE_USER, personal.c_str(), nullptr, TRUE, nullptr, &reason));
+    EXPECT_EQ(0u,
+              WlanSetProfile(m_client, &kIfGuid, WLAN_PROFILE_USER, personal.c_str(), nullptr, TRUE, nullptr, &reason));
     EXPECT_EQ(0u, WlanSimOutstandingBlockCount());
 }
 
@@ -264,13 +298,15 @@ TEST_F(SimTest, Wpa3AndOweNetworksTakeOnlyFittingProfiles)
         {"SAE with WPA3SAE", L"Sae", Replace(PersonalProfile(L"Sae", L"correct-horse"), L">WPA2PSK<", L">WPA3SAE<"),
          wlan_interface_state_connected},
         {"SAE with WPA2PSK", L"Sae", PersonalProfile(L"Sae", L"correct-horse"), wlan_interface_state_disconnected},
-        {"SAE with a wrong pass phrase", L"Sae", Replace(PersonalProfile(L"Sae", L"wrong-horse"), L">WPA2PSK<", L">WPA3SAE<"),
+        {"SAE with a wrong pass phrase", L"Sae",
+         Replace(PersonalProfile(L"Sae", L"wrong-horse"), L">WPA2PSK<", L">WPA3SAE<"),
          wlan_interface_state_disconnected},
         {"OWE with OWE/AES", L"Owe", Replace(Replace(OpenProfile(L"Owe"), L">open<", L">OWE<"), L">none<", L">AES<"),
          wlan_interface_state_connected},
         {"OWE with open", L"Owe", OpenProfile(L"Owe"), wlan_interface_state_disconnected},
         {"WPA3-Enterprise with WPA3ENT", L"Ent",
-         Replace(Replace(EnterpriseProfile(L"Ent"), L">WPA2<", L">WPA3ENT<"), L">AES<", L">AES<"), wlan_interface_state_connected},
+         Replace(Replace(EnterpriseProfile(L"Ent"), L">WPA2<", L">WPA3ENT<"), L">AES<", L">AES<"),
+         wlan_interface_state_connected},
         {"WPA3-Enterprise with WPA2", L"Ent", EnterpriseProfile(L"Ent"), wlan_interface_state_disconnected},
         {"192-bit with WPA3ENT192/GCMP256", L"Suite",
          Replace(Replace(EnterpriseProfile(L"Suite"), L">WPA2<", L">WPA3ENT192<"), L">AES<", L">GCMP256<"),

@@ -2,24 +2,23 @@
 
 const GUID kIfGuid = {0x6B1F3C2A, 0x4D5E, 0x4F60, {0x8A, 0x71, 0x92, 0xB3, 0xC4, 0xD5, 0xE6, 0xF7}};
 
-const char kBaseScenario[] =
-    "[interface]\n"
-    "guid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\n"
-    "description = Test Adapter\n"
-    "state = disconnected\n"
-    "[network]\n"
-    "ssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-    "accept_user = demo@orvane.edu\naccept_password = orvane-demo\n"
-    "timeline = associating:100, authenticating:100\n"
-    "[network]\n"
-    "ssid = Home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
-    "accept_passphrase = correct-horse\ntimeline = associating:100\n"
-    "[network]\n"
-    "ssid = Cafe\nauth = open\ncipher = none\ntimeline = associating:100\n"
-    "[network]\n"
-    "ssid = Flaky\nauth = open\ncipher = none\ntimeline = associating:50\ndrop_after = 300\n"
-    "[network]\n"
-    "ssid = Dead\nauth = open\ncipher = none\ntimeline = associating:50\nalive = no\n";
+const char kBaseScenario[] = "[interface]\n"
+                             "guid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\n"
+                             "description = Test Adapter\n"
+                             "state = disconnected\n"
+                             "[network]\n"
+                             "ssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                             "accept_user = demo@orvane.edu\naccept_password = orvane-demo\n"
+                             "timeline = associating:100, authenticating:100\n"
+                             "[network]\n"
+                             "ssid = Home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
+                             "accept_passphrase = correct-horse\ntimeline = associating:100\n"
+                             "[network]\n"
+                             "ssid = Cafe\nauth = open\ncipher = none\ntimeline = associating:100\n"
+                             "[network]\n"
+                             "ssid = Flaky\nauth = open\ncipher = none\ntimeline = associating:50\ndrop_after = 300\n"
+                             "[network]\n"
+                             "ssid = Dead\nauth = open\ncipher = none\ntimeline = associating:50\nalive = no\n";
 
 std::string Journal()
 {
@@ -33,12 +32,14 @@ std::string Journal()
 static std::wstring Head(const std::wstring& name)
 {
     return L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
-           L"<name>" + name + L"</name><SSIDConfig><SSID><name>" + name + L"</name></SSID>";
+           L"<name>" +
+           name + L"</name><SSIDConfig><SSID><name>" + name + L"</name></SSID>";
 }
 
 std::wstring OpenProfile(const std::wstring& name)
 {
-    return Head(name) + L"<nonBroadcast>false</nonBroadcast></SSIDConfig><connectionType>ESS</connectionType>"
+    return Head(name) +
+           L"<nonBroadcast>false</nonBroadcast></SSIDConfig><connectionType>ESS</connectionType>"
            L"<connectionMode>manual</connectionMode><MSM><security><authEncryption><authentication>open"
            L"</authentication><encryption>none</encryption><useOneX>false</useOneX></authEncryption></security>"
            L"</MSM></WLANProfile>";
@@ -46,17 +47,22 @@ std::wstring OpenProfile(const std::wstring& name)
 
 std::wstring PersonalProfile(const std::wstring& name, const std::wstring& key)
 {
-    return Head(name) + L"</SSIDConfig><connectionType>ESS</connectionType><connectionMode>auto</connectionMode>"
+    return Head(name) +
+           L"</SSIDConfig><connectionType>ESS</connectionType><connectionMode>auto</connectionMode>"
            L"<autoSwitch>false</autoSwitch><MSM><security><authEncryption><authentication>WPA2PSK</authentication>"
            L"<encryption>AES</encryption><useOneX>false</useOneX></authEncryption><sharedKey><keyType>passPhrase"
-           L"</keyType><protected>false</protected><keyMaterial>" + key + L"</keyMaterial></sharedKey></security>"
+           L"</keyType><protected>false</protected><keyMaterial>" +
+           key +
+           L"</keyMaterial></sharedKey></security>"
            L"</MSM></WLANProfile>";
 }
 
 std::wstring EnterpriseProfile(const std::wstring& name)
 {
     return L"<?xml version=\"1.0\" ?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
-           L"<name>" + name + L"</name><SSIDConfig><SSID><name>" + name + L"</name></SSID>"
+           L"<name>" +
+           name + L"</name><SSIDConfig><SSID><name>" + name +
+           L"</name></SSID>"
            L"<nonBroadcast>true</nonBroadcast></SSIDConfig><connectionType>ESS</connectionType>"
            L"<connectionMode>auto</connectionMode><autoSwitch>false</autoSwitch><MSM><security><authEncryption>"
            L"<authentication>WPA2</authentication><encryption>AES</encryption><useOneX>true</useOneX>"
@@ -95,9 +101,11 @@ std::wstring Credentials(const std::wstring& routing, const std::wstring& user, 
            L"xmlns:baseEap=\"http://www.microsoft.com/provisioning/BaseEapUserPropertiesV1\" "
            L"xmlns:MsPeap=\"http://www.microsoft.com/provisioning/MsPeapUserPropertiesV1\" "
            L"xmlns:MsChapV2=\"http://www.microsoft.com/provisioning/MsChapV2UserPropertiesV1\"><baseEap:Eap>"
-           L"<baseEap:Type>25</baseEap:Type><MsPeap:EapType><MsPeap:RoutingIdentity>" + routing +
+           L"<baseEap:Type>25</baseEap:Type><MsPeap:EapType><MsPeap:RoutingIdentity>" +
+           routing +
            L"</MsPeap:RoutingIdentity><baseEap:Eap><baseEap:Type>26</baseEap:Type><MsChapV2:EapType>"
-           L"<MsChapV2:Username>" + user + L"</MsChapV2:Username><MsChapV2:Password>" + password +
+           L"<MsChapV2:Username>" +
+           user + L"</MsChapV2:Username><MsChapV2:Password>" + password +
            L"</MsChapV2:Password></MsChapV2:EapType></baseEap:Eap></MsPeap:EapType></baseEap:Eap></Credentials>"
            L"</EapHostUserCredentials>";
 }

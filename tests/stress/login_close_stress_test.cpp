@@ -35,19 +35,16 @@ const wchar_t* const kCredentialsText = ExpectedStatusText(kStatusCredentialsNot
 // A wrong password, or none stored: the service refuses the login.
 const wchar_t* const kRefusedText = ExpectedStatusText(kStatusCredentialsRefused);
 
-const char kAdapter[] =
-    "[interface]\nid = wifi0\nguid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"
-    "description = Orvane Test Adapter\nstate = disconnected\n";
+const char kAdapter[] = "[interface]\nid = wifi0\nguid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"
+                        "description = Orvane Test Adapter\nstate = disconnected\n";
 // Comes up about 0.8 s after the login with the right account.
-const char kQuick[] =
-    "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-    "accept_user = alice\naccept_password = Pa55-w0rd!\n"
-    "timeline = associating:100, authenticating:100\nalive = yes\n";
+const char kQuick[] = "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                      "accept_user = alice\naccept_password = Pa55-w0rd!\n"
+                      "timeline = associating:100, authenticating:100\nalive = yes\n";
 // Stays associating far longer than a round: the worker sits in its watch.
-const char kSlow[] =
-    "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-    "accept_user = alice\naccept_password = Pa55-w0rd!\n"
-    "timeline = associating:60000\n";
+const char kSlow[] = "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                     "accept_user = alice\naccept_password = Pa55-w0rd!\n"
+                     "timeline = associating:60000\n";
 // The first credentials step fails (report 13, the worker goes on to the
 // service's refusal); the next attempt gets through.
 const char kFirstCredentialsFail[] = "[fault]\ncall = WlanSetProfileEapXmlUserData\nerror = 1206\nat = 1\n";
@@ -62,11 +59,16 @@ enum Kind {
     kSecondLogin,          // log in again while the failed attempt's worker runs
     kKinds
 };
-const char* const kKindNames[] = {"close-in-checks",    "close-in-watch",      "close-with-success-box",
-                                   "close-with-failure-box", "close-after-success", "logout-after-success",
-                                   "second-login"};
+const char* const kKindNames[] = {
+    "close-in-checks",      "close-in-watch", "close-with-success-box", "close-with-failure-box", "close-after-success",
+    "logout-after-success", "second-login"};
 
-enum CloseWay { kEscape, kCloseBox, kQuitButton, kWays };
+enum CloseWay {
+    kEscape,
+    kCloseBox,
+    kQuitButton,
+    kWays
+};
 const char* const kWayNames[] = {"Esc", "close box", "退出"};
 
 struct Plan {
@@ -254,16 +256,18 @@ private:
         // An old box that was opening as the login came is closed by it, so
         // only the new attempt's box counts.
         info = MessageBoxInfo{};
-        WaitUntil([&] {
-            for (HWND b : m_app->MessageBoxes()) {
-                const MessageBoxInfo seen = ReadMessageBox(b);
-                if (seen.text == kSuccessText) {
-                    info = seen;
-                    return true;
+        WaitUntil(
+            [&] {
+                for (HWND b : m_app->MessageBoxes()) {
+                    const MessageBoxInfo seen = ReadMessageBox(b);
+                    if (seen.text == kSuccessText) {
+                        info = seen;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, 15000);
+                return false;
+            },
+            15000);
         if (info.hwnd == nullptr) {
             Problem("no success box of the second login");
             return false;
@@ -288,15 +292,9 @@ private:
         // "退出" is hidden in the connected view, where a user cannot click it.
         if (way == kQuitButton && !IsVisible(m_dialog, IDCANCEL)) way = m_plan.variant ? kEscape : kCloseBox;
         switch (way) {
-        case kEscape:
-            PressKey(m_dialog, VK_ESCAPE);
-            break;
-        case kCloseBox:
-            SysCommand(m_dialog, SC_CLOSE);
-            break;
-        case kQuitButton:
-            Click(m_dialog, IDCANCEL);
-            break;
+        case kEscape: PressKey(m_dialog, VK_ESCAPE); break;
+        case kCloseBox: SysCommand(m_dialog, SC_CLOSE); break;
+        case kQuitButton: Click(m_dialog, IDCANCEL); break;
         }
         // From the moment the window is gone until the process ends, no box.
         const ULONGLONG start = ::GetTickCount64();
@@ -347,8 +345,7 @@ private:
         const bool loggedSuccess = log.text.find(L"wifi已经连接成功") != std::wstring::npos;
         if (m_sawSuccess && !saved) Problem("a success box, but the account was not saved");
         if (saved && !loggedSuccess) Problem("the account was saved without a success");
-        if (box.ReadConfig().find(kPassword) != std::wstring::npos)
-            Problem("config.ini holds the password in clear");
+        if (box.ReadConfig().find(kPassword) != std::wstring::npos) Problem("config.ini holds the password in clear");
     }
 
     const Plan m_plan;
@@ -370,8 +367,8 @@ std::string LeftProcesses()
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
         if (_wcsicmp(entry.szExeFile, L"Orvane.exe") == 0) {
-            list += std::to_string(entry.th32ProcessID) + " (parent " + std::to_string(entry.th32ParentProcessID) +
-                    ") ";
+            list +=
+                std::to_string(entry.th32ProcessID) + " (parent " + std::to_string(entry.th32ParentProcessID) + ") ";
         }
     }
     ::CloseHandle(snapshot);

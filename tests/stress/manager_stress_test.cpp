@@ -39,15 +39,14 @@ const wchar_t kWrongPassword[] = L"not-it";
 // eduroam comes up after ~40 ms with the right account; with a wrong one, or
 // without stored credentials, its timeline ends disconnected: the watch then
 // sees the drop. "far" never comes up within a round.
-const char kScenario[] =
-    "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
-    "description = Sim Wireless Adapter\nstate = disconnected\n"
-    "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-    "accept_user = alice\naccept_password = s3cret!\n"
-    "timeline = associating:20, authenticating:20\nalive = yes\n"
-    "[network]\nssid = far\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-    "accept_user = alice\naccept_password = s3cret!\n"
-    "timeline = associating:60000\n";
+const char kScenario[] = "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
+                         "description = Sim Wireless Adapter\nstate = disconnected\n"
+                         "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                         "accept_user = alice\naccept_password = s3cret!\n"
+                         "timeline = associating:20, authenticating:20\nalive = yes\n"
+                         "[network]\nssid = far\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                         "accept_user = alice\naccept_password = s3cret!\n"
+                         "timeline = associating:60000\n";
 
 unsigned StressSeed()
 {
@@ -98,8 +97,7 @@ bool PumpUntil(DWORD ms, Done done)
         if (done()) return true;
         const ULONGLONG spent = GetTickCount64() - start;
         if (spent >= ms) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ms - spent < 5 ? ms - spent : 5),
-                                  QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ms - spent < 5 ? ms - spent : 5), QS_ALLINPUT);
     }
 }
 
@@ -384,9 +382,8 @@ protected:
     // left behind inside a call gets a moment to finish it).
     void ExpectServiceReleased(int round, const char* after)
     {
-        const bool released = PumpUntil(1000, [] {
-            return WlanSimOpenHandleCount() == 0 && WlanSimOutstandingBlockCount() == 0;
-        });
+        const bool released =
+            PumpUntil(1000, [] { return WlanSimOpenHandleCount() == 0 && WlanSimOutstandingBlockCount() == 0; });
         if (!released) {
             m_stress->AddViolation(std::string("after ") + after + " in round " + std::to_string(round) + ": " +
                                    std::to_string(WlanSimOpenHandleCount()) + " handles, " +
@@ -567,9 +564,8 @@ TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
         ASSERT_TRUE(WlanSimSetFault(L"WlanSetProfileEapXmlUserData", 1206, 0));
         ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"eduroam", kPassword));
         const DWORD oldWorker = CurrentWorker();
-        ASSERT_TRUE(PumpUntil(3000, [&] {
-            return WaitForSingleObject(m_stress->SawFailure13(), 0) == WAIT_OBJECT_0;
-        })) << "no report 13 in round " << round << " (seed " << m_seed << ")";
+        ASSERT_TRUE(PumpUntil(3000, [&] { return WaitForSingleObject(m_stress->SawFailure13(), 0) == WAIT_OBJECT_0; }))
+            << "no report 13 in round " << round << " (seed " << m_seed << ")";
         WlanSimClearFaults();
 
         // The old worker goes on: request, watch, the refusal report.
@@ -603,9 +599,8 @@ TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
         });
         m_stress->AttemptEnded(oldWorker, "the next Connect", true);
         const DWORD newWorker = CurrentWorker();
-        ASSERT_TRUE(PumpUntil(3000, [&] {
-            return WaitForSingleObject(m_stress->SawSuccess(), 0) == WAIT_OBJECT_0;
-        })) << "the second login did not come up in round " << round << " (seed " << m_seed << ")";
+        ASSERT_TRUE(PumpUntil(3000, [&] { return WaitForSingleObject(m_stress->SawSuccess(), 0) == WAIT_OBJECT_0; }))
+            << "the second login did not come up in round " << round << " (seed " << m_seed << ")";
         Pump(Next(20));
 
         dog.Progress("logout, round " + std::to_string(round));

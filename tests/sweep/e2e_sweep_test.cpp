@@ -67,17 +67,20 @@ Texts Shown(std::initializer_list<std::wstring> texts)
     return out;
 }
 
-enum class End { Idle, Connected };
+enum class End {
+    Idle,
+    Connected
+};
 
 struct Case {
     std::string call;
-    DWORD error = 0;        // or a list fault:
-    std::string list;       // "empty", "huge"
+    DWORD error = 0;   // or a list fault:
+    std::string list;  // "empty", "huge"
     DWORD at = 1;
-    Texts startup;          // messages while the dialog starts
-    Texts login;            // messages after "登录"
+    Texts startup;  // messages while the dialog starts
+    Texts login;    // messages after "登录"
     End loginEnd = End::Idle;
-    Texts logout;           // after "注销退出" (only when connected)
+    Texts logout;  // after "注销退出" (only when connected)
     End logoutEnd = End::Idle;
     int leakedHandles = 0;  // a close the service refused stays open there
     DWORD loginLimitMs = 45000;
@@ -129,7 +132,8 @@ std::vector<Case> StartupCases()
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
         cases.push_back(Make("WlanEnumInterfaces", e, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
+    cases.push_back(WithList(
+        Make("WlanEnumInterfaces", 0, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
     // Made-up adapters: the first one is nowhere to be found later.
     cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
     // The network list's interface lookup: no networks to pick, the login
@@ -145,25 +149,29 @@ std::vector<Case> StartupCases()
         Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({Raw(e), kSuccessText}), End::Connected);
         cases.push_back(c);
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
+    cases.push_back(
+        WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
     cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
     // Available networks at start-up: reported on the dialog's thread.
     // Refused for want of location consent: the question, and "eduroam"
     // offered all the same, through which the login goes.
     for (DWORD e : ErrorsOf("WlanGetAvailableNetworkList").errors) {
         if (e == ERROR_ACCESS_DENIED) {
-            cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, {kLocationQuestion}, {kSuccessText}, End::Connected));
+            cases.push_back(
+                Make("WlanGetAvailableNetworkList", e, 1, {kLocationQuestion}, {kSuccessText}, End::Connected));
             continue;
         }
-        cases.push_back(Make("WlanGetAvailableNetworkList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
+        cases.push_back(
+            Make("WlanGetAvailableNetworkList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
+    cases.push_back(
+        WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
     // Thousands of made-up networks, none of them in range: the first row is
     // picked, its open profile is written and the service says the network is
     // not there.
-    cases.push_back(WithList(Make("WlanGetAvailableNetworkList", 0, 1, {},
-                                  {L"连接失败：The network is not available."}, End::Idle),
-                             "huge"));
+    cases.push_back(
+        WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, {L"连接失败：The network is not available."}, End::Idle),
+                 "huge"));
     // Stored profiles at start-up: reported, and the picker stays empty.
     for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
         cases.push_back(Make("WlanGetProfileList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
@@ -213,7 +221,8 @@ std::vector<Case> LoginCases()
     // Credentials refused: code 13 at once; the request goes on without them
     // and the service refuses the login.
     for (DWORD e : ErrorsOf("WlanSetProfileEapXmlUserData").errors) {
-        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(kStatusCredentialsNotSet), M(kStatusCredentialsRefused)}), End::Idle));
+        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {},
+                             Shown({M(kStatusCredentialsNotSet), M(kStatusCredentialsRefused)}), End::Idle));
     }
     // Without notifications the watch polls; a current connection that cannot
     // be read once leaves the next poll to find it.
@@ -250,7 +259,7 @@ std::string ToUtf8(const Texts& texts)
 // Collects what one case did wrong; the main thread turns it into failures.
 struct Outcome {
     std::vector<std::string> problems;
-    bool noDialog = false;   // the tool never showed its dialog
+    bool noDialog = false;  // the tool never showed its dialog
     void Expect(bool ok, const std::string& what)
     {
         if (!ok) problems.push_back(what);
@@ -302,7 +311,8 @@ Outcome RunCaseOnce(const Case& c, const std::wstring& name)
     Sandbox box(name);
     out.Expect(box.Ready(), "sandbox not ready");
     std::string scenario = kScenario;
-    scenario += "[fault]\ncall = " + c.call + "\nat = " + (c.at == 0 ? std::string("always") : std::to_string(c.at)) + "\n";
+    scenario +=
+        "[fault]\ncall = " + c.call + "\nat = " + (c.at == 0 ? std::string("always") : std::to_string(c.at)) + "\n";
     scenario += c.list.empty() ? "error = " + std::to_string(c.error) + "\n"
                                : "list = " + c.list + "\ncount = " + std::to_string(sweep::kHugeCount) + "\n";
     out.Expect(box.WriteScenario(scenario), "scenario not written");
@@ -364,19 +374,19 @@ Outcome RunCaseOnce(const Case& c, const std::wstring& name)
         out.Expect(GetTickCount64() - loginAt >= 60000, "the watch gave up before 60 s");
     }
     out.Expect(login == c.login, "login messages " + ToUtf8(login) + ", expected " + ToUtf8(c.login));
-    out.Expect(InEndState(dialog, c.loginEnd),
-               std::string("after the login the dialog is not ") + (c.loginEnd == End::Connected ? "connected" : "idle") +
-                   " (login view " + std::to_string(LoginView(dialog)) + ", connected view " +
-                   std::to_string(ConnectedView(dialog)) + ", inputs enabled " +
-                   std::to_string(InputsEnabled(dialog, true)) + ", disabled " + std::to_string(InputsEnabled(dialog, false)) +
-                   ")");
+    out.Expect(InEndState(dialog, c.loginEnd), std::string("after the login the dialog is not ") +
+                                                   (c.loginEnd == End::Connected ? "connected" : "idle") +
+                                                   " (login view " + std::to_string(LoginView(dialog)) +
+                                                   ", connected view " + std::to_string(ConnectedView(dialog)) +
+                                                   ", inputs enabled " + std::to_string(InputsEnabled(dialog, true)) +
+                                                   ", disabled " + std::to_string(InputsEnabled(dialog, false)) + ")");
     if (c.loginEnd == End::Connected && ConnectedView(dialog)) {
         // The login controls are hidden in the connected view; Enter there
         // must not start another login.
         const size_t beforeEnter = box.ReadJournal().size();
         PressKey(dialog, VK_RETURN);
-        const bool relogin = WaitUntil(
-            [&] { return JournalSince(box, beforeEnter).find("WlanConnect ") != std::string::npos; }, 2500);
+        const bool relogin =
+            WaitUntil([&] { return JournalSince(box, beforeEnter).find("WlanConnect ") != std::string::npos; }, 2500);
         out.Expect(!relogin, "Enter in the connected view started another login");
         if (relogin) CollectUntilRested(app, box, dialog, 45000);
     }
@@ -404,11 +414,12 @@ Outcome RunCaseOnce(const Case& c, const std::wstring& name)
     // only after the login began.
     const std::string fired = "fault " + c.call + " use=" + std::to_string(c.at == 0 ? 1 : c.at) + " ";
     const bool loginUse = c.at == 3 || c.at == 0 || c.call == "WlanGetProfile" || c.call == "WlanSetProfile" ||
-                          c.call == "WlanSetProfileEapXmlUserData" ||
-                          c.call == "WlanConnect" || c.call == "IsNetworkAlive" || c.call == "WlanDisconnect";
+                          c.call == "WlanSetProfileEapXmlUserData" || c.call == "WlanConnect" ||
+                          c.call == "IsNetworkAlive" || c.call == "WlanDisconnect";
     out.Expect(all.find(fired, loginUse ? journalAtLogin : 0) != std::string::npos,
                loginUse ? "the fault did not fire during the login" : "the fault never fired");
-    out.Expect(all.find("error double-free") == std::string::npos && all.find("error foreign-pointer") == std::string::npos,
+    out.Expect(all.find("error double-free") == std::string::npos &&
+                   all.find("error foreign-pointer") == std::string::npos,
                "bad WlanFreeMemory");
 
     const std::string configAfter = box.ReadBytes(L"config.ini");

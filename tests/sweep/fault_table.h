@@ -98,8 +98,10 @@ inline std::string Narrow(const std::wstring& w)
 inline std::string Describe(const Fault& f, DWORD nth)
 {
     std::string s = Narrow(f.call);
-    if (f.listMode == 0) s += " error=" + std::to_string(f.error);
-    else s += f.listMode == 1 ? " list=empty" : " list=huge";
+    if (f.listMode == 0)
+        s += " error=" + std::to_string(f.error);
+    else
+        s += f.listMode == 1 ? " list=empty" : " list=huge";
     s += nth == 0 ? " at=always" : " at=" + std::to_string(nth);
     return s;
 }

@@ -58,10 +58,10 @@ bool OwnCode(int code)
 struct StoryResult {
     std::vector<Report> startup;
     std::vector<Report> attempt;
-    std::vector<Report> logout;   // empty when there was no success to log out of
+    std::vector<Report> logout;  // empty when there was no success to log out of
     bool attemptEnded = false;
-    size_t reportsAtStop = 0;     // stopped midway: reports when the stop returned
-    size_t reportsLater = 0;      // ... and a while later
+    size_t reportsAtStop = 0;  // stopped midway: reports when the stop returned
+    size_t reportsLater = 0;   // ... and a while later
     bool aliveAfterLogout = false;
     DWORD openHandles = 0;
     DWORD blocks = 0;
@@ -208,18 +208,20 @@ const std::map<std::wstring, DWORD>& Uses()
     return uses;
 }
 
-bool Is(const Fault& f, const wchar_t* call) { return std::wstring(f.call) == call; }
+bool Is(const Fault& f, const wchar_t* call)
+{
+    return std::wstring(f.call) == call;
+}
 
 // Faults after which the login cannot have come up: the profile, the
 // credentials or the request never reached the service, the networks were
 // never listed, or reachability never answered.
 bool MustFail(const Fault& f, DWORD nth)
 {
-    const bool everyOrOnly = nth == 0 || nth == 1;   // these calls are used once per story
+    const bool everyOrOnly = nth == 0 || nth == 1;  // these calls are used once per story
     // Refused all-user profile: the user's own profile is written instead.
     if (Is(f, L"WlanSetProfile") && f.error == ERROR_ACCESS_DENIED && nth == 1) return false;
-    if (Is(f, L"WlanSetProfile") || Is(f, L"WlanSetProfileEapXmlUserData") || Is(f, L"WlanConnect"))
-        return everyOrOnly;
+    if (Is(f, L"WlanSetProfile") || Is(f, L"WlanSetProfileEapXmlUserData") || Is(f, L"WlanConnect")) return everyOrOnly;
     if (Is(f, L"WlanGetAvailableNetworkList")) return everyOrOnly;
     if (Is(f, L"WlanGetProfileList")) return everyOrOnly && f.listMode == 0;
     if (Is(f, L"IsNetworkAlive") || Is(f, L"WlanOpenHandle")) return nth == 0;
@@ -249,7 +251,8 @@ void CheckStory(const Fault& f, DWORD nth, const StoryResult& r)
         EXPECT_TRUE(rep.connect && !rep.success);
         const bool listCallFailed = f.listMode == 0 && rep.code == injected &&
                                     (Is(f, L"WlanGetAvailableNetworkList") || Is(f, L"WlanGetProfileList"));
-        const bool madeUpInterface = Is(f, L"WlanEnumInterfaces") && f.listMode == WLANSIM_LIST_HUGE && rep.code == 1168;
+        const bool madeUpInterface =
+            Is(f, L"WlanEnumInterfaces") && f.listMode == WLANSIM_LIST_HUGE && rep.code == 1168;
         EXPECT_TRUE(listCallFailed || madeUpInterface) << "start-up report " << rep.code;
     }
 
@@ -376,8 +379,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, InProcessSweep, ::testing::ValuesIn(sweep::Docum
 // carry a valid (empty) text, not whatever the buffer held before.
 TEST(InProcessSweepDetails, FailedReasonTextsLeaveEmptyTexts)
 {
-    const StoryResult r = RunStory({Placed{Fault{L"WlanConnect", 5, 0}, 0},
-                                    Placed{Fault{L"WlanReasonCodeToString", 87, 0}, 0}});
+    const StoryResult r =
+        RunStory({Placed{Fault{L"WlanConnect", 5, 0}, 0}, Placed{Fault{L"WlanReasonCodeToString", 87, 0}, 0}});
     EXPECT_EQ(r.attempt, std::vector<Report>{ConnectReport(FALSE, 5)});
     EXPECT_NE(r.console.find(L"SSIDConnection 连接网络失败:\n"), std::wstring::npos) << sweep::Narrow(r.console);
     EXPECT_NE(r.log.find(L"连接网络失败-\r\n"), std::wstring::npos);

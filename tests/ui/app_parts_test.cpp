@@ -20,7 +20,17 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
     // Success, the missing-GUID code, the neighbours of the known codes and
     // the ends of the range show nothing.
     // 18 shows "连接失败：" and the reason text that comes with its report, not a text of its own.
-    const int silent[] = {kStatusNoInterfaceGuid, kStatusSuccess, -1, -2147483647 - 1, kStatusConnectFailed, 19, 86, 88, 5022, 5024, 1168};
+    const int silent[] = {kStatusNoInterfaceGuid,
+                          kStatusSuccess,
+                          -1,
+                          -2147483647 - 1,
+                          kStatusConnectFailed,
+                          19,
+                          86,
+                          88,
+                          5022,
+                          5024,
+                          1168};
     for (int code : silent) {
         SCOPED_TRACE(code);
         EXPECT_EQ(StatusText(code), nullptr);
@@ -38,7 +48,7 @@ TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheArgumentsOnly)
         {L"C:\\Tools\\Orvane.exe -debug", true},
         {L"Orvane.exe a-d", true},
         {L"\"C:\\x-data\\Orvane.exe\" -d", true},
-        {L"\"C:\\Tools\\Orvane.exe\"-d", true},      // glued to the closing quote: an argument
+        {L"\"C:\\Tools\\Orvane.exe\"-d", true},  // glued to the closing quote: an argument
         {L"C:\\Tools\\Orvane.exe\t-d", true},
         // The program's own path never counts, quoted or not.
         {L"\"C:\\x-data\\Orvane.exe\"", false},

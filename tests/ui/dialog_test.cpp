@@ -144,8 +144,8 @@ TEST(DialogLayer, TableEntriesMatchIdAndNotificationCode)
         Post(hwnd, IDC_TEST_BUTTON, BN_DOUBLECLICKED);  // other code: no entry
         ::SendMessageW(::GetDlgItem(hwnd, IDC_TEST_COMBO), CB_SETCURSEL, 1, 0);
         Post(hwnd, IDC_TEST_COMBO, CBN_SELCHANGE);
-        Post(hwnd, IDC_TEST_COMBO, CBN_EDITCHANGE);     // no entry
-        Post(hwnd, IDOK, BN_CLICKED);                   // taken by the table: stays open
+        Post(hwnd, IDC_TEST_COMBO, CBN_EDITCHANGE);  // no entry
+        Post(hwnd, IDOK, BN_CLICKED);                // taken by the table: stays open
         Post(hwnd, IDCANCEL, BN_CLICKED);
     });
     EXPECT_EQ(result, IDCANCEL);

@@ -69,8 +69,8 @@ class MainWindowFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_hwnd = ::CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                   nullptr, nullptr, nullptr, nullptr);
+        m_hwnd = ::CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                   nullptr, nullptr);
         m_main.Attach(m_hwnd);
         g_testApp.m_pMainWnd = &m_main;
         g_testApp.m_nThreadId = ::GetCurrentThreadId();

@@ -65,10 +65,30 @@ private:
 class TemplateReader {
 public:
     explicit TemplateReader(const std::vector<BYTE>& bytes) : m_bytes(bytes) {}
-    WORD Word() { WORD v = 0; Read(&v, 2); return v; }
-    DWORD Dword() { DWORD v = 0; Read(&v, 4); return v; }
-    short Short() { short v = 0; Read(&v, 2); return v; }
-    BYTE Byte() { BYTE v = 0; Read(&v, 1); return v; }
+    WORD Word()
+    {
+        WORD v = 0;
+        Read(&v, 2);
+        return v;
+    }
+    DWORD Dword()
+    {
+        DWORD v = 0;
+        Read(&v, 4);
+        return v;
+    }
+    short Short()
+    {
+        short v = 0;
+        Read(&v, 2);
+        return v;
+    }
+    BYTE Byte()
+    {
+        BYTE v = 0;
+        Read(&v, 1);
+        return v;
+    }
     std::wstring String()
     {
         std::wstring s;
@@ -149,7 +169,10 @@ Dialog Parse(const std::vector<BYTE>& bytes)
     d.exStyle = r.Dword();
     d.style = r.Dword();
     const WORD count = r.Word();
-    d.x = r.Short(); d.y = r.Short(); d.cx = r.Short(); d.cy = r.Short();
+    d.x = r.Short();
+    d.y = r.Short();
+    d.cx = r.Short();
+    d.cy = r.Short();
     d.menu = r.NameOrOrdinal();
     d.cls = r.NameOrOrdinal();
     d.caption = r.String();
@@ -166,7 +189,10 @@ Dialog Parse(const std::vector<BYTE>& bytes)
         r.Dword();  // help id
         it.exStyle = r.Dword();
         it.style = r.Dword();
-        it.x = r.Short(); it.y = r.Short(); it.cx = r.Short(); it.cy = r.Short();
+        it.x = r.Short();
+        it.y = r.Short();
+        it.cx = r.Short();
+        it.cy = r.Short();
         it.id = static_cast<int>(r.Dword());
         it.cls = ClassOrdinal(r.NameOrOrdinal());
         it.text = r.NameOrOrdinal();
@@ -192,8 +218,8 @@ TEST(Resources, LoginDialogTemplateIsExact)
     ASSERT_NE(m.get(), nullptr);
     const Dialog d = Parse(m.Load(RT_DIALOG, MAKEINTRESOURCEW(IDD_LOGIN_DIALOG), kChinesePrc));
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.style, DWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME |
-                             DS_SETFONT));
+    EXPECT_EQ(d.style,
+              DWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT));
     EXPECT_EQ(d.exStyle, DWORD(WS_EX_APPWINDOW));
     EXPECT_EQ(d.x, 0);
     EXPECT_EQ(d.y, 0);
@@ -207,8 +233,8 @@ TEST(Resources, LoginDialogTemplateIsExact)
     const Item expected[] = {
         {kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 94, 19, 149, 30, IDC_COMBO_WIFI, kCombo, L""},
         {kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 0, 94, 42, 149, 30, IDC_COMBO_ACCOUNT, kCombo, L""},
-        {kChild | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 94, 69, 149, 14, IDC_EDIT_PASSWORD,
-         kEdit, L""},
+        {kChild | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 94, 69, 149, 14, IDC_EDIT_PASSWORD, kEdit,
+         L""},
         {kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 71, 108, 50, 16, IDOK, kButton, kLoginButtonText},
         {kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 179, 108, 50, 16, IDCANCEL, kButton, kQuitButtonText},
         {kChild | SS_LEFT | WS_GROUP, 0, 54, 46, 35, 8, IDC_STATIC_ACCOUNT, kStatic, kAccountLabelText},
@@ -413,10 +439,10 @@ TEST(Resources, ManifestBindsCommonControlsSixRunsAsInvokerOnSevenToEleven)
 
     const std::string compatibility =
         Element(text, "<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">", "</compatibility>");
-    for (const char* os : {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",    // Windows 7
-                           "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",    // Windows 8
-                           "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",    // Windows 8.1
-                           "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) { // Windows 10 and 11
+    for (const char* os : {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",     // Windows 7
+                           "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",     // Windows 8
+                           "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",     // Windows 8.1
+                           "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) {  // Windows 10 and 11
         EXPECT_NE(compatibility.find(std::string("<supportedOS Id=\"") + os + "\"/>"), std::string::npos) << os;
     }
     EXPECT_EQ(CountOf(compatibility, "<supportedOS"), 4u);
@@ -468,19 +494,16 @@ TEST(Resources, VersionResourceNamesTheProgramAndItsVersion)
         WORD language, codePage;
     };
     Translation* translations = nullptr;
-    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
-                                 &length));
+    ASSERT_TRUE(
+        ::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length));
     ASSERT_EQ(length, sizeof(Translation));
     EXPECT_EQ(translations[0].language, 0x0804);
     EXPECT_EQ(translations[0].codePage, 1200);
 
     const std::pair<const wchar_t*, std::wstring> strings[] = {
-        {L"FileVersion", L"1.0.0"},
-        {L"ProductVersion", L"1.0.0"},
-        {L"ProductName", L"Orvane"},
-        {L"FileDescription", L"Orvane 无线登录助手"},
-        {L"CompanyName", L"Orvane 项目组"},
-        {L"OriginalFilename", L"Orvane.exe"},
+        {L"FileVersion", L"1.0.0"},         {L"ProductVersion", L"1.0.0"},
+        {L"ProductName", L"Orvane"},        {L"FileDescription", L"Orvane 无线登录助手"},
+        {L"CompanyName", L"Orvane 项目组"}, {L"OriginalFilename", L"Orvane.exe"},
     };
     for (const auto& s : strings) {
         EXPECT_EQ(VersionString(info, s.first), s.second);

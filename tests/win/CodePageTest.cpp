@@ -31,9 +31,11 @@ TEST(CodePage, RoundTripsInFixedCodePages)
         {CP_UTF8, L"", ""},
         {CP_UTF8, L"eduroam", "eduroam"},
         {CP_UTF8, L"caf\u00E9 \u5BC6\u7801", "caf\xC3\xA9 \xE5\xAF\x86\xE7\xA0\x81"},
-        {CP_UTF8, L"\U0001F600", "\xF0\x9F\x98\x80"},               // a surrogate pair
+        {CP_UTF8, L"\U0001F600", "\xF0\x9F\x98\x80"},                 // a surrogate pair
         {CP_UTF8, std::wstring(L"a\0b", 3), std::string("a\0b", 3)},  // the whole length, past a null
-        {936, L"\u5BC6\u7801abc", "\xC3\xDC\xC2\xEB" "abc"},
+        {936, L"\u5BC6\u7801abc",
+         "\xC3\xDC\xC2\xEB"
+         "abc"},
         {1252, L"p\u00E4ssw\u00F6rd", "p\xE4ssw\xF6rd"},
     };
     for (const Case& c : cases) {
@@ -65,7 +67,8 @@ TEST(CodePage, AnsiCodePagesFollowTheLocale)
 // U+FFFD; with MB_ERR_INVALID_CHARS the conversion fails and gives nothing.
 TEST(CodePage, FlagsReachTheSystemCall)
 {
-    const std::string bad = "a\xFF" "b";
+    const std::string bad = "a\xFF"
+                            "b";
     const std::wstring lenient = CodePageToWide(CP_UTF8, bad);
     EXPECT_EQ(3u, lenient.size());
     EXPECT_EQ(L'\xFFFD', lenient[1]);

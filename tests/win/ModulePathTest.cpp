@@ -27,7 +27,10 @@ DWORD FakeRead(HMODULE, wchar_t* buffer, DWORD size)
     return size;
 }
 
-DWORD FailingRead(HMODULE, wchar_t*, DWORD) { return 0; }
+DWORD FailingRead(HMODULE, wchar_t*, DWORD)
+{
+    return 0;
+}
 
 std::wstring PathOfLength(size_t length)
 {
@@ -41,8 +44,8 @@ TEST(ModulePath, LongPathsComeWholeNeverCut)
 {
     for (bool terminate : {true, false}) {
         g_terminateCut = terminate;
-        for (size_t length : {size_t(10), size_t(259), size_t(260), size_t(261), size_t(520), size_t(1000),
-                              size_t(32767)}) {
+        for (size_t length :
+             {size_t(10), size_t(259), size_t(260), size_t(261), size_t(520), size_t(1000), size_t(32767)}) {
             g_path = PathOfLength(length);
             EXPECT_EQ(g_path, ModulePath(nullptr, &FakeRead)) << length << " terminated " << terminate;
         }

@@ -34,14 +34,64 @@ TEST_F(ScopedOwner, ClosesOnceOnEveryPath)
     const Case cases[] = {
         {"destruction", [] { Owner a(1); }, {1}},
         {"empty owner", [] { Owner a; }, {}},
-        {"reset to another", [] { Owner a(1); a.Reset(2); EXPECT_TRUE(g_closed == std::vector<int>{1}); }, {1, 2}},
-        {"reset to the same", [] { Owner a(1); a.Reset(1); EXPECT_TRUE(g_closed.empty()); }, {1}},
-        {"reset to nothing", [] { Owner a(1); a.Reset(); EXPECT_FALSE(a.IsValid()); }, {1}},
-        {"release", [] { Owner a(1); EXPECT_EQ(1, a.Release()); }, {}},
-        {"move construction", [] { Owner a(1); Owner b(std::move(a)); EXPECT_FALSE(a); EXPECT_EQ(1, b.Get()); }, {1}},
-        {"move assignment", [] { Owner a(1); Owner b(2); b = std::move(a); EXPECT_TRUE(g_closed == std::vector<int>{2}); }, {2, 1}},
-        {"self move", [] { Owner a(1); Owner& same = a; a = std::move(same); EXPECT_EQ(1, a.Get()); }, {1}},
-        {"receive", [] { Owner a(1); *a.Receive() = 3; EXPECT_TRUE(g_closed == std::vector<int>{1}); }, {1, 3}},
+        {"reset to another",
+         [] {
+             Owner a(1);
+             a.Reset(2);
+             EXPECT_TRUE(g_closed == std::vector<int>{1});
+         },
+         {1, 2}},
+        {"reset to the same",
+         [] {
+             Owner a(1);
+             a.Reset(1);
+             EXPECT_TRUE(g_closed.empty());
+         },
+         {1}},
+        {"reset to nothing",
+         [] {
+             Owner a(1);
+             a.Reset();
+             EXPECT_FALSE(a.IsValid());
+         },
+         {1}},
+        {"release",
+         [] {
+             Owner a(1);
+             EXPECT_EQ(1, a.Release());
+         },
+         {}},
+        {"move construction",
+         [] {
+             Owner a(1);
+             Owner b(std::move(a));
+             EXPECT_FALSE(a);
+             EXPECT_EQ(1, b.Get());
+         },
+         {1}},
+        {"move assignment",
+         [] {
+             Owner a(1);
+             Owner b(2);
+             b = std::move(a);
+             EXPECT_TRUE(g_closed == std::vector<int>{2});
+         },
+         {2, 1}},
+        {"self move",
+         [] {
+             Owner a(1);
+             Owner& same = a;
+             a = std::move(same);
+             EXPECT_EQ(1, a.Get());
+         },
+         {1}},
+        {"receive",
+         [] {
+             Owner a(1);
+             *a.Receive() = 3;
+             EXPECT_TRUE(g_closed == std::vector<int>{1});
+         },
+         {1, 3}},
     };
     for (const Case& c : cases) {
         g_closed.clear();
@@ -73,8 +123,8 @@ TEST(Win32Handle, FailedOpenHoldsNothing)
 {
     // CreateFileW fails with INVALID_HANDLE_VALUE, CreateEventW with null:
     // neither is closed, neither counts as held.
-    CWin32Handle file(CreateFileW(L"Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                  nullptr));
+    CWin32Handle file(
+        CreateFileW(L"Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(file.IsValid());
     CWin32Handle none;
     EXPECT_FALSE(none.IsValid());

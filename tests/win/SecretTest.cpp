@@ -24,7 +24,9 @@ struct WatchingAllocator {
     using value_type = T;
     WatchingAllocator() = default;
     template <typename U>
-    WatchingAllocator(const WatchingAllocator<U>&) {}
+    WatchingAllocator(const WatchingAllocator<U>&)
+    {
+    }
     T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
     void deallocate(T* p, size_t n)
     {
@@ -60,7 +62,9 @@ protected:
 
 TEST_F(Secret, WatchSeesAPlainStringLeaveItsText)
 {
-    { WatchedText plain(kLong); }
+    {
+        WatchedText plain(kLong);
+    }
     ASSERT_EQ(1u, g_freed.size());
     EXPECT_FALSE(g_freed[0].zeroed) << "the watch itself would see nothing";
 }
@@ -73,13 +77,43 @@ TEST_F(Secret, BuffersComeBackWiped)
     };
     const Case cases[] = {
         {"destruction", [] { WatchedSecret s(kLong); }},
-        {"reassignment that grows", [] { WatchedSecret s(kLong); s = kLonger; }},
-        {"reassignment that takes a buffer", [] { WatchedSecret s(kLong); s = WatchedText(kLonger); }},
-        {"move assignment", [] { WatchedSecret a(kLong); WatchedSecret b(kLonger); b = std::move(a); }},
-        {"move construction", [] { WatchedSecret a(kLong); WatchedSecret b(std::move(a)); }},
-        {"copy", [] { WatchedSecret a(kLong); WatchedSecret b = a.Copy(); }},
-        {"clear", [] { WatchedSecret s(kLong); s.clear(); s = WatchedText(kLonger); }},
-        {"written in place", [] { WatchedSecret s(kLong); s.Buffer().assign(kLonger); }},
+        {"reassignment that grows",
+         [] {
+             WatchedSecret s(kLong);
+             s = kLonger;
+         }},
+        {"reassignment that takes a buffer",
+         [] {
+             WatchedSecret s(kLong);
+             s = WatchedText(kLonger);
+         }},
+        {"move assignment",
+         [] {
+             WatchedSecret a(kLong);
+             WatchedSecret b(kLonger);
+             b = std::move(a);
+         }},
+        {"move construction",
+         [] {
+             WatchedSecret a(kLong);
+             WatchedSecret b(std::move(a));
+         }},
+        {"copy",
+         [] {
+             WatchedSecret a(kLong);
+             WatchedSecret b = a.Copy();
+         }},
+        {"clear",
+         [] {
+             WatchedSecret s(kLong);
+             s.clear();
+             s = WatchedText(kLonger);
+         }},
+        {"written in place",
+         [] {
+             WatchedSecret s(kLong);
+             s.Buffer().assign(kLonger);
+         }},
     };
     for (const Case& c : cases) {
         g_freed.clear();

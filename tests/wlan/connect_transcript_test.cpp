@@ -14,11 +14,10 @@ namespace {
 
 const wchar_t kAdapter[] = L"Sim Wireless Adapter";
 const GUID kGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
-const char kScenario[] =
-    "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
-    "description = Sim Wireless Adapter\nstate = disconnected\n"
-    "[network]\nssid = home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
-    "accept_passphrase = correct horse\ntimeline = associating:40, authenticating:40\n";
+const char kScenario[] = "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
+                         "description = Sim Wireless Adapter\nstate = disconnected\n"
+                         "[network]\nssid = home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
+                         "accept_passphrase = correct horse\ntimeline = associating:40, authenticating:40\n";
 
 class TranscriptTest : public ManagerTest {
 protected:
@@ -64,7 +63,8 @@ TEST_F(TranscriptTest, PersonalNetworkThatComesUp)
     const std::wstring log = FinishAndReadLog();
     // The profile comes first, whole and without a line break, the pass
     // phrase as asterisks; then the success line.
-    const std::wstring head = L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">";
+    const std::wstring head =
+        L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">";
     EXPECT_EQ(0u, log.find(head)) << ToCodePage(CP_UTF8, log);
     EXPECT_NE(std::wstring::npos, log.find(L"<keyMaterial>*************</keyMaterial>"));
     EXPECT_EQ(std::wstring::npos, log.find(L"correct horse"));
@@ -110,26 +110,35 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
     struct Case {
         const char* name;
         const wchar_t* password;
-        DWORD openHandleFault;            // k-th WlanOpenHandle fails with 5, 0 for none
-        DWORD setProfileFault;            // every WlanSetProfile fails with it, 0 for none
-        std::vector<Report> reports;      // in order
+        DWORD openHandleFault;              // k-th WlanOpenHandle fails with 5, 0 for none
+        DWORD setProfileFault;              // every WlanSetProfile fails with it, 0 for none
+        std::vector<Report> reports;        // in order
         std::vector<std::wstring> console;  // lines that must be there
-        std::wstring file;                // text the file side must hold
+        std::wstring file;                  // text the file side must hold
     };
     const Case cases[] = {
         // A pass phrase no profile can carry: nothing is written or requested.
-        {"pass phrase too short", L"short", 0, 0,
+        {"pass phrase too short",
+         L"short",
+         0,
+         0,
          {ConnectReport(FALSE, kStatusProfileRefused)},
          {L"ConnectionFromTemp 无线网络密码格式不正确"},
          L"无线网络密码格式不正确"},
         // A profile the service refuses: its reason is logged, no request.
-        {"profile refused", L"correct horse", 0, ERROR_BAD_PROFILE,
+        {"profile refused",
+         L"correct horse",
+         0,
+         ERROR_BAD_PROFILE,
          {ConnectReport(FALSE, kStatusProfileRefused)},
          {L"WlanSetProfile 失败码:1206,reason=65537", L"WlanSetProfile 失败:The reason is unknown."},
          L"创建连接失败The reason is unknown."},
         // The profile step's own client handle (the 4th opened: the list, the
         // state check, the worker's handle, then this one).
-        {"no client handle for the profile", L"correct horse", 4, 0,
+        {"no client handle for the profile",
+         L"correct horse",
+         4,
+         0,
          {ConnectReport(FALSE, kStatusClientOpenFailed), ConnectReport(FALSE, ERROR_NOT_FOUND)},
          {L"打开wifi失败:5"},
          L"打开wifi失败"},
@@ -176,7 +185,9 @@ TEST_F(TranscriptTest, ProfileStepWithoutAListedNetworkReports11)
     EXPECT_FALSE(Manager().ConnectionFromTemp());
     Manager().m_ssid = L"elsewhere";
     EXPECT_FALSE(Manager().ConnectionFromTemp());
-    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusNetworkNotListed), ConnectReport(FALSE, kStatusNetworkNotListed)}), Reports());
+    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusNetworkNotListed),
+                                   ConnectReport(FALSE, kStatusNetworkNotListed)}),
+              Reports());
 
     const std::vector<std::wstring> console = ConsoleLines();
     EXPECT_EQ((std::vector<std::wstring>{L"ConnectionFromTemp 找不到所选的ssid ", L"找不到对应的ssid,请刷新后再试"}),

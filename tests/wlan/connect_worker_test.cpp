@@ -23,15 +23,15 @@ std::string Scenario(const std::string& networks, const std::string& state = "di
                      const std::string& extra = "")
 {
     return "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
-           "description = Sim Wireless Adapter\nstate = " + state + "\n" + extra + networks;
+           "description = Sim Wireless Adapter\nstate = " +
+           state + "\n" + extra + networks;
 }
 
 const char kOpen[] = "[network]\nssid = cafe\nauth = open\ncipher = none\nsecurity = no\n";
 const char kPersonal[] =
     "[network]\nssid = home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\naccept_passphrase = correct horse\n";
-const char kEnterprise[] =
-    "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-    "accept_user = alice@example.org\naccept_password = s3cret!\n";
+const char kEnterprise[] = "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                           "accept_user = alice@example.org\naccept_password = s3cret!\n";
 
 class ConnectTest : public ManagerTest {
 protected:
@@ -54,10 +54,7 @@ protected:
         m_extra.push_back(std::make_unique<RecordingListener>());
         Manager().m_pListener = m_extra.back().get();
     }
-    std::vector<Report> Got()
-    {
-        return m_extra.empty() ? m_listener.Reports() : m_extra.back()->Reports();
-    }
+    std::vector<Report> Got() { return m_extra.empty() ? m_listener.Reports() : m_extra.back()->Reports(); }
     std::vector<std::unique_ptr<RecordingListener>> m_extra;
 
     // Waits until `count` reports arrived (or 10 s passed).
@@ -245,9 +242,8 @@ TEST_F(ConnectTest, ThePassPhraseNeverAppearsInTheLogs)
 
 TEST_F(ConnectTest, MarkupCharactersInNameAccountAndPasswordArriveUnchanged)
 {
-    LoadAndList(Scenario(
-        "[network]\nssid = a&b<c>'\"\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-        "accept_user = o'brien&<co>\naccept_password = p<&>\"'w\n"));
+    LoadAndList(Scenario("[network]\nssid = a&b<c>'\"\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                         "accept_user = o'brien&<co>\naccept_password = p<&>\"'w\n"));
     const std::wstring ssid = L"a&b<c>'\"";
     ASSERT_TRUE(Manager().Connect(L"o'brien&<co>", kAdapter, ssid.c_str(), L"p<&>\"'w"));
     const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
@@ -388,7 +384,8 @@ TEST_F(ConnectTest, AbsentArgumentsStartNothing)
 TEST_F(ConnectTest, ASecondConnectEndsTheFirstAttemptWhichThenStaysSilent)
 {
     LoadAndList(Scenario(std::string("[network]\nssid = slow\nauth = open\nsecurity = no\n"
-                                     "timeline = associating:60000\n") + kOpen));
+                                     "timeline = associating:60000\n") +
+                         kOpen));
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
     for (int i = 0; i < 300 && !ConsoleHas(L"检查wifi连接状态..."); ++i) Sleep(10);
     const ULONGLONG start = GetTickCount64();

@@ -15,7 +15,8 @@ using namespace wlantest;
 namespace {
 
 // UTF-16LE bytes of a text, for comparing the file byte by byte.
-std::string Utf16Bytes(const std::wstring& text) {
+std::string Utf16Bytes(const std::wstring& text)
+{
     std::string bytes;
     for (wchar_t c : text) {
         bytes += static_cast<char>(c & 0xFF);
@@ -26,7 +27,8 @@ std::string Utf16Bytes(const std::wstring& text) {
 
 }  // namespace
 
-TEST(DiagLogFile, StartsWithBomAndWritesCrLfForNewline) {
+TEST(DiagLogFile, StartsWithBomAndWritesCrLfForNewline)
+{
     TempDir dir;
     CDiagLog log;
     ASSERT_TRUE(log.Open(dir.File(L"log.txt")));
@@ -38,7 +40,8 @@ TEST(DiagLogFile, StartsWithBomAndWritesCrLfForNewline) {
     EXPECT_EQ(expected, ReadBytes(dir.File(L"log.txt")));
 }
 
-TEST(DiagLogFile, OpenEmptiesAnExistingFile) {
+TEST(DiagLogFile, OpenEmptiesAnExistingFile)
+{
     TempDir dir;
     FILE* old = _wfopen(dir.File(L"log.txt").c_str(), L"wb");
     ASSERT_NE(nullptr, old);
@@ -52,7 +55,8 @@ TEST(DiagLogFile, OpenEmptiesAnExistingFile) {
     EXPECT_EQ(std::string("\xFF\xFE") + "a" + std::string(1, '\0'), ReadBytes(dir.File(L"log.txt")));
 }
 
-TEST(DiagLogFile, NoFileSideWhenTheFolderDoesNotExist) {
+TEST(DiagLogFile, NoFileSideWhenTheFolderDoesNotExist)
+{
     TempDir dir;
     CDiagLog log;
     EXPECT_FALSE(log.Open(dir.File(L"missing\\log.txt")));
@@ -62,7 +66,8 @@ TEST(DiagLogFile, NoFileSideWhenTheFolderDoesNotExist) {
     EXPECT_EQ(std::vector<std::wstring>{L"console still works"}, console.Lines());
 }
 
-TEST(DiagLogConsole, LinesAreCodePage936WithTheValueAfterTheText) {
+TEST(DiagLogConsole, LinesAreCodePage936WithTheValueAfterTheText)
+{
     ConsoleCapture console;
     CDiagLog log;
     log.Write(ConsoleOnly(L"GetInterfaceList 打开无线网卡句柄失败"));
@@ -74,7 +79,8 @@ TEST(DiagLogConsole, LinesAreCodePage936WithTheValueAfterTheText) {
     EXPECT_EQ(expected, console.Bytes());
 }
 
-TEST(DiagLogConsole, WithoutASinkLinesGoNowhere) {
+TEST(DiagLogConsole, WithoutASinkLinesGoNowhere)
+{
     CDiagLog::SetConsoleSink(nullptr);
     CDiagLog log;
     log.Write(ConsoleOnly(L"dropped"));
@@ -82,7 +88,8 @@ TEST(DiagLogConsole, WithoutASinkLinesGoNowhere) {
     EXPECT_EQ(nullptr, CDiagLog::ConsoleSink());
 }
 
-TEST(DiagLogConsole, ConsoleLinesNeverReachTheFile) {
+TEST(DiagLogConsole, ConsoleLinesNeverReachTheFile)
+{
     TempDir dir;
     ConsoleCapture console;
     CDiagLog log;
@@ -96,7 +103,8 @@ TEST(DiagLogConsole, ConsoleLinesNeverReachTheFile) {
 
 // One call per event: each side gets its own text, and a side that reads the
 // same as the file loses only the file's final line break.
-TEST(DiagLogEvent, OneCallWritesEachSideItsOwnText) {
+TEST(DiagLogEvent, OneCallWritesEachSideItsOwnText)
+{
     TempDir dir;
     ConsoleCapture console;
     CDiagLog log;
@@ -110,14 +118,15 @@ TEST(DiagLogEvent, OneCallWritesEachSideItsOwnText) {
     log.Close();
     EXPECT_EQ("\xFF\xFE" + Utf16Bytes(L"打开无线网失败\r\nwifi连接断开...\r\nno break断开网络失败\r\n"),
               ReadBytes(dir.File(L"log.txt")));
-    const std::vector<std::wstring> expected = {L"GetNetStatus 打开无线网失败:1062", L"wifi连接断开...", L"no break",
-                                                L"断开网络失败", L"", L""};
+    const std::vector<std::wstring> expected = {
+        L"GetNetStatus 打开无线网失败:1062", L"wifi连接断开...", L"no break", L"断开网络失败", L"", L""};
     EXPECT_EQ(expected, console.Lines());
 }
 
 // Two threads (the dialog's and the worker's) writing at once: every line on
 // either side must arrive whole.
-TEST(DiagLogThreads, LinesOfTwoWritersNeverMix) {
+TEST(DiagLogThreads, LinesOfTwoWritersNeverMix)
+{
     TempDir dir;
     ConsoleCapture console;
     auto log = std::make_shared<CDiagLog>();
@@ -158,7 +167,8 @@ TEST(DiagLogThreads, LinesOfTwoWritersNeverMix) {
     }
 }
 
-TEST(MaskPassword, OneAsteriskPerCharacter) {
+TEST(MaskPassword, OneAsteriskPerCharacter)
+{
     EXPECT_EQ(L"", MaskPassword(L""));
     EXPECT_EQ(L"********", MaskPassword(L"p@ss&<密码"));
 }

@@ -18,8 +18,8 @@ const wchar_t kAdapter[] = L"Sim Wireless Adapter";
 std::string Scenario(const std::string& state, const std::string& extra = "")
 {
     return "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
-           "description = Sim Wireless Adapter\nstate = " + state + "\n" + extra +
-           "[network]\nssid = slow\nauth = open\nsecurity = no\ntimeline = associating:60000\n";
+           "description = Sim Wireless Adapter\nstate = " +
+           state + "\n" + extra + "[network]\nssid = slow\nauth = open\nsecurity = no\ntimeline = associating:60000\n";
 }
 
 class DisconnectTest : public ManagerTest {
@@ -88,7 +88,13 @@ TEST_F(DisconnectTest, FailuresAreReportedAndOnlyAFailedDisconnectForgetsTheAtte
         // Open #1 is the state check, #2 DisConnect's own.
         {"", L"WlanOpenHandle", 1062, 2, DisconnectReport(FALSE, 1062), {L"DisConnect error"}, false},
         // Enumeration #1 is the state check; the adapter is gone for the lookup.
-        {"vanish_after_enum = 1\n", nullptr, 0, 0, DisconnectReport(FALSE, kStatusNoInterfaceGuid), {L"DisConnect get guid from faild"}, false},
+        {"vanish_after_enum = 1\n",
+         nullptr,
+         0,
+         0,
+         DisconnectReport(FALSE, kStatusNoInterfaceGuid),
+         {L"DisConnect get guid from faild"},
+         false},
         {"", L"WlanDisconnect", 5023, 0, DisconnectReport(FALSE, 5023), {L"断开网络失败", L""}, true},
     };
     for (const Case& c : cases) {

@@ -12,32 +12,31 @@ namespace {
 const GUID kGuidA = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 const GUID kGuidB = {0xAAAAAAAA, 0xBBBB, 0xCCCC, {0xDD, 0xDD, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}};
 
-const char kTwoInterfaces[] =
-    "[interface]\n"
-    "guid = {11111111-2222-3333-4444-555555555555}\n"
-    "description = Intel(R) Wi-Fi 6 AX201 160MHz\n"
-    "state = connected\n"
-    "[interface]\n"
-    "guid = {AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}\n"
-    "description = 无线网卡 USB\n"
-    "state = disconnected\n";
+const char kTwoInterfaces[] = "[interface]\n"
+                              "guid = {11111111-2222-3333-4444-555555555555}\n"
+                              "description = Intel(R) Wi-Fi 6 AX201 160MHz\n"
+                              "state = connected\n"
+                              "[interface]\n"
+                              "guid = {AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}\n"
+                              "description = 无线网卡 USB\n"
+                              "state = disconnected\n";
 
 // Two interfaces with one description: the first in the service's order wins.
-const char kSameDescription[] =
-    "[interface]\n"
-    "guid = {11111111-2222-3333-4444-555555555555}\n"
-    "description = Twin Adapter\n"
-    "state = authenticating\n"
-    "[interface]\n"
-    "guid = {AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}\n"
-    "description = Twin Adapter\n"
-    "state = connected\n";
+const char kSameDescription[] = "[interface]\n"
+                                "guid = {11111111-2222-3333-4444-555555555555}\n"
+                                "description = Twin Adapter\n"
+                                "state = authenticating\n"
+                                "[interface]\n"
+                                "guid = {AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}\n"
+                                "description = Twin Adapter\n"
+                                "state = connected\n";
 
 }  // namespace
 
 // ---- construction and the log file ---------------------------------------
 
-TEST(LogPath, BesideTheExecutableOrNothing) {
+TEST(LogPath, BesideTheExecutableOrNothing)
+{
     struct Case {
         const wchar_t* module;
         const wchar_t* log;
@@ -52,13 +51,15 @@ TEST(LogPath, BesideTheExecutableOrNothing) {
     for (const Case& c : cases) EXPECT_EQ(c.log, LogPathForModule(c.module)) << c.module;
 }
 
-TEST_F(ManagerTest, FreshLogHoldsOnlyTheByteOrderMark) {
+TEST_F(ManagerTest, FreshLogHoldsOnlyTheByteOrderMark)
+{
     EXPECT_TRUE(Manager().m_logFile->IsOpen());
     m_manager.reset();
     EXPECT_EQ(std::string("\xFF\xFE"), ReadBytes(m_dir.File(L"log.txt")));
 }
 
-TEST_F(ManagerTest, ExistingLogIsEmptiedAtStart) {
+TEST_F(ManagerTest, ExistingLogIsEmptiedAtStart)
+{
     m_manager.reset();
     FILE* old = _wfopen(m_dir.File(L"log.txt").c_str(), L"wb");
     ASSERT_NE(nullptr, old);
@@ -69,7 +70,8 @@ TEST_F(ManagerTest, ExistingLogIsEmptiedAtStart) {
     EXPECT_EQ(std::string("\xFF\xFE"), ReadBytes(m_dir.File(L"log.txt")));
 }
 
-TEST_F(ManagerTest, DefaultConstructionOpensTheLogBesideTheExecutable) {
+TEST_F(ManagerTest, DefaultConstructionOpensTheLogBesideTheExecutable)
+{
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     CWlanManager beside;
@@ -79,7 +81,8 @@ TEST_F(ManagerTest, DefaultConstructionOpensTheLogBesideTheExecutable) {
 
 // Without a log file every operation still runs and still writes its console
 // lines.
-TEST_F(ManagerTest, NoFolderOrUnwritableFolderMeansNoLogFileButConsoleLines) {
+TEST_F(ManagerTest, NoFolderOrUnwritableFolderMeansNoLogFileButConsoleLines)
+{
     const std::wstring modules[] = {L"Orvane.exe", m_dir.File(L"no such folder\\Orvane.exe")};
     for (const std::wstring& module : modules) {
         WlanSimReset();
@@ -97,25 +100,27 @@ TEST_F(ManagerTest, NoFolderOrUnwritableFolderMeansNoLogFileButConsoleLines) {
 
 // ---- GetInterfaceList ----------------------------------------------------
 
-TEST_F(ManagerTest, InterfaceListAppendsDescriptionsInServiceOrder) {
+TEST_F(ManagerTest, InterfaceListAppendsDescriptionsInServiceOrder)
+{
     Load(kTwoInterfaces);
     std::vector<std::wstring> list{L"already there"};
     EXPECT_TRUE(Manager().GetInterfaceList(list));
-    std::vector<std::wstring> expected{L"already there", L"Intel(R) Wi-Fi 6 AX201 160MHz",
-                                       L"无线网卡 USB"};
+    std::vector<std::wstring> expected{L"already there", L"Intel(R) Wi-Fi 6 AX201 160MHz", L"无线网卡 USB"};
     EXPECT_EQ(expected, list);
     EXPECT_EQ(L"", FinishAndReadLog());
     EXPECT_TRUE(ConsoleLines().empty());
 }
 
-TEST_F(ManagerTest, NoInterfaceGivesSuccessAndNothingAppended) {
+TEST_F(ManagerTest, NoInterfaceGivesSuccessAndNothingAppended)
+{
     Load("# no interface\n");
     std::vector<std::wstring> list;
     EXPECT_TRUE(Manager().GetInterfaceList(list));
     EXPECT_TRUE(list.empty());
 }
 
-TEST_F(ManagerTest, InterfaceListFailures) {
+TEST_F(ManagerTest, InterfaceListFailures)
+{
     struct Case {
         const wchar_t* call;
         const wchar_t* file;
@@ -142,7 +147,8 @@ TEST_F(ManagerTest, InterfaceListFailures) {
 
 // ---- GetGUIDFromString ---------------------------------------------------
 
-TEST_F(ManagerTest, GuidLookupIsExactAndTakesTheFirstMatch) {
+TEST_F(ManagerTest, GuidLookupIsExactAndTakesTheFirstMatch)
+{
     struct Case {
         const char* scenario;
         const wchar_t* text;
@@ -171,7 +177,8 @@ TEST_F(ManagerTest, GuidLookupIsExactAndTakesTheFirstMatch) {
     EXPECT_EQ(L"", FinishAndReadLog());
 }
 
-TEST_F(ManagerTest, GuidLookupEnumerationFailureWritesOnlyAConsoleLine) {
+TEST_F(ManagerTest, GuidLookupEnumerationFailureWritesOnlyAConsoleLine)
+{
     Load(kTwoInterfaces);
     CWlanClientHandle client;
     ASSERT_EQ(0u, client.Open());
@@ -191,7 +198,8 @@ TEST_F(ManagerTest, GuidLookupEnumerationFailureWritesOnlyAConsoleLine) {
 }
 
 // The handle belongs to the caller: the lookup must leave it open.
-TEST_F(ManagerTest, GuidLookupLeavesTheCallersHandleOpen) {
+TEST_F(ManagerTest, GuidLookupLeavesTheCallersHandleOpen)
+{
     Load(kTwoInterfaces);
     CWlanClientHandle client;
     ASSERT_EQ(0u, client.Open());
@@ -203,12 +211,14 @@ TEST_F(ManagerTest, GuidLookupLeavesTheCallersHandleOpen) {
 
 // ---- GetNetStatus --------------------------------------------------------
 
-TEST_F(ManagerTest, NetStatusGivesTheServiceStateOfTheFirstMatch) {
-    const char* names[] = {"not_ready",    "connected",  "ad_hoc_network_formed", "disconnecting",
-                           "disconnected", "associating", "discovering",          "authenticating"};
+TEST_F(ManagerTest, NetStatusGivesTheServiceStateOfTheFirstMatch)
+{
+    const char* names[] = {"not_ready",    "connected",   "ad_hoc_network_formed", "disconnecting",
+                           "disconnected", "associating", "discovering",           "authenticating"};
     for (int state = 0; state < 8; ++state) {
         std::string scenario = std::string("[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
-                                           "description = Adapter\nstate = ") + names[state] + "\n";
+                                           "description = Adapter\nstate = ") +
+                               names[state] + "\n";
         Load(scenario.c_str());
         EXPECT_EQ(state, Manager().GetNetStatus(L"Adapter")) << names[state];
     }
@@ -217,7 +227,8 @@ TEST_F(ManagerTest, NetStatusGivesTheServiceStateOfTheFirstMatch) {
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(ManagerTest, NetStatusOfAnUnknownDescriptionIsMinusOneAndSilent) {
+TEST_F(ManagerTest, NetStatusOfAnUnknownDescriptionIsMinusOneAndSilent)
+{
     Load(kTwoInterfaces);
     EXPECT_EQ(-1, Manager().GetNetStatus(L"INTEL(R) WI-FI 6 AX201 160MHZ"));
     EXPECT_EQ(-1, Manager().GetNetStatus(L""));
@@ -226,7 +237,8 @@ TEST_F(ManagerTest, NetStatusOfAnUnknownDescriptionIsMinusOneAndSilent) {
     EXPECT_EQ(L"", FinishAndReadLog());
 }
 
-TEST_F(ManagerTest, NetStatusFailuresAreLoggedAndReported) {
+TEST_F(ManagerTest, NetStatusFailuresAreLoggedAndReported)
+{
     struct Case {
         const wchar_t* call;
         DWORD error;
@@ -234,10 +246,8 @@ TEST_F(ManagerTest, NetStatusFailuresAreLoggedAndReported) {
         const wchar_t* file;
         const wchar_t* console;
     } cases[] = {
-        {L"WlanOpenHandle", ERROR_SERVICE_NOT_ACTIVE, -1, L"打开无线网失败\n",
-         L"GetNetStatus 打开无线网失败:1062"},
-        {L"WlanEnumInterfaces", ERROR_ACCESS_DENIED, -2, L"查找无线网卡失败\n",
-         L"GetNetStatus 查找无线网卡失败:5"},
+        {L"WlanOpenHandle", ERROR_SERVICE_NOT_ACTIVE, -1, L"打开无线网失败\n", L"GetNetStatus 打开无线网失败:1062"},
+        {L"WlanEnumInterfaces", ERROR_ACCESS_DENIED, -2, L"查找无线网卡失败\n", L"GetNetStatus 查找无线网卡失败:5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << ToCodePage(CP_UTF8, c.call));
@@ -252,7 +262,8 @@ TEST_F(ManagerTest, NetStatusFailuresAreLoggedAndReported) {
     }
 }
 
-TEST_F(ManagerTest, NetStatusFailureWithoutListenerOnlyLogs) {
+TEST_F(ManagerTest, NetStatusFailureWithoutListenerOnlyLogs)
+{
     Load(kTwoInterfaces);
     Manager().m_pListener = nullptr;
     WlanSimSetFault(L"WlanOpenHandle", ERROR_SERVICE_NOT_ACTIVE, 0);
@@ -263,7 +274,8 @@ TEST_F(ManagerTest, NetStatusFailureWithoutListenerOnlyLogs) {
 
 // ---- MakeDot11Ssid -------------------------------------------------------
 
-TEST(MakeDot11Ssid, Utf8BytesUpToThirtyTwo) {
+TEST(MakeDot11Ssid, Utf8BytesUpToThirtyTwo)
+{
     struct Case {
         const wchar_t* text;
         DWORD result;
@@ -276,7 +288,8 @@ TEST(MakeDot11Ssid, Utf8BytesUpToThirtyTwo) {
         // ten Chinese characters (30 bytes) and two letters: exactly 32
         {L"无线网络无线网络无线ab", 0,
          "\xE6\x97\xA0\xE7\xBA\xBF\xE7\xBD\x91\xE7\xBB\x9C\xE6\x97\xA0\xE7\xBA\xBF\xE7\xBD\x91"
-         "\xE7\xBB\x9C\xE6\x97\xA0\xE7\xBA\xBF" "ab"},
+         "\xE7\xBB\x9C\xE6\x97\xA0\xE7\xBA\xBF"
+         "ab"},
         // too long for a DOT11_SSID: refused, nothing copied
         {L"abcdefghijklmnopqrstuvwxyz0123456", ERROR_INVALID_PARAMETER, ""},
         {L"无线网络无线网络无线abc", ERROR_INVALID_PARAMETER, ""},
@@ -292,7 +305,8 @@ TEST(MakeDot11Ssid, Utf8BytesUpToThirtyTwo) {
     }
 }
 
-TEST(MakeDot11Ssid, MissingArgumentGives87) {
+TEST(MakeDot11Ssid, MissingArgumentGives87)
+{
     DOT11_SSID ssid = {};
     EXPECT_EQ(87u, CWlanManager::MakeDot11Ssid(nullptr, &ssid));
     EXPECT_EQ(87u, CWlanManager::MakeDot11Ssid(L"eduroam", nullptr));

@@ -20,31 +20,40 @@ const GUID kGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0
 const char kAdapter[] = "Intel(R) Wi-Fi 6 AX201 160MHz";
 const wchar_t kAdapterW[] = L"Intel(R) Wi-Fi 6 AX201 160MHz";
 
-std::string Scenario(const std::string& body) {
+std::string Scenario(const std::string& body)
+{
     return std::string("[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
                        "description = ") +
            kAdapter + "\nstate = disconnected\n" + body;
 }
 
-bool Cp936() { return GetACP() == 936; }
+bool Cp936()
+{
+    return GetACP() == 936;
+}
 
 // "无线网络" sent as UTF-8 and read in the ANSI code page.
-std::wstring Utf8ChineseInAnsi() {
-    return Cp936() ? L"鏃犵嚎缃戠粶"
-                   : L"\u00E6\u2014\u00A0\u00E7\u00BA\u00BF\u00E7\u00BD\u2018\u00E7\u00BB\u0153";
+std::wstring Utf8ChineseInAnsi()
+{
+    return Cp936() ? L"鏃犵嚎缃戠粶" : L"\u00E6\u2014\u00A0\u00E7\u00BA\u00BF\u00E7\u00BD\u2018\u00E7\u00BB\u0153";
 }
 
 // "中文" sent as GBK bytes D6 D0 CE C4 and read in the ANSI code page.
-std::wstring GbkChineseInAnsi() { return Cp936() ? L"中文" : L"\u00D6\u00D0\u00CE\u00C4"; }
+std::wstring GbkChineseInAnsi()
+{
+    return Cp936() ? L"中文" : L"\u00D6\u00D0\u00CE\u00C4";
+}
 
-std::vector<std::wstring> Ssids(const std::vector<NetworkEntry>& rows) {
+std::vector<std::wstring> Ssids(const std::vector<NetworkEntry>& rows)
+{
     std::vector<std::wstring> out;
     for (const NetworkEntry& r : rows) out.push_back(r.ssid);
     return out;
 }
 
 // Everything but ssid must agree between the two lists, row for row.
-void ExpectParallel(const CWlanManager& m) {
+void ExpectParallel(const CWlanManager& m)
+{
     ASSERT_EQ(m.m_networks.size(), m.m_ansiNetworks.size());
     for (size_t i = 0; i < m.m_networks.size(); ++i) {
         const NetworkEntry& a = m.m_networks[i];
@@ -65,7 +74,8 @@ void ExpectParallel(const CWlanManager& m) {
     }
 }
 
-NetworkEntry Sentinel() {
+NetworkEntry Sentinel()
+{
     NetworkEntry e;
     e.ssid = L"caller's own row";
     return e;
@@ -74,7 +84,8 @@ NetworkEntry Sentinel() {
 }  // namespace
 
 // The second run of this program must really see code page 936.
-TEST(CodePage, MatchesTheLocaleTheProgramRunsIn) {
+TEST(CodePage, MatchesTheLocaleTheProgramRunsIn)
+{
     const char* lcAll = getenv("LC_ALL");
     if (lcAll != nullptr && std::string(lcAll).compare(0, 5, "zh_CN") == 0) {
         EXPECT_EQ(936u, GetACP());
@@ -85,7 +96,8 @@ TEST(CodePage, MatchesTheLocaleTheProgramRunsIn) {
 
 // ---- name tables ---------------------------------------------------------
 
-TEST(NetworkNames, BssTypes) {
+TEST(NetworkNames, BssTypes)
+{
     EXPECT_STREQ(L"Infrastructure", CWlanManager::BssTypeName(1));
     EXPECT_STREQ(L"Ad hoc", CWlanManager::BssTypeName(2));
     EXPECT_STREQ(L"Any", CWlanManager::BssTypeName(3));
@@ -93,51 +105,86 @@ TEST(NetworkNames, BssTypes) {
     EXPECT_STREQ(L"Unknown BSS type", CWlanManager::BssTypeName(4));
 }
 
-TEST(NetworkNames, AuthenticationAlgorithms) {
+TEST(NetworkNames, AuthenticationAlgorithms)
+{
     struct Case {
         DWORD code;
         const wchar_t* name;
     } cases[] = {
-        {1, L"open"},       {2, L"shared"},  {3, L"WPA"},
-        {4, L"WPAPSK"},     {5, L"WPA-NONE"}, {6, L"WPA2"},
-        {7, L"WPA2PSK"},    {0, L"Unknown algorithm"},
+        {1, L"open"},
+        {2, L"shared"},
+        {3, L"WPA"},
+        {4, L"WPAPSK"},
+        {5, L"WPA-NONE"},
+        {6, L"WPA2"},
+        {7, L"WPA2PSK"},
+        {0, L"Unknown algorithm"},
         // WPA3 and OWE under their profiles' names.
-        {8, L"WPA3ENT192"}, {9, L"WPA3SAE"}, {10, L"OWE"}, {11, L"WPA3ENT"}, {12, L"Unknown algorithm"},
-        {0x7FFFFFFF, L"Unknown algorithm"},   {0x80000000, L"Vendor-specific algorithm"},
-        {0x80000001, L"Vendor-specific algorithm"}, {0xFFFFFFFF, L"Vendor-specific algorithm"},
+        {8, L"WPA3ENT192"},
+        {9, L"WPA3SAE"},
+        {10, L"OWE"},
+        {11, L"WPA3ENT"},
+        {12, L"Unknown algorithm"},
+        {0x7FFFFFFF, L"Unknown algorithm"},
+        {0x80000000, L"Vendor-specific algorithm"},
+        {0x80000001, L"Vendor-specific algorithm"},
+        {0xFFFFFFFF, L"Vendor-specific algorithm"},
     };
     for (const Case& c : cases) EXPECT_STREQ(c.name, CWlanManager::AuthAlgorithmName(c.code)) << c.code;
 }
 
-TEST(NetworkNames, CipherAlgorithms) {
+TEST(NetworkNames, CipherAlgorithms)
+{
     struct Case {
         DWORD code;
         const wchar_t* name;
     } cases[] = {
-        {0, L"none"},        {1, L"WEP40"},   {2, L"TKIP"},  {3, L"Unknown algorithm"},
-        {4, L"AES"},         {5, L"WEP104"},  {6, L"Unknown algorithm"},
-        {255, L"Unknown algorithm"},          {256, L"USE-GROUP"}, {257, L"WEP"},
-        {258, L"Unknown algorithm"},          {0x7FFFFFFF, L"Unknown algorithm"},
-        {0x80000000, L"Vendor-specific algorithm"}, {0x80000100, L"Vendor-specific algorithm"},
+        {0, L"none"},
+        {1, L"WEP40"},
+        {2, L"TKIP"},
+        {3, L"Unknown algorithm"},
+        {4, L"AES"},
+        {5, L"WEP104"},
+        {6, L"Unknown algorithm"},
+        {255, L"Unknown algorithm"},
+        {256, L"USE-GROUP"},
+        {257, L"WEP"},
+        {258, L"Unknown algorithm"},
+        {0x7FFFFFFF, L"Unknown algorithm"},
+        {0x80000000, L"Vendor-specific algorithm"},
+        {0x80000100, L"Vendor-specific algorithm"},
     };
     for (const Case& c : cases) EXPECT_STREQ(c.name, CWlanManager::CipherAlgorithmName(c.code)) << c.code;
 }
 
-TEST(NetworkNames, AuthTextSuffixOnlyOnInfrastructure) {
+TEST(NetworkNames, AuthTextSuffixOnlyOnInfrastructure)
+{
     struct Case {
         DWORD bss;
         DWORD auth;
         BOOL security;
         const wchar_t* text;
     } cases[] = {
-        {1, 1, TRUE, L"open-8021X"},   {1, 1, FALSE, L"open"},       {1, 2, TRUE, L"shared"},
-        {1, 3, TRUE, L"WPA-企业"},     {1, 6, TRUE, L"WPA2-企业"},   {1, 4, TRUE, L"WPAPSK-个人"},
-        {1, 7, TRUE, L"WPA2PSK-个人"}, {1, 5, TRUE, L"WPA-NONE"},    {1, 0, TRUE, L"Unknown algorithm"},
+        {1, 1, TRUE, L"open-8021X"},
+        {1, 1, FALSE, L"open"},
+        {1, 2, TRUE, L"shared"},
+        {1, 3, TRUE, L"WPA-企业"},
+        {1, 6, TRUE, L"WPA2-企业"},
+        {1, 4, TRUE, L"WPAPSK-个人"},
+        {1, 7, TRUE, L"WPA2PSK-个人"},
+        {1, 5, TRUE, L"WPA-NONE"},
+        {1, 0, TRUE, L"Unknown algorithm"},
         {1, 0x80000006, TRUE, L"Vendor-specific algorithm"},
-        {1, 8, TRUE, L"WPA3ENT192-企业"}, {1, 11, TRUE, L"WPA3ENT-企业"}, {1, 9, TRUE, L"WPA3SAE-个人"},
-        {1, 10, TRUE, L"OWE"},          {2, 9, TRUE, L"WPA3SAE"},
-        {2, 6, TRUE, L"WPA2"},         {2, 7, TRUE, L"WPA2PSK"},     {2, 1, TRUE, L"open"},
-        {3, 6, TRUE, L"WPA2"},         {0, 7, TRUE, L"WPA2PSK"},
+        {1, 8, TRUE, L"WPA3ENT192-企业"},
+        {1, 11, TRUE, L"WPA3ENT-企业"},
+        {1, 9, TRUE, L"WPA3SAE-个人"},
+        {1, 10, TRUE, L"OWE"},
+        {2, 9, TRUE, L"WPA3SAE"},
+        {2, 6, TRUE, L"WPA2"},
+        {2, 7, TRUE, L"WPA2PSK"},
+        {2, 1, TRUE, L"open"},
+        {3, 6, TRUE, L"WPA2"},
+        {0, 7, TRUE, L"WPA2PSK"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, CWlanManager::AuthText(c.bss, c.auth, c.security))
@@ -146,25 +193,25 @@ TEST(NetworkNames, AuthTextSuffixOnlyOnInfrastructure) {
 
 // ---- rows from the service's records --------------------------------------
 
-TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord) {
-    Load(Scenario(
-             "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\nsignal = 88\n"
-             "bss_count = 3\nconnected = yes\n"
-             "[network]\nssid = HomeNet\nauth = WPA2PSK\ncipher = TKIP\nsecurity = yes\n"
-             "[network]\nssid =\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-             "[network]\nssid = 无线网络\nauth = open\ncipher = none\nsecurity = no\n"
-             "[network]\nssid_hex = d6d0cec4\nauth = WPAPSK\ncipher = TKIP\nsecurity = yes\n"
-             "[network]\nssid = abcdefghijklmnopqrstuvwxyz012345\nauth = open\ncipher = WEP\n"
-             "security = yes\n"
-             "[network]\nssid = adhoc-wpa2\nbss_type = adhoc\nauth = WPA2PSK\ncipher = AES\n"
-             "security = yes\n"
-             "[network]\nssid = any\nbss_type = 3\nauth = WPA2\ncipher = 3\nsecurity = yes\n"
-             "[network]\nssid = odd\nbss_type = 9\nauth = 0x80000001\ncipher = 0x80000002\n"
-             "security = yes\n"
-             "[network]\nssid = blocked\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-             "connectable = no\nnot_connectable_reason = 0x20001\n"
-             "[network]\nssid = Stored\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
-             "profile = Stored\n")
+TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord)
+{
+    Load(Scenario("[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\nsignal = 88\n"
+                  "bss_count = 3\nconnected = yes\n"
+                  "[network]\nssid = HomeNet\nauth = WPA2PSK\ncipher = TKIP\nsecurity = yes\n"
+                  "[network]\nssid =\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                  "[network]\nssid = 无线网络\nauth = open\ncipher = none\nsecurity = no\n"
+                  "[network]\nssid_hex = d6d0cec4\nauth = WPAPSK\ncipher = TKIP\nsecurity = yes\n"
+                  "[network]\nssid = abcdefghijklmnopqrstuvwxyz012345\nauth = open\ncipher = WEP\n"
+                  "security = yes\n"
+                  "[network]\nssid = adhoc-wpa2\nbss_type = adhoc\nauth = WPA2PSK\ncipher = AES\n"
+                  "security = yes\n"
+                  "[network]\nssid = any\nbss_type = 3\nauth = WPA2\ncipher = 3\nsecurity = yes\n"
+                  "[network]\nssid = odd\nbss_type = 9\nauth = 0x80000001\ncipher = 0x80000002\n"
+                  "security = yes\n"
+                  "[network]\nssid = blocked\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                  "connectable = no\nnot_connectable_reason = 0x20001\n"
+                  "[network]\nssid = Stored\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
+                  "profile = Stored\n")
              .c_str());
     std::vector<NetworkEntry> list{Sentinel()};
     ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, list));
@@ -186,14 +233,11 @@ TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord) {
         {L"", L"Infrastructure", L"WPA2-企业", L"AES", 1, 0, 1, 0, L"", L""},
         {L"无线网络", L"Infrastructure", L"open", L"none", 0, 0, 1, 0, L"", L""},
         {nullptr, L"Infrastructure", L"WPAPSK-个人", L"TKIP", 1, 0, 1, 0, L"", L""},
-        {L"abcdefghijklmnopqrstuvwxyz012345", L"Infrastructure", L"open-8021X", L"WEP", 1, 0, 1, 0,
-         L"", L""},
+        {L"abcdefghijklmnopqrstuvwxyz012345", L"Infrastructure", L"open-8021X", L"WEP", 1, 0, 1, 0, L"", L""},
         {L"adhoc-wpa2", L"Ad hoc", L"WPA2PSK", L"AES", 1, 0, 1, 0, L"", L""},
         {L"any", L"Any", L"WPA2", L"Unknown algorithm", 1, 0, 1, 0, L"", L""},
-        {L"odd", L"Unknown BSS type", L"Vendor-specific algorithm", L"Vendor-specific algorithm", 1,
-         0, 1, 0, L"", L""},
-        {L"blocked", L"Infrastructure", L"WPA2-企业", L"AES", 1, 0, 0, 0, L"",
-         L"The network is not compatible."},
+        {L"odd", L"Unknown BSS type", L"Vendor-specific algorithm", L"Vendor-specific algorithm", 1, 0, 1, 0, L"", L""},
+        {L"blocked", L"Infrastructure", L"WPA2-企业", L"AES", 1, 0, 0, 0, L"", L"The network is not compatible."},
         {L"Stored", L"Infrastructure", L"WPA2PSK-个人", L"AES", 1, 1, 1, 0, L"Stored", L""},
     };
     ASSERT_EQ(sizeof(rows) / sizeof(rows[0]), m.m_networks.size());
@@ -239,7 +283,8 @@ TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord) {
     EXPECT_EQ(L"", FinishAndReadLog());
 }
 
-TEST_F(ManagerTest, NoNetworkInRangeGivesAnEmptyListAndSuccess) {
+TEST_F(ManagerTest, NoNetworkInRangeGivesAnEmptyListAndSuccess)
+{
     Load(Scenario("").c_str());
     std::vector<NetworkEntry> list{Sentinel()};
     EXPECT_TRUE(Manager().GetSSIDList(kAdapterW, list));
@@ -247,14 +292,16 @@ TEST_F(ManagerTest, NoNetworkInRangeGivesAnEmptyListAndSuccess) {
     EXPECT_TRUE(Manager().m_ansiNetworks.empty());
 }
 
-TEST_F(ManagerTest, PassingTheManagersOwnListWorks) {
+TEST_F(ManagerTest, PassingTheManagersOwnListWorks)
+{
     Load(Scenario("[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n").c_str());
     EXPECT_TRUE(Manager().GetSSIDList(kAdapterW, Manager().m_networks));
     EXPECT_EQ(std::vector<std::wstring>{L"eduroam"}, Ssids(Manager().m_networks));
     EXPECT_EQ(1u, Manager().m_ansiNetworks.size());
 }
 
-TEST_F(ManagerTest, EachCallRebuildsTheListsFromNothing) {
+TEST_F(ManagerTest, EachCallRebuildsTheListsFromNothing)
+{
     Load(Scenario("[network]\nssid = first\n[network]\nssid = second\n").c_str());
     std::vector<NetworkEntry> list;
     ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, list));
@@ -267,7 +314,8 @@ TEST_F(ManagerTest, EachCallRebuildsTheListsFromNothing) {
 
 // ---- dedupe against stored profiles ---------------------------------------
 
-TEST_F(ManagerTest, ProfileRowsReplaceTheRowsOfTheirNetwork) {
+TEST_F(ManagerTest, ProfileRowsReplaceTheRowsOfTheirNetwork)
+{
     struct Case {
         const char* name;
         std::string body;
@@ -277,30 +325,36 @@ TEST_F(ManagerTest, ProfileRowsReplaceTheRowsOfTheirNetwork) {
         {"profile named like the SSID: one row, the profile's",
          "[network]\nssid = eduroam\nauth = WPA2\nsecurity = yes\n"
          "[profile]\nname = eduroam\nssid = eduroam\n",
-         {L"eduroam"}, {1}},
+         {L"eduroam"},
+         {1}},
         {"name differing by case removes nothing",
          "[network]\nssid = eduroam\n[profile]\nname = Eduroam\nssid = eduroam\n",
-         {L"eduroam", L"eduroam"}, {1, 0}},
+         {L"eduroam", L"eduroam"},
+         {1, 0}},
         {"every plain row of that SSID goes",
          "[network]\nssid = dup\n[network]\nssid = dup\n[network]\nssid = other\n"
          "[profile]\nname = dup\nssid = dup\n",
-         {L"dup", L"dup", L"other"}, {1, 1, 0}},
+         {L"dup", L"dup", L"other"},
+         {1, 1, 0}},
         {"neighbouring plain rows of one name both go",
          "[network]\nssid = dup\n[network]\nssid = dup\n[network]\nssid = keep\n"
          "[profile]\nname = dup\nssid = out-of-range\n",
-         {L"keep"}, {0}},
-        {"no stored profiles: nothing dropped",
-         "[network]\nssid = a\n[network]\nssid = a\n", {L"a", L"a"}, {0, 0}},
+         {L"keep"},
+         {0}},
+        {"no stored profiles: nothing dropped", "[network]\nssid = a\n[network]\nssid = a\n", {L"a", L"a"}, {0, 0}},
         {"profile of a network out of range: nothing dropped",
-         "[network]\nssid = a\n[profile]\nname = elsewhere\nssid = elsewhere\n", {L"a"}, {0}},
-        {"a hidden network is never dropped",
-         "[network]\nssid =\n[profile]\nname = x\nssid = x\n", {L""}, {0}},
+         "[network]\nssid = a\n[profile]\nname = elsewhere\nssid = elsewhere\n",
+         {L"a"},
+         {0}},
+        {"a hidden network is never dropped", "[network]\nssid =\n[profile]\nname = x\nssid = x\n", {L""}, {0}},
         {"profile stored under the network's UTF-8 name, in any code page",
          "[network]\nssid_hex = e6a0a1e59bade7bd91\n[profile]\nname = 校园网\nssid_hex = e6a0a1e59bade7bd91\n",
-         {L"校园网"}, {1}},
+         {L"校园网"},
+         {1}},
         {"a has-profile row is kept even when another profile has its SSID",
          "[network]\nssid = lab\nprofile = lab-old\n[profile]\nname = lab\nssid = other\n",
-         {L"lab"}, {1}},
+         {L"lab"},
+         {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +371,8 @@ TEST_F(ManagerTest, ProfileRowsReplaceTheRowsOfTheirNetwork) {
 
 // The dedupe compares the ANSI reading: GBK bytes match a profile named "中文"
 // only when the system code page is 936.
-TEST_F(ManagerTest, DedupeUsesTheAnsiReading) {
+TEST_F(ManagerTest, DedupeUsesTheAnsiReading)
+{
     Load(Scenario("[network]\nssid_hex = d6d0cec4\nauth = WPA2PSK\nsecurity = yes\n"
                   "[profile]\nname = 中文\nssid_hex = d6d0cec4\n")
              .c_str());
@@ -341,26 +396,31 @@ TEST_F(ManagerTest, DedupeUsesTheAnsiReading) {
 
 namespace {
 
-const char kOneNetworkWithProfile[] =
-    "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-    "[profile]\nname = eduroam\nssid = eduroam\n";
+const char kOneNetworkWithProfile[] = "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                                      "[profile]\nname = eduroam\nssid = eduroam\n";
 
 }  // namespace
 
 // Failures before the lists are touched leave everything as it was.
-TEST_F(ManagerTest, ListFailuresBeforeTheNetworksLeaveEverything) {
+TEST_F(ManagerTest, ListFailuresBeforeTheNetworksLeaveEverything)
+{
     struct Case {
         const char* name;
-        const wchar_t* call;      // fault, or null
+        const wchar_t* call;  // fault, or null
         const wchar_t* description;
         std::vector<std::wstring> console;
         const wchar_t* file;
     } cases[] = {
-        {"no client handle", L"WlanOpenHandle", kAdapterW, {L"GetSSIDList 打开无线网失败"},
-         L"打开无线网失败\n"},
-        {"unknown description", nullptr, L"intel(r) wi-fi 6 ax201 160mhz",
-         {L"GetGUIDFromString : guid from ssid failed"}, L"get guid from ssid failed\n"},
-        {"empty description", nullptr, L"", {L"GetGUIDFromString : guid from ssid failed"},
+        {"no client handle", L"WlanOpenHandle", kAdapterW, {L"GetSSIDList 打开无线网失败"}, L"打开无线网失败\n"},
+        {"unknown description",
+         nullptr,
+         L"intel(r) wi-fi 6 ax201 160mhz",
+         {L"GetGUIDFromString : guid from ssid failed"},
+         L"get guid from ssid failed\n"},
+        {"empty description",
+         nullptr,
+         L"",
+         {L"GetGUIDFromString : guid from ssid failed"},
          L"get guid from ssid failed\n"},
     };
     for (const Case& c : cases) {
@@ -386,7 +446,8 @@ TEST_F(ManagerTest, ListFailuresBeforeTheNetworksLeaveEverything) {
     }
 }
 
-TEST_F(ManagerTest, ListGuidLookupThatCannotEnumerateLogsItsOwnLineFirst) {
+TEST_F(ManagerTest, ListGuidLookupThatCannotEnumerateLogsItsOwnLineFirst)
+{
     Load(Scenario(kOneNetworkWithProfile).c_str());
     WlanSimSetFault(L"WlanEnumInterfaces", ERROR_SERVICE_NOT_ACTIVE, 0);
     std::vector<NetworkEntry> list{Sentinel()};
@@ -399,7 +460,8 @@ TEST_F(ManagerTest, ListGuidLookupThatCannotEnumerateLogsItsOwnLineFirst) {
     EXPECT_EQ(L"get guid from ssid failed\n", FinishAndReadLog());
 }
 
-TEST_F(ManagerTest, AvailableNetworksFailureEmptiesTheListsAndReports) {
+TEST_F(ManagerTest, AvailableNetworksFailureEmptiesTheListsAndReports)
+{
     Load(Scenario(kOneNetworkWithProfile).c_str());
     std::vector<NetworkEntry> first;
     ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, first));
@@ -418,7 +480,8 @@ TEST_F(ManagerTest, AvailableNetworksFailureEmptiesTheListsAndReports) {
     EXPECT_EQ(L"获取无线网络列表失败\n", FinishAndReadLog());
 }
 
-TEST_F(ManagerTest, ProfileListFailureKeepsTheUnfilteredRowsAndReports) {
+TEST_F(ManagerTest, ProfileListFailureKeepsTheUnfilteredRowsAndReports)
+{
     Load(Scenario(kOneNetworkWithProfile).c_str());
     WlanSimSetFault(L"WlanGetProfileList", ERROR_SERVICE_NOT_ACTIVE, 0);
 
@@ -435,7 +498,8 @@ TEST_F(ManagerTest, ProfileListFailureKeepsTheUnfilteredRowsAndReports) {
     EXPECT_EQ(L"获取profilelist失败\n", FinishAndReadLog());
 }
 
-TEST_F(ManagerTest, ListFailureWithoutListenerOnlyLogs) {
+TEST_F(ManagerTest, ListFailureWithoutListenerOnlyLogs)
+{
     Load(Scenario(kOneNetworkWithProfile).c_str());
     Manager().m_pListener = nullptr;
     WlanSimSetFault(L"WlanGetProfileList", ERROR_SERVICE_NOT_ACTIVE, 0);
@@ -446,7 +510,8 @@ TEST_F(ManagerTest, ListFailureWithoutListenerOnlyLogs) {
 }
 
 // A large list from the service: every row read, every block released.
-TEST_F(ManagerTest, LargeListsAreReadAndReleased) {
+TEST_F(ManagerTest, LargeListsAreReadAndReleased)
+{
     Load(Scenario("").c_str());
     WlanSimSetListFault(L"WlanGetAvailableNetworkList", WLANSIM_LIST_HUGE, 500, 0);
     WlanSimSetListFault(L"WlanGetProfileList", WLANSIM_LIST_HUGE, 300, 0);
@@ -465,7 +530,8 @@ namespace {
 std::mutex g_debugLock;
 std::vector<std::wstring>* g_debugLines = nullptr;
 
-LONG CALLBACK CaptureDebugString(EXCEPTION_POINTERS* info) {
+LONG CALLBACK CaptureDebugString(EXCEPTION_POINTERS* info)
+{
     const EXCEPTION_RECORD* r = info->ExceptionRecord;
     const DWORD kWide = 0x4001000A;    // DBG_PRINTEXCEPTION_WIDE_C
     const DWORD kNarrow = 0x40010006;  // DBG_PRINTEXCEPTION_C
@@ -485,7 +551,8 @@ LONG CALLBACK CaptureDebugString(EXCEPTION_POINTERS* info) {
 
 }  // namespace
 
-TEST_F(ManagerTest, OneDebuggerLinePerNetwork) {
+TEST_F(ManagerTest, OneDebuggerLinePerNetwork)
+{
     Load(Scenario("[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
                   "[network]\nssid = cafe\nauth = open\nsecurity = no\n"
                   "[network]\nssid = eduroam\nauth = WPA2\nsecurity = yes\n"
@@ -510,10 +577,9 @@ TEST_F(ManagerTest, OneDebuggerLinePerNetwork) {
     auto ansi = [](const std::wstring& s) { return FromCodePage(CP_ACP, ToCodePage(CP_ACP, s)); };
     // One line per record the service gave, dropped rows included (the
     // service lists eduroam once for its profile and once on its own, twice).
-    std::vector<std::wstring> expected = {
-        L"SSID: \teduroam---WPA2-企业\r\n", L"SSID: \teduroam---WPA2-企业\r\n",
-        L"SSID: \tcafe---open\r\n",        L"SSID: \teduroam---WPA2-企业\r\n",
-        L"SSID: \teduroam---WPA2-企业\r\n"};
+    std::vector<std::wstring> expected = {L"SSID: \teduroam---WPA2-企业\r\n", L"SSID: \teduroam---WPA2-企业\r\n",
+                                          L"SSID: \tcafe---open\r\n", L"SSID: \teduroam---WPA2-企业\r\n",
+                                          L"SSID: \teduroam---WPA2-企业\r\n"};
     ASSERT_EQ(expected.size(), lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i] != expected[i]) {
@@ -522,7 +588,8 @@ TEST_F(ManagerTest, OneDebuggerLinePerNetwork) {
     }
 }
 
-TEST(NetworkNames, EachAlgorithmGetsItsProfileOrNone) {
+TEST(NetworkNames, EachAlgorithmGetsItsProfileOrNone)
+{
     struct Case {
         DWORD bss;
         DWORD auth;

@@ -46,8 +46,7 @@ Rows Leaves(const std::vector<ParsedElement>& elements)
     Rows rows;
     for (size_t i = 0; i < elements.size(); ++i) {
         const bool leaf = i + 1 == elements.size() ||
-                          elements[i + 1].path.compare(0, elements[i].path.size() + 1,
-                                                       elements[i].path + L"/") != 0;
+                          elements[i + 1].path.compare(0, elements[i].path.size() + 1, elements[i].path + L"/") != 0;
         if (leaf) rows.emplace_back(elements[i].path, elements[i].text);
     }
     return rows;
@@ -124,7 +123,8 @@ TEST(ProfileTemplates, EnterpriseProfileIsPeapMsChapV2InThePublishedNamespaces)
         {eap + L"/EapMethod/VendorType", mp + L"EapCommon", L"0"},
         {eap + L"/EapMethod/AuthorId", mp + L"EapCommon", L"0"},
         {eap + L"/Config/Eap/Type", mp + L"BaseEapConnectionPropertiesV1", L"25"},
-        {peap + L"/ServerValidation/DisableUserPromptForServerValidation", mp + L"MsPeapConnectionPropertiesV1", L"false"},
+        {peap + L"/ServerValidation/DisableUserPromptForServerValidation", mp + L"MsPeapConnectionPropertiesV1",
+         L"false"},
         {peap + L"/ServerValidation/ServerNames", mp + L"MsPeapConnectionPropertiesV1", L""},
         {peap + L"/FastReconnect", mp + L"MsPeapConnectionPropertiesV1", L"false"},
         {peap + L"/InnerEapOptional", mp + L"MsPeapConnectionPropertiesV1", L"false"},
@@ -187,8 +187,7 @@ TEST(ProfileTemplates, ServerValidationSettingsLandEscapedAfterServerNames)
 {
     ServerValidationSettings sv;
     sv.serverNames = L"radius.example.org;<evil>&\"'";
-    sv.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567",
-                         L"89ABCDEF0123456789ABCDEF0123456789ABCDEF"};
+    sv.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567", L"89ABCDEF0123456789ABCDEF0123456789ABCDEF"};
     const auto elements = Parse(Profile(kProfileEnterprise, L"eduroam", L"", &sv));
     std::vector<std::wstring> children;
     const std::wstring prefix =
@@ -205,7 +204,8 @@ TEST(ProfileTemplates, ServerValidationSettingsLandEscapedAfterServerNames)
     };
     EXPECT_EQ(expected, children);
     EXPECT_EQ(L"true", FindElement(elements, L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/"
-                                             L"EapType/PeapExtensions/AcceptServerName")->text);
+                                             L"EapType/PeapExtensions/AcceptServerName")
+                           ->text);
 }
 
 TEST(ProfileTemplates, EachServerSettingSwitchesOnlyItsOwnFlag)
@@ -226,7 +226,8 @@ TEST(ProfileTemplates, EachServerSettingSwitchesOnlyItsOwnFlag)
         sv.serverNames = c.names;
         if (c.root) sv.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567"};
         const auto elements = Parse(Profile(kProfileEnterprise, L"eduroam", L"", &sv));
-        EXPECT_EQ(c.prompt, FindElement(elements, peap + L"ServerValidation/DisableUserPromptForServerValidation")->text);
+        EXPECT_EQ(c.prompt,
+                  FindElement(elements, peap + L"ServerValidation/DisableUserPromptForServerValidation")->text);
         EXPECT_EQ(c.accept, FindElement(elements, peap + L"PeapExtensions/AcceptServerName")->text);
     }
     // With neither setting the profile is the one written without settings.
@@ -309,9 +310,9 @@ TEST(ProfileTemplates, RoutingIdentityCarriesOnlyTheRealm)
 
 TEST(ProfileTemplates, ProfileNameIsTheUtf8NameWhenTheBytesAreUtf8)
 {
-    const unsigned char utf8[] = {0xE6, 0xA0, 0xA1, 0xE5, 0x9B, 0xAD};   // 校园 in UTF-8
+    const unsigned char utf8[] = {0xE6, 0xA0, 0xA1, 0xE5, 0x9B, 0xAD};  // 校园 in UTF-8
     EXPECT_EQ(L"\x6821\x56ED", ProfileNameForNetwork(L"garbled", utf8, 6));
-    const unsigned char gbk[] = {0xCD, 0xF8, 0xC2, 0xE7};                // 网络 in GBK: not UTF-8
+    const unsigned char gbk[] = {0xCD, 0xF8, 0xC2, 0xE7};  // 网络 in GBK: not UTF-8
     EXPECT_EQ(L"ansi", ProfileNameForNetwork(L"ansi", gbk, 4));
     const unsigned char ctl[] = {'a', 0x01};
     EXPECT_EQ(L"a\x2401", ProfileNameForNetwork(L"x", ctl, 2));
@@ -321,8 +322,8 @@ TEST(ProfileTemplates, ProfileNameIsTheUtf8NameWhenTheBytesAreUtf8)
 TEST(ProfileTemplates, CredentialsCarryRoutingIdentityAccountAndPassword)
 {
     std::wstring text;
-    ASSERT_TRUE(FillCredentialsTemplate(L"eduroam" + kTricky, L"user" + kTricky, L"pw" + kTricky,
-                                        kCredentialsTextChars, text));
+    ASSERT_TRUE(
+        FillCredentialsTemplate(L"eduroam" + kTricky, L"user" + kTricky, L"pw" + kTricky, kCredentialsTextChars, text));
     EXPECT_EQ(0u, text.find(L"<?xml version=\"1.0\"?><EapHostUserCredentials"));
     const auto elements = Parse(text);
     const std::wstring mp = L"http://www.microsoft.com/provisioning/";
@@ -334,7 +335,8 @@ TEST(ProfileTemplates, CredentialsCarryRoutingIdentityAccountAndPassword)
         {L"EapHostUserCredentials/EapMethod/Type", mp + L"EapCommon", L"25"},
         {L"EapHostUserCredentials/EapMethod/AuthorId", mp + L"EapCommon", L"0"},
         {L"EapHostUserCredentials/Credentials/Eap/Type", mp + L"BaseEapUserPropertiesV1", L"25"},
-        {L"EapHostUserCredentials/Credentials/Eap/EapType/RoutingIdentity", mp + L"MsPeapUserPropertiesV1", L"eduroam" + kTricky},
+        {L"EapHostUserCredentials/Credentials/Eap/EapType/RoutingIdentity", mp + L"MsPeapUserPropertiesV1",
+         L"eduroam" + kTricky},
         {inner + L"/Type", mp + L"BaseEapUserPropertiesV1", L"26"},
         {inner + L"/EapType/Username", mp + L"MsChapV2UserPropertiesV1", L"user" + kTricky},
         {inner + L"/EapType/Password", mp + L"MsChapV2UserPropertiesV1", L"pw" + kTricky},
@@ -415,9 +417,9 @@ TEST(ServerValidation, ThumbprintsMustBeFortyHexDigits)
 {
     EXPECT_EQ(L"0123456789ABCDEF0123456789ABCDEF01234567",
               NormalizeThumbprint(L"01 23 45 67 89 ab cd ef 01:23:45:67:89:AB:CD:EF:01:23:45:67"));
-    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF0123456"));     // 39
-    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF012345678"));   // 41
-    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF0123456<"));    // markup
+    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF0123456"));    // 39
+    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF012345678"));  // 41
+    EXPECT_EQ(L"", NormalizeThumbprint(L"0123456789ABCDEF0123456789ABCDEF0123456<"));   // markup
     EXPECT_EQ(L"", NormalizeThumbprint(L""));
 }
 
@@ -434,16 +436,15 @@ protected:
     void Set(const std::wstring& key, const wchar_t* name, DWORD type, const std::wstring& data)
     {
         HKEY h = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
-                                                 KEY_SET_VALUE, nullptr, &h, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr));
         RegSetValueExW(h, name, 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
                        static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
         RegCloseKey(h);
     }
     ServerValidationSettings Load()
     {
-        return LoadServerValidationSettings(HKEY_CURRENT_USER, m_policy.c_str(), HKEY_CURRENT_USER,
-                                            m_user.c_str());
+        return LoadServerValidationSettings(HKEY_CURRENT_USER, m_policy.c_str(), HKEY_CURRENT_USER, m_user.c_str());
     }
 
     std::wstring m_base, m_policy, m_user;
@@ -461,8 +462,8 @@ TEST_F(ServerValidationRegistry, UserValuesAreReadAndBadThumbprintsSkipped)
     Set(m_user, L"ServerNames", REG_SZ, L"radius.example.org;nps.example.org");
     // REG_MULTI_SZ: entries separated by NULs, list ended by an empty entry.
     Set(m_user, L"TrustedRootCA", REG_MULTI_SZ,
-        std::wstring(L"01:23:45:67:89:ab:cd:ef:01:23:45:67:89:ab:cd:ef:01:23:45:67") + L'\0' +
-            L"not-a-thumbprint" + L'\0' + L"89ABCDEF0123456789ABCDEF0123456789ABCDEF" + L'\0');
+        std::wstring(L"01:23:45:67:89:ab:cd:ef:01:23:45:67:89:ab:cd:ef:01:23:45:67") + L'\0' + L"not-a-thumbprint" +
+            L'\0' + L"89ABCDEF0123456789ABCDEF0123456789ABCDEF" + L'\0');
     const ServerValidationSettings sv = Load();
     EXPECT_EQ(L"radius.example.org;nps.example.org", sv.serverNames);
     const std::vector<std::wstring> expected = {L"0123456789ABCDEF0123456789ABCDEF01234567",

@@ -20,13 +20,11 @@ struct ParsedElement {
 inline bool ParseXmlText(const std::wstring& xml, std::vector<ParsedElement>& elements)
 {
     typedef HRESULT(WINAPI * CreateReaderFn)(REFIID, void**, IMalloc*);
-    static const IID kIidXmlReader = {0x7279FC81, 0x709D, 0x4095,
-                                      {0xB6, 0x3D, 0x69, 0xFE, 0x4B, 0x0D, 0x90, 0x30}};
+    static const IID kIidXmlReader = {0x7279FC81, 0x709D, 0x4095, {0xB6, 0x3D, 0x69, 0xFE, 0x4B, 0x0D, 0x90, 0x30}};
     elements.clear();
     HMODULE module = LoadLibraryW(L"xmllite.dll");
     if (!module) return false;
-    auto create = reinterpret_cast<CreateReaderFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReader")));
+    auto create = reinterpret_cast<CreateReaderFn>(reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReader")));
     if (!create) return false;
 
     // UTF-16 with its byte-order mark, as the text is held in memory.
@@ -63,8 +61,7 @@ inline bool ParseXmlText(const std::wstring& xml, std::vector<ParsedElement>& el
             if (!reader->IsEmptyElement()) open.push_back(elements.size() - 1);
         } else if (type == XmlNodeType_EndElement) {
             if (!open.empty()) open.pop_back();
-        } else if (type == XmlNodeType_Text || type == XmlNodeType_Whitespace ||
-                   type == XmlNodeType_CDATA) {
+        } else if (type == XmlNodeType_Text || type == XmlNodeType_Whitespace || type == XmlNodeType_CDATA) {
             reader->GetValue(&value, nullptr);
             if (!open.empty() && value) elements[open.back()].text += value;
         }
@@ -76,8 +73,7 @@ inline bool ParseXmlText(const std::wstring& xml, std::vector<ParsedElement>& el
 }
 
 // The first element with this path, or null.
-inline const ParsedElement* FindElement(const std::vector<ParsedElement>& elements,
-                                        const std::wstring& path)
+inline const ParsedElement* FindElement(const std::vector<ParsedElement>& elements, const std::wstring& path)
 {
     for (const ParsedElement& e : elements)
         if (e.path == path) return &e;

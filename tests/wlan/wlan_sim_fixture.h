@@ -19,7 +19,8 @@ namespace wlantest {
 
 class ManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WlanSimReset();
         m_listener.Clear();
         m_console = std::make_unique<ConsoleCapture>();
@@ -27,7 +28,8 @@ protected:
         m_manager->m_pListener = &m_listener;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         m_manager.reset();
         EXPECT_EQ(0u, WlanSimOpenHandleCount()) << "client handle leaked";
         EXPECT_EQ(0u, WlanSimOutstandingBlockCount()) << "service list not released";
@@ -36,7 +38,8 @@ protected:
         WlanSimReset();
     }
 
-    void Load(const char* utf8Scenario) {
+    void Load(const char* utf8Scenario)
+    {
         BOOL ok = WlanSimLoadScenarioText(utf8Scenario);
         if (!ok) {
             wchar_t error[512] = {};
@@ -51,7 +54,8 @@ protected:
     // Destroys the manager (which flushes and closes the log) and returns the
     // file side as text, BOM stripped and every CR LF (checked: no bare LF)
     // given back as the "\n" the code wrote. Empty when there is no file.
-    std::wstring FinishAndReadLog() {
+    std::wstring FinishAndReadLog()
+    {
         m_manager.reset();
         std::wstring text;
         std::string bytes = ReadBytes(m_dir.File(L"log.txt"));
@@ -78,7 +82,8 @@ protected:
 };
 
 // The product's pauses and poll interval shortened to `ms`, for `polls` polls.
-inline ConnectTiming FastTiming(DWORD ms, int polls) {
+inline ConnectTiming FastTiming(DWORD ms, int polls)
+{
     ConnectTiming timing;
     timing.afterRequestMs = ms;
     timing.beforeWatchMs = ms;
@@ -87,6 +92,9 @@ inline ConnectTiming FastTiming(DWORD ms, int polls) {
     return timing;
 }
 
-inline bool SameGuid(const GUID& a, const GUID& b) { return IsEqualGUID(a, b) != 0; }
+inline bool SameGuid(const GUID& a, const GUID& b)
+{
+    return IsEqualGUID(a, b) != 0;
+}
 
 }  // namespace wlantest

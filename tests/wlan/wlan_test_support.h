@@ -17,7 +17,8 @@
 
 namespace wlantest {
 
-inline std::wstring FromCodePage(UINT cp, const std::string& bytes) {
+inline std::wstring FromCodePage(UINT cp, const std::string& bytes)
+{
     if (bytes.empty()) return std::wstring();
     int n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(static_cast<size_t>(n), L'\0');
@@ -25,17 +26,17 @@ inline std::wstring FromCodePage(UINT cp, const std::string& bytes) {
     return text;
 }
 
-inline std::string ToCodePage(UINT cp, const std::wstring& text) {
+inline std::string ToCodePage(UINT cp, const std::wstring& text)
+{
     if (text.empty()) return std::string();
-    int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, nullptr);
+    int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
     return bytes;
 }
 
-inline std::string ReadBytes(const std::wstring& path) {
+inline std::string ReadBytes(const std::wstring& path)
+{
     std::string bytes;
     FILE* f = _wfopen(path.c_str(), L"rb");
     if (f == nullptr) return bytes;
@@ -46,13 +47,15 @@ inline std::string ReadBytes(const std::wstring& path) {
     return bytes;
 }
 
-inline bool FileExists(const std::wstring& path) {
+inline bool FileExists(const std::wstring& path)
+{
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The file side of the log as text: checks and strips the BOM, turns the
 // UTF-16LE bytes into a wide string (CR LF kept as they are).
-inline bool DecodeLogFile(const std::string& bytes, std::wstring& text) {
+inline bool DecodeLogFile(const std::string& bytes, std::wstring& text)
+{
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
         static_cast<unsigned char>(bytes[1]) != 0xFE || bytes.size() % 2 != 0)
         return false;
@@ -67,15 +70,17 @@ inline bool DecodeLogFile(const std::string& bytes, std::wstring& text) {
 // A folder of the test's own under %TEMP%, removed with its files.
 class TempDir {
 public:
-    TempDir() {
+    TempDir()
+    {
         static LONG counter = 0;
         wchar_t base[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, base);
-        m_path = std::wstring(base) + L"orvane-wlan-" + std::to_wstring(GetCurrentProcessId()) +
-                 L"-" + std::to_wstring(InterlockedIncrement(&counter));
+        m_path = std::wstring(base) + L"orvane-wlan-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(InterlockedIncrement(&counter));
         CreateDirectoryW(m_path.c_str(), nullptr);
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((m_path + L"\\*").c_str(), &fd);
         if (h != INVALID_HANDLE_VALUE) {
@@ -98,15 +103,18 @@ private:
 // the lines back (code page 936 bytes, one "\n" per line).
 class ConsoleCapture {
 public:
-    ConsoleCapture() {
+    ConsoleCapture()
+    {
         m_file = _wfopen(m_dir.File(L"console.txt").c_str(), L"w+b");
         CDiagLog::SetConsoleSink(m_file);
     }
-    ~ConsoleCapture() {
+    ~ConsoleCapture()
+    {
         CDiagLog::SetConsoleSink(nullptr);
         if (m_file != nullptr) fclose(m_file);
     }
-    std::string Bytes() {
+    std::string Bytes()
+    {
         std::string bytes;
         if (m_file == nullptr) return bytes;
         fflush(m_file);
@@ -118,7 +126,8 @@ public:
         return bytes;
     }
     // Lines decoded from code page 936, without their "\n".
-    std::vector<std::wstring> Lines() {
+    std::vector<std::wstring> Lines()
+    {
         std::wstring text = FromCodePage(936, Bytes());
         std::vector<std::wstring> lines;
         size_t pos = 0;
@@ -143,29 +152,40 @@ struct Report {
     bool connect;  // OnConnectResult, else OnDisconnectResult
     int success;
     int code;
-    bool operator==(const Report& o) const {
+    bool operator==(const Report& o) const
+    {
         return connect == o.connect && (success != 0) == (o.success != 0) && code == o.code;
     }
 };
 
-inline Report ConnectReport(int success, int code) { return Report{true, success, code}; }
-inline Report DisconnectReport(int success, int code) { return Report{false, success, code}; }
+inline Report ConnectReport(int success, int code)
+{
+    return Report{true, success, code};
+}
+inline Report DisconnectReport(int success, int code)
+{
+    return Report{false, success, code};
+}
 
 class RecordingListener : public CWlanConnectionListener {
 public:
-    void OnConnectResult(int success, int code) override {
+    void OnConnectResult(int success, int code) override
+    {
         std::lock_guard<std::mutex> guard(m_lock);
         m_reports.push_back(Report{true, success, code});
     }
-    void OnDisconnectResult(int success, int code) override {
+    void OnDisconnectResult(int success, int code) override
+    {
         std::lock_guard<std::mutex> guard(m_lock);
         m_reports.push_back(Report{false, success, code});
     }
-    void Clear() {
+    void Clear()
+    {
         std::lock_guard<std::mutex> guard(m_lock);
         m_reports.clear();
     }
-    std::vector<Report> Reports() {
+    std::vector<Report> Reports()
+    {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_reports;
     }

@@ -39,9 +39,9 @@ int wmain(int argc, wchar_t** argv)
         if (wcscmp(argv[i], L"--quick") == 0) {
             options = bench::QuickOptions();
         } else if (wcscmp(argv[i], L"--startup") == 0) {
-            startupOnly = true;   // start-up alone, for comparing two builds
+            startupOnly = true;  // start-up alone, for comparing two builds
         } else if (wcscmp(argv[i], L"--latency-only") == 0) {
-            latencyOnly = true;   // the detection latency alone, e.g. after a change to the watch
+            latencyOnly = true;  // the detection latency alone, e.g. after a change to the watch
         } else {
             std::fprintf(stderr, "usage: orvane_bench [--quick] [--startup | --latency-only]\n");
             return 2;

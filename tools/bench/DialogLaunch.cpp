@@ -29,8 +29,7 @@ LRESULT Rows(HWND dialog, int id)
 {
     HWND combo = GetDlgItem(dialog, id);
     DWORD_PTR count = 0;
-    if (combo == nullptr ||
-        !SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 200, &count)) {
+    if (combo == nullptr || !SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 200, &count)) {
         return -1;
     }
     return static_cast<LRESULT>(count);
@@ -77,8 +76,8 @@ bool CDialogLaunch::StartAndWaitFilled(int networkRows, int accountRows, DWORD t
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     if (!CreateProcessW(m_exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS,
-                        const_cast<wchar_t*>(m_environment), m_dir.c_str(), &si, &pi)) {
+                        CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, const_cast<wchar_t*>(m_environment),
+                        m_dir.c_str(), &si, &pi)) {
         return false;
     }
     CloseHandle(pi.hThread);
@@ -93,7 +92,7 @@ bool CDialogLaunch::StartAndWaitFilled(int networkRows, int accountRows, DWORD t
             m_startupMs = ElapsedMs(start, end);
             return true;
         }
-        if (WaitForSingleObject(m_process, 1) == WAIT_OBJECT_0) break;   // died at start
+        if (WaitForSingleObject(m_process, 1) == WAIT_OBJECT_0) break;  // died at start
     }
     return false;
 }

@@ -11,11 +11,10 @@ const wchar_t kFootprintPassword[] = L"bench-secret";
 
 namespace {
 
-const char kInterface[] =
-    "[interface]\n"
-    "guid = {B3C4D5E6-1A2B-4C3D-8E4F-5061728394A5}\n"
-    "description = Orvane Bench Adapter\n"
-    "state = disconnected\n";
+const char kInterface[] = "[interface]\n"
+                          "guid = {B3C4D5E6-1A2B-4C3D-8E4F-5061728394A5}\n"
+                          "description = Orvane Bench Adapter\n"
+                          "state = disconnected\n";
 
 std::string Numbered(const char* format, int i)
 {
@@ -69,11 +68,10 @@ std::string WatchScenario()
 
 std::string FootprintScenario()
 {
-    return std::string(kInterface) +
-           "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
-           "accept_user = bench@orvane.edu\naccept_password = bench-secret\n"
-           "timeline = associating:200, authenticating:300\n"
-           "[network]\nssid = Cafe-Open\nauth = open\ncipher = none\n";
+    return std::string(kInterface) + "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                                     "accept_user = bench@orvane.edu\naccept_password = bench-secret\n"
+                                     "timeline = associating:200, authenticating:300\n"
+                                     "[network]\nssid = Cafe-Open\nauth = open\ncipher = none\n";
 }
 
 }  // namespace bench

@@ -63,8 +63,8 @@ bool RunLatencyBench(const BenchOptions& options)
     // Success: from the timeline reaching connected (and reachable) to the
     // success report.
     const Figures success = Measure(
-        options.latencyAttempts, LatencyScenario, L"Bench-Open",
-        [](const CTimedListener& l) { return l.Success(); }, &WlanSimConnectedTick);
+        options.latencyAttempts, LatencyScenario, L"Bench-Open", [](const CTimedListener& l) { return l.Success(); },
+        &WlanSimConnectedTick);
     // Refusal: from the timeline ending refused (the moment the service sends
     // connection_attempt_fail) to the failure report with code 17.
     const Figures refusal = Measure(

@@ -18,12 +18,12 @@ public:
     // the bench's own under %TEMP%). Ok() is false when the scenario is
     // refused or the network list does not hold the network.
     CManagerRun(const std::string& scenario, const std::wstring& network);
-    ~CManagerRun();   // the manager first (it stops a worker), then the folder
+    ~CManagerRun();  // the manager first (it stops a worker), then the folder
     CManagerRun(const CManagerRun&) = delete;
     CManagerRun& operator=(const CManagerRun&) = delete;
 
     bool Ok() const { return m_ok; }
-    CWlanManager& Manager() { return *m_manager; }   // only when Ok()
+    CWlanManager& Manager() { return *m_manager; }  // only when Ok()
     CTimedListener& Listener() { return m_listener; }
     // Starts the attempt with the manager's current timing.
     bool Connect();

@@ -18,7 +18,7 @@ namespace bench {
 namespace {
 
 constexpr DWORD kStartTimeoutMs = 30000;
-constexpr int kTriesPerStart = 3;   // Wine loses a start now and then
+constexpr int kTriesPerStart = 3;  // Wine loses a start now and then
 
 struct Cell {
     int networks;
@@ -84,8 +84,8 @@ void PrintGrowth(const char* axis, const CellResult& at50, const CellResult& at5
 {
     const double extra50 = at50.toolMs - at50.floorMs;
     const double extra500 = at500.toolMs - at500.floorMs;
-    std::printf("startup growth %s 50->500 extra_ms=%.1f->%.1f ratio=%.2f (rows x10; <=10 is linear or better)\n",
-                axis, extra50, extra500, extra50 > 1.0 ? extra500 / extra50 : extra500);
+    std::printf("startup growth %s 50->500 extra_ms=%.1f->%.1f ratio=%.2f (rows x10; <=10 is linear or better)\n", axis,
+                extra50, extra500, extra50 > 1.0 ? extra500 / extra50 : extra500);
 }
 
 }  // namespace
@@ -112,8 +112,7 @@ bool RunStartupBench(const BenchOptions& options)
         }
         results[{cell.networks, cell.accounts}] = r;
         std::printf("startup networks=%d accounts=%d tool_ms=%.1f floor_ms=%.1f ratio=%.2f (median of %d)\n",
-                    cell.networks, cell.accounts, r.toolMs, r.floorMs, r.toolMs / r.floorMs,
-                    options.startupRepeats);
+                    cell.networks, cell.accounts, r.toolMs, r.floorMs, r.toolMs / r.floorMs, options.startupRepeats);
         std::fflush(stdout);
     }
     const auto at = [&](int n, int a) { return results.find({n, a}); };

@@ -31,14 +31,14 @@ void CTimedListener::OnConnectResult(int success, int code)
     const DWORD tick = GetTickCount();
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    if (WaitForSingleObject(m_done, 0) == WAIT_OBJECT_0) return;   // only the first result counts
+    if (WaitForSingleObject(m_done, 0) == WAIT_OBJECT_0) return;  // only the first result counts
     FILETIME created, exited, kernel, user;
     m_workerCpuMs = GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user) ? CpuMs(kernel, user) : -1.0;
     m_success = success;
     m_code = code;
     m_tick = tick;
     m_counter = counter;
-    SetEvent(m_done);   // publishes the fields above to the waiting thread
+    SetEvent(m_done);  // publishes the fields above to the waiting thread
 }
 
 void CTimedListener::OnDisconnectResult(int, int) {}

@@ -23,7 +23,7 @@ public:
     bool WaitForResult(DWORD timeoutMs) const;
     bool Success() const { return m_success != 0 && m_code == kStatusSuccess; }
     int Code() const { return m_code; }
-    DWORD ResultTick() const { return m_tick; }          // GetTickCount at the report
+    DWORD ResultTick() const { return m_tick; }  // GetTickCount at the report
     LARGE_INTEGER ResultCounter() const { return m_counter; }
     double WorkerCpuMs() const { return m_workerCpuMs; }  // user + kernel time of the reporting thread
 

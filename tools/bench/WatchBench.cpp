@@ -34,7 +34,7 @@ bool RunWatchBench(const BenchOptions& options)
         std::printf("watch not measured (scenario or network list)\n");
         return false;
     }
-    run.Manager().m_timing.polls = options.watchPolls;   // the product's pauses, fewer polls in quick mode
+    run.Manager().m_timing.polls = options.watchPolls;  // the product's pauses, fewer polls in quick mode
     const double cpuBefore = ProcessCpuMs();
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);

@@ -24,9 +24,9 @@ using namespace e2e;
 
 namespace {
 
-constexpr DWORD kGoTimeoutMs = 120000;       // the caller's picture taking
+constexpr DWORD kGoTimeoutMs = 120000;      // the caller's picture taking
 constexpr DWORD kOutcomeTimeoutMs = 30000;  // a login against the simulator takes about a second
-constexpr DWORD kSettleMs = 700;             // repainting after a change, before a picture
+constexpr DWORD kSettleMs = 700;            // repainting after a change, before a picture
 
 std::wstring g_folder;
 
@@ -140,10 +140,12 @@ RECT WindowRect(HWND hwnd)
 // an inactive caption would make a dull picture.
 void BringToFront(HWND dialog)
 {
-    WaitUntil([&] {
-        ::SetForegroundWindow(dialog);
-        return ::GetForegroundWindow() == dialog;
-    }, 3000);
+    WaitUntil(
+        [&] {
+            ::SetForegroundWindow(dialog);
+            return ::GetForegroundWindow() == dialog;
+        },
+        3000);
 }
 
 bool ConnectedViewShown(HWND dialog)
@@ -227,12 +229,14 @@ bool Run(std::string& error)
     Click(dialog, IDCANCEL);
     // Closing while connected may still bring a message; answer it so the
     // tool ends on its own rather than being killed.
-    const bool ended = WaitUntil([&] {
-        for (HWND other : app.MessageBoxes()) {
-            CloseMessageBox(other, 2000);
-        }
-        return !app.IsRunning();
-    }, 15000);
+    const bool ended = WaitUntil(
+        [&] {
+            for (HWND other : app.MessageBoxes()) {
+                CloseMessageBox(other, 2000);
+            }
+            return !app.IsRunning();
+        },
+        15000);
     if (!ended) {
         error = "the tool did not end";
         return false;

@@ -97,8 +97,7 @@ bool App::Launch()
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi{};
         if (::CreateProcessW(m_exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                             CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, &environment[0], m_dir.c_str(), &si,
-                             &pi)) {
+                             CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, &environment[0], m_dir.c_str(), &si, &pi)) {
             ::CloseHandle(pi.hThread);
             m_process = pi.hProcess;
             m_pid = pi.dwProcessId;
@@ -147,16 +146,18 @@ HWND App::WaitForDialog(DWORD timeoutMs)
     for (;;) {
         const ULONGLONG spent = ::GetTickCount64() - start;
         const DWORD left = spent >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - spent);
-        WaitUntil([&] {
-            for (HWND hwnd : TopLevelDialogs(m_pid)) {
-                // Visible once its initialisation has returned.
-                if (::IsWindowVisible(hwnd) && TextOf(hwnd) == kLoginCaption) {
-                    m_dialog = hwnd;
-                    return true;
+        WaitUntil(
+            [&] {
+                for (HWND hwnd : TopLevelDialogs(m_pid)) {
+                    // Visible once its initialisation has returned.
+                    if (::IsWindowVisible(hwnd) && TextOf(hwnd) == kLoginCaption) {
+                        m_dialog = hwnd;
+                        return true;
+                    }
                 }
-            }
-            return !IsRunning();
-        }, left);
+                return !IsRunning();
+            },
+            left);
         if (m_dialog != nullptr || IsRunning() || !m_canRestart || m_restarts >= 2 || m_process == nullptr) {
             return m_dialog;
         }
@@ -194,14 +195,16 @@ std::vector<HWND> App::MessageBoxes() const
 MessageBoxInfo App::WaitForMessageBox(DWORD timeoutMs) const
 {
     MessageBoxInfo info;
-    WaitUntil([&] {
-        const std::vector<HWND> boxes = MessageBoxes();
-        if (boxes.empty()) {
-            return !IsRunning();
-        }
-        info = ReadMessageBox(boxes.front());
-        return true;
-    }, timeoutMs);
+    WaitUntil(
+        [&] {
+            const std::vector<HWND> boxes = MessageBoxes();
+            if (boxes.empty()) {
+                return !IsRunning();
+            }
+            info = ReadMessageBox(boxes.front());
+            return true;
+        },
+        timeoutMs);
     return info;
 }
 
@@ -245,8 +248,7 @@ bool App::HasConsole() const
     bool found = false;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more && !found;
-         more = ::Process32NextW(snapshot, &entry)) {
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more && !found; more = ::Process32NextW(snapshot, &entry)) {
         found = entry.th32ParentProcessID == m_pid && _wcsicmp(entry.szExeFile, L"conhost.exe") == 0;
     }
     ::CloseHandle(snapshot);
@@ -256,8 +258,8 @@ bool App::HasConsole() const
 bool App::LoadProbe(const std::wstring& dllPath) const
 {
     const SIZE_T bytes = (dllPath.size() + 1) * sizeof(wchar_t);
-    HANDLE process = ::OpenProcess(PROCESS_CREATE_THREAD | PROCESS_VM_OPERATION | PROCESS_VM_WRITE |
-                                       PROCESS_QUERY_INFORMATION, FALSE, m_pid);
+    HANDLE process = ::OpenProcess(
+        PROCESS_CREATE_THREAD | PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION, FALSE, m_pid);
     if (process == nullptr) {
         return false;
     }

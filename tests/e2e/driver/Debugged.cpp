@@ -52,8 +52,8 @@ void DebuggedStart::Run()
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     if (!::CreateProcessW(m_exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                          CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS | DEBUG_ONLY_THIS_PROCESS,
-                          &m_environment[0], m_dir.c_str(), &si, &pi)) {
+                          CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS | DEBUG_ONLY_THIS_PROCESS, &m_environment[0],
+                          m_dir.c_str(), &si, &pi)) {
         ::SetEvent(m_started);
         return;
     }
@@ -98,13 +98,13 @@ void DebuggedStart::Run()
             const SIZE_T unit = info.fUnicode ? sizeof(wchar_t) : 1;
             std::string raw(static_cast<size_t>(info.nDebugStringLength) * unit, '\0');
             SIZE_T got = 0;
-            if (!raw.empty() &&
-                ::ReadProcessMemory(pi.hProcess, info.lpDebugStringData, &raw[0], raw.size(), &got)) {
+            if (!raw.empty() && ::ReadProcessMemory(pi.hProcess, info.lpDebugStringData, &raw[0], raw.size(), &got)) {
                 raw.resize(got);
                 if (info.fUnicode) {
                     text.assign(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
                 } else {
-                    const int n = ::MultiByteToWideChar(CP_ACP, 0, raw.data(), static_cast<int>(raw.size()), nullptr, 0);
+                    const int n =
+                        ::MultiByteToWideChar(CP_ACP, 0, raw.data(), static_cast<int>(raw.size()), nullptr, 0);
                     text.resize(static_cast<size_t>(n > 0 ? n : 0));
                     if (n > 0) {
                         ::MultiByteToWideChar(CP_ACP, 0, raw.data(), static_cast<int>(raw.size()), &text[0], n);
@@ -119,8 +119,7 @@ void DebuggedStart::Run()
             ::LeaveCriticalSection(&m_lock);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
         if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
@@ -137,8 +136,8 @@ std::vector<std::wstring> ReadConsoleOf(DWORD pid)
     if (!::AttachConsole(pid)) {
         return rows;
     }
-    HANDLE out = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE out = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (out != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(out, &info)) {
         const SHORT width = info.dwSize.X;

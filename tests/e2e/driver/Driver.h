@@ -299,8 +299,8 @@ HWND FocusOf(HWND dialog);
 // ---------------------------------------------------------------------------
 // Working the dialog (all posted; use WaitUntil for the effect).
 
-void Click(HWND dialog, int id);                 // WM_COMMAND BN_CLICKED from control id
-void SendCommand(HWND dialog, int id, int code); // WM_COMMAND (id, code) from the control
+void Click(HWND dialog, int id);                  // WM_COMMAND BN_CLICKED from control id
+void SendCommand(HWND dialog, int id, int code);  // WM_COMMAND (id, code) from the control
 // WM_KEYDOWN + WM_KEYUP to the focused control (or the dialog when nothing
 // has the focus), so the dialog's own IsDialogMessage sees the key.
 void PressKey(HWND dialog, UINT virtualKey);
@@ -312,7 +312,7 @@ void TypeText(HWND control, const std::wstring& text);
 // Replaces a control's text (WM_SETTEXT: no notification handler of the tool
 // runs), for filling the password or the account name.
 void SetText(HWND control, const std::wstring& text);
-void SysCommand(HWND dialog, UINT command);          // posted WM_SYSCOMMAND
-void TrayNotify(HWND dialog, LPARAM mouseMessage);   // posted 0x500 (id 128, mouse message)
+void SysCommand(HWND dialog, UINT command);         // posted WM_SYSCOMMAND
+void TrayNotify(HWND dialog, LPARAM mouseMessage);  // posted 0x500 (id 128, mouse message)
 
 }  // namespace e2e

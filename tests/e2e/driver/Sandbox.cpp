@@ -6,9 +6,18 @@ namespace e2e {
 
 namespace {
 
-std::wstring BinDir() { return NativePath(Utf8ToWide(ORVANE_BIN_DIR)); }
-std::wstring SimDir() { return NativePath(Utf8ToWide(ORVANE_SIM_DIR)); }
-std::wstring E2eDir() { return NativePath(Utf8ToWide(ORVANE_E2E_DIR)); }
+std::wstring BinDir()
+{
+    return NativePath(Utf8ToWide(ORVANE_BIN_DIR));
+}
+std::wstring SimDir()
+{
+    return NativePath(Utf8ToWide(ORVANE_SIM_DIR));
+}
+std::wstring E2eDir()
+{
+    return NativePath(Utf8ToWide(ORVANE_E2E_DIR));
+}
 
 // Removes a folder tree (the double-zero-terminated list SHFileOperation wants).
 void RemoveTree(const std::wstring& dir)
@@ -56,8 +65,8 @@ Sandbox::Sandbox(const std::wstring& name, const std::wstring& subfolder)
         ::CreateDirectoryW(m_dir.c_str(), nullptr);
     }
     // An accidental "-d" in the path would open the tool's console in every test.
-    const bool unexpectedSwitch = subfolder.find(L"-d") == std::wstring::npos &&
-                                  m_dir.find(L"-d") != std::wstring::npos;
+    const bool unexpectedSwitch =
+        subfolder.find(L"-d") == std::wstring::npos && m_dir.find(L"-d") != std::wstring::npos;
     m_ready = !unexpectedSwitch && CopyInto(BinDir() + L"\\Orvane.exe", ExePath()) &&
               CopyInto(SimDir() + L"\\wlanapi.dll", PathOf(L"wlanapi.dll")) &&
               CopyInto(SimDir() + L"\\sensapi.dll", PathOf(L"sensapi.dll"));
@@ -103,8 +112,7 @@ bool Sandbox::WriteConfig(const std::wstring& text)
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -122,9 +130,8 @@ bool Sandbox::WriteBytes(const std::wstring& fileName, const std::string& bytes)
 std::string ReadFileBytes(const std::wstring& path)
 {
     // Shared access: the tool may still hold log.txt open.
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::string();
     }

@@ -45,8 +45,8 @@ inline std::wstring ProgramDir()
 // Writes the bytes as the whole file (created or emptied first).
 inline void WriteAll(const std::wstring& path, const void* data, size_t size)
 {
-    const CWin32Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    const CWin32Handle file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;
     DWORD written = 0;
     ::WriteFile(file.Get(), data, static_cast<DWORD>(size), &written, nullptr);
