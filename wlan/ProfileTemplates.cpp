@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "win/CodePage.h"
 #include "wlan/XmlEscape.h"
 
 #include <windows.h>
@@ -244,10 +245,10 @@ std::wstring ProfileNameFor(const std::wstring& networkName)
 std::wstring ProfileNameForNetwork(const std::wstring& ansiName, const unsigned char* bytes, uint32_t length)
 {
     if (bytes && length > 0 && length <= 32) {
-        wchar_t text[32] = {};
-        const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(bytes),
-                                          static_cast<int>(length), text, 32);
-        if (n > 0) return ProfileNameFor(std::wstring(text, static_cast<size_t>(n)));
+        std::wstring text;
+        if (CodePageToWide(CP_UTF8, reinterpret_cast<const char*>(bytes), length, text, MB_ERR_INVALID_CHARS)) {
+            return ProfileNameFor(text);
+        }
     }
     return ProfileNameFor(ansiName);
 }

@@ -150,9 +150,13 @@ void CWlanManager::AddNetworkEntry(const WLAN_AVAILABLE_NETWORK& network)
 void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid)
 {
     NetworkEntry row;
-    const int n = WideCharToMultiByte(CP_UTF8, 0, ssid.data(), static_cast<int>(ssid.size()),
-                                      reinterpret_cast<char*>(row.ssidBytes), DOT11_SSID_MAX_LENGTH, nullptr, nullptr);
-    row.ssidLength = n > 0 ? static_cast<uint32_t>(n) : 0;
+    // A name that does not fit an SSID's 32 bytes is kept by its name only.
+    const std::string utf8 = WideToUtf8(ssid);
+    row.ssidLength = 0;
+    if (utf8.size() <= DOT11_SSID_MAX_LENGTH) {
+        memcpy(row.ssidBytes, utf8.data(), utf8.size());
+        row.ssidLength = static_cast<uint32_t>(utf8.size());
+    }
     row.ssid = ssid;
     row.bssCount = 0;
     row.signalQuality = 0;

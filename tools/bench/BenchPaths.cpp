@@ -1,14 +1,12 @@
 #include "tools/bench/BenchPaths.h"
 
-#include <windows.h>
+#include "win/ModulePath.h"
 
 namespace bench {
 
 std::wstring BenchDir()
 {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir(path, n);
+    const std::wstring dir = ModulePath();
     const size_t slash = dir.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring(L".") : dir.substr(0, slash);
 }
