@@ -141,8 +141,7 @@ CConnectAttempt::PauseEnd CConnectAttempt::PauseForNews(DWORD ms)
 
 void CConnectAttempt::CloseClient()
 {
-    HANDLE h = TakeClientHandle();
-    if (h != nullptr) WlanCloseHandle(h, nullptr);
+    TakeClientHandle().Reset();
 }
 
 // The interface state, as the manager's GetNetStatus finds it, with its

@@ -74,9 +74,9 @@ public:
     // Waits, serving messages sent to this thread, until no report of the
     // worker is running any more. Only meaningful after RequestStop.
     void WaitForReportsToEnd();
-    // The worker's client handle if it still holds one; exactly one of the
-    // worker and the stopper gets it and closes it.
-    HANDLE TakeClientHandle() { return m_clientSlot.exchange(nullptr); }
+    // The worker's client handle if it still holds one, owned from now on by
+    // the caller; exactly one of the worker and the stopper gets it.
+    CWlanClientHandle TakeClientHandle() { return CWlanClientHandle(m_clientSlot.exchange(nullptr)); }
     bool StopRequested() const { return m_stopRequested.load(); }
 
 private:

@@ -59,8 +59,7 @@ void CWlanManager::EndAttempt(bool stopFirst)
         // report already under way is let finish before the attempt is gone.
         m_attempt->RequestStop();
         m_attempt->WaitForReportsToEnd();
-        HANDLE h = m_attempt->TakeClientHandle();
-        if (h != nullptr) WlanCloseHandle(h, nullptr);
+        m_attempt->TakeClientHandle().Reset();
         m_attempt.reset();
     }
     // A worker still inside a call keeps running on its own share of the
