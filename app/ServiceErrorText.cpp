@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "win/ScopedOwner.h"
+
 namespace {
 // ERROR_NDIS_DOT11_POWER_STATE_INVALID: the radio is switched off.
 constexpr DWORD kRadioOff = 0x80342002u;
@@ -20,13 +22,12 @@ std::wstring ErrorCodeText(int code)
 
 std::wstring SystemErrorText(int code)
 {
-    wchar_t* buffer = nullptr;
+    CLocalMemory<wchar_t> buffer;
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(buffer.Receive()), 0, nullptr);
     std::wstring text;
-    if (length > 0 && buffer != nullptr) text.assign(buffer, length);
-    if (buffer != nullptr) LocalFree(buffer);
+    if (length > 0 && buffer) text.assign(buffer.Get(), length);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
     return text;
 }

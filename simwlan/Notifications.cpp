@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "win/ScopedOwner.h"
+
 namespace wlansim {
 
 namespace {
@@ -124,12 +126,12 @@ void NotificationHub::StartThreadLocked()
 {
     if (m_threadStarted) return;
     DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, &NotificationHub::ThreadProc, this, CREATE_SUSPENDED, &id);
+    // The thread runs on its own; its handle is not kept.
+    const CWin32Handle thread(CreateThread(nullptr, 0, &NotificationHub::ThreadProc, this, CREATE_SUSPENDED, &id));
     if (thread) {
         m_threadStarted = true;
         m_threadId.store(id);
-        ResumeThread(thread);
-        ::CloseHandle(thread);
+        ResumeThread(thread.Get());
     }
 }
 

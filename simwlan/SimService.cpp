@@ -11,6 +11,7 @@
 #include "simwlan/WlanSimControl.h"
 #include "win/WlanSdkNames.h"
 #include "win/ModulePath.h"
+#include "win/ScopedOwner.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -130,13 +131,13 @@ bool SimService::LocationAllowed()
 {
     const LocationSetting& l = m_scenario.location;
     if (l.file.empty()) return l.allowed;
-    HANDLE file = CreateFileW(l.file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return l.allowed;
+    const CWin32Handle file(CreateFileW(l.file.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+    if (!file) return l.allowed;
     char text[64] = {};
     DWORD got = 0;
-    ReadFile(file, text, sizeof(text) - 1, &got, nullptr);
-    ::CloseHandle(file);
+    if (!ReadFile(file.Get(), text, sizeof(text) - 1, &got, nullptr)) got = 0;
     const std::string word(text, got);
     if (word.compare(0, 7, "allowed") == 0) return true;
     if (word.compare(0, 6, "denied") == 0) return false;

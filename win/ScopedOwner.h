@@ -82,3 +82,20 @@ struct CKernelHandleTraits : CPointerTraits<void> {
 };
 
 using CWin32Handle = CScopedOwner<CKernelHandleTraits>;
+
+// A block given back with LocalFree: one a system call allocated for the
+// caller, such as FormatMessage's text with FORMAT_MESSAGE_ALLOCATE_BUFFER.
+template <typename T>
+struct CLocalMemoryTraits : CPointerTraits<T> {
+    static void Close(T* p) { ::LocalFree(p); }
+};
+
+template <typename T>
+using CLocalMemory = CScopedOwner<CLocalMemoryTraits<T>>;
+
+// An open registry key, closed with RegCloseKey.
+struct CRegKeyTraits : CPointerTraits<HKEY__> {
+    static void Close(HKEY key) { ::RegCloseKey(key); }
+};
+
+using CRegKeyHandle = CScopedOwner<CRegKeyTraits>;

@@ -155,16 +155,15 @@ void OpenLogConsole()
     if (input && GetConsoleMode(input.Get(), &mode)) {
         SetConsoleMode(input.Get(), (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
     }
-    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
+    CWin32Handle console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr));
     FILE* sink = nullptr;
-    if (console != INVALID_HANDLE_VALUE) {
-        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_WRONLY | _O_BINARY);
+    if (console) {
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(console.Get()), _O_WRONLY | _O_BINARY);
         if (fd != -1) {
+            console.Release();  // the descriptor owns it now
             sink = _fdopen(fd, "wb");
             if (sink == nullptr) _close(fd);  // closes the handle too
-        } else {
-            CloseHandle(console);
         }
     }
     // The sink lives as long as the process: console lines may come from the

@@ -2,35 +2,33 @@
 
 #include <cwctype>
 
+#include "win/ScopedOwner.h"
+
 namespace {
 
 const wchar_t kServerNamesValue[] = L"ServerNames";
 const wchar_t kTrustedRootValue[] = L"TrustedRootCA";
 
-// Closes the key on every path.
+// An open key's string values; the key is closed on every path.
 class CRegKey {
 public:
     CRegKey(HKEY root, const wchar_t* path)
     {
-        if (!root || !path || RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &m_key) != ERROR_SUCCESS) m_key = nullptr;
+        if (root && path && RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, m_key.Receive()) != ERROR_SUCCESS) {
+            m_key.Release();  // a failed open leaves no key to close
+        }
     }
-    ~CRegKey()
-    {
-        if (m_key) RegCloseKey(m_key);
-    }
-    CRegKey(const CRegKey&) = delete;
-    CRegKey& operator=(const CRegKey&) = delete;
 
     // The value's strings: one for REG_SZ, each entry of a REG_MULTI_SZ.
     bool ReadStrings(const wchar_t* name, std::vector<std::wstring>& strings) const
     {
         if (!m_key) return false;
         DWORD type = 0, bytes = 0;
-        if (RegQueryValueExW(m_key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return false;
+        if (RegQueryValueExW(m_key.Get(), name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return false;
         if (type != REG_SZ && type != REG_MULTI_SZ && type != REG_EXPAND_SZ) return false;
         std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 2, L'\0');
         DWORD size = static_cast<DWORD>((buffer.size() - 2) * sizeof(wchar_t));
-        if (RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+        if (RegQueryValueExW(m_key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
             ERROR_SUCCESS)
             return false;
         // Registry strings need not be terminated; the two spare characters are.
@@ -50,7 +48,7 @@ public:
     }
 
 private:
-    HKEY m_key = nullptr;
+    CRegKeyHandle m_key;
 };
 
 bool ReadSetting(const CRegKey& policy, const CRegKey& user, const wchar_t* name, std::vector<std::wstring>& strings)

@@ -130,4 +130,17 @@ TEST(Win32Handle, FailedOpenHoldsNothing)
     EXPECT_FALSE(none.IsValid());
 }
 
+TEST(RegKeyHandle, ClosesTheKey)
+{
+    HKEY raw = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_QUERY_VALUE, &raw));
+    {
+        CRegKeyHandle key(raw);
+        EXPECT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr));
+    }
+    EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr));
+}
+
 }  // namespace
