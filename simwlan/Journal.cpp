@@ -1,6 +1,7 @@
 #include "simwlan/Journal.h"
 
 #include "simwlan/ScenarioParser.h"
+#include "win/HexText.h"
 
 #include <cwchar>
 
@@ -59,13 +60,7 @@ std::wstring InterfaceText(const GUID* guid)
 
 std::wstring SsidText(const std::string& bytes)
 {
-    static const wchar_t kDigits[] = L"0123456789ABCDEF";
-    std::wstring hex;
-    for (unsigned char c : bytes) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 15];
-    }
-    return L"ssid=" + Quote(Utf8ToWide(bytes)) + L" ssid_hex=" + hex;
+    return L"ssid=" + Quote(Utf8ToWide(bytes)) + L" ssid_hex=" + HexText(bytes);
 }
 
 }  // namespace wlansim

@@ -1,6 +1,7 @@
 #include "simwlan/StoredProfileXml.h"
 
 #include "simwlan/ScenarioParser.h"
+#include "win/HexText.h"
 #include "win/WlanSdkNames.h"
 
 #include <cwchar>
@@ -8,22 +9,6 @@
 namespace wlansim {
 
 namespace {
-
-// Access rights of "WlanGetProfile" (wlanapi.h of the SDK; MinGW lacks them).
-const DWORD kReadAccess = 0x00020001;     // WLAN_READ_ACCESS
-const DWORD kExecuteAccess = 0x00020021;  // WLAN_EXECUTE_ACCESS
-const DWORD kWriteAccess = 0x00070023;    // WLAN_WRITE_ACCESS
-
-std::wstring HexText(const std::string& bytes)
-{
-    static const wchar_t kDigits[] = L"0123456789ABCDEF";
-    std::wstring out;
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
 
 // The SSID goes as hex (and as name when it is printable ASCII), as the
 // service stores it.
@@ -73,8 +58,8 @@ std::wstring XmlForCaller(const StoredProfile& p)
 
 DWORD GrantedAccess(const StoredProfile& p)
 {
-    DWORD access = kReadAccess | kExecuteAccess;
-    if (!(p.flags & WLAN_PROFILE_GROUP_POLICY)) access |= kWriteAccess;
+    DWORD access = WLAN_READ_ACCESS | WLAN_EXECUTE_ACCESS;
+    if (!(p.flags & WLAN_PROFILE_GROUP_POLICY)) access |= WLAN_WRITE_ACCESS;
     return access;
 }
 

@@ -48,6 +48,18 @@
 #define WLAN_PROFILE_GET_PLAINTEXT_KEY 0x00000004
 #endif
 
+// Access rights that WlanGetProfile reports (wlanapi.h of the SDK, page
+// "WlanGetProfile function"); MinGW lacks them.
+#ifndef WLAN_READ_ACCESS
+#define WLAN_READ_ACCESS 0x00020001
+#endif
+#ifndef WLAN_EXECUTE_ACCESS
+#define WLAN_EXECUTE_ACCESS 0x00020021
+#endif
+#ifndef WLAN_WRITE_ACCESS
+#define WLAN_WRITE_ACCESS 0x00070023
+#endif
+
 // Flags of an available-network record (page "WLAN_AVAILABLE_NETWORK
 // structure"); MinGW has none of them.
 #ifndef WLAN_AVAILABLE_NETWORK_CONNECTED

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "win/CodePage.h"
+#include "win/HexText.h"
 #include "wlan/XmlEscape.h"
 
 #include <windows.h>
@@ -261,11 +262,5 @@ std::wstring SsidHexForProfile(const std::wstring& name, const unsigned char* by
         plainAscii = bytes[i] >= 0x20 && bytes[i] <= 0x7E && name[i] == static_cast<wchar_t>(bytes[i]);
     }
     if (plainAscii) return std::wstring();
-    static const wchar_t kDigits[] = L"0123456789ABCDEF";
-    std::wstring hex;
-    for (uint32_t i = 0; i < length; ++i) {
-        hex += kDigits[bytes[i] >> 4];
-        hex += kDigits[bytes[i] & 0x0F];
-    }
-    return hex;
+    return HexText(bytes, length);
 }
