@@ -26,7 +26,7 @@ BOOL COrvaneApp::InitInstance()
 
     CWinApp::InitInstance();
     EnableControlContainer();
-    SetRegistryKey(L"应用程序向导生成的本地应用程序");
+    SetRegistryKey(L"Orvane");
 
     // Before anything opens log.txt or reads config.ini: where they live, and
     // whether another copy already works on them. A second copy would empty

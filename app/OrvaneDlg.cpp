@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsoleClose.h"
+#include "app/LogConsole.h"
 #include "app/SingleInstance.h"
 #include "ui/MessageBox.h"
 #include "ui/PaintDC.h"
@@ -26,11 +27,13 @@ const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeAccount>(IDC_COMBO_ACCOUNT, CBN_SELCHANGE),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnDropdownWifi>(IDC_COMBO_WIFI, CBN_DROPDOWN),
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnTrayNotify>(WM_TRAY_NOTIFY),
+    MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnAttemptReport>(WM_ATTEMPT_REPORT),
 };
 
 COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder)
     : CDialog(IDD_LOGIN_DIALOG, nullptr),
-      m_wlanManager(CWlanManager::LogFileAt{dataFolder.LogPath()}),
+      m_log(OpenDiagLog(dataFolder.LogPath())),
+      m_wlanManager(m_log),
       m_accountConfig(dataFolder.ConfigPath(), dataFolder.configToCarryOver),
       m_instanceKey(InstanceKey(dataFolder.folder))
 {
@@ -44,8 +47,11 @@ COrvaneDlg::~COrvaneDlg()
     // The window is gone by now; the icon is known to the shell by the former
     // window handle and the id, which m_nid still holds.
     RemoveTrayIcon();
-    // The members go next, in reverse order: the manager's own teardown
-    // finds no attempt running any more (see OnDestroy).
+    // Nothing writes to the log any more (the attempt ended in OnDestroy,
+    // and a worker left inside a call is silenced): it is closed now, even
+    // if that worker still holds it. The members go next, in reverse order.
+    m_log->Close();
+    if (m_bConsoleOpen) ::FreeConsole();
 }
 
 void COrvaneDlg::DoDataExchange(CDataExchange* pDX)
@@ -87,7 +93,9 @@ BOOL COrvaneDlg::OnInitDialog()
 
     const bool debugConsole = HasDebugSwitch(::GetCommandLineW());
     m_wlanManager.m_pListener = this;
-    m_wlanManager.m_consoleOpen = debugConsole ? 1 : 0;
+    m_reportSink = std::make_shared<CWindowReportSink>(m_hWnd, WM_ATTEMPT_REPORT);
+    m_wlanManager.SetReportSink(m_reportSink);
+    m_bConsoleOpen = debugConsole;
     if (debugConsole) {
         OpenLogConsole();
         CloseDialogOnConsoleEvents(m_hWnd);
@@ -125,18 +133,14 @@ void COrvaneDlg::AddAboutMenuItem()
 
 void COrvaneDlg::OnDestroy()
 {
-    // The dialog is going away while the connect worker may still run and
-    // report, possibly from inside a message box of its own. From here on a
-    // new report does nothing; the worker's boxes are closed (and new ones
-    // refused) so it is not left waiting for a user; then the manager ends
-    // the attempt, withdraws the listener and waits for a report under way to
-    // finish. Both waits handle the messages the worker sends to the
-    // controls, which still exist here, as do the store and the manager.
-    m_bClosing.store(true);
+    // The connect worker may still run: it is ended (or left silenced inside
+    // a call), and the reports it posted but nobody handled are taken out of
+    // the queue with the window's sink.
     CloseDialogOnConsoleEvents(nullptr);
     UnmarkInstanceWindow(m_hWnd, m_instanceKey);
-    CloseWorkerMessageBoxes(kWorkerBoxCloseTimeoutMs);
     m_wlanManager.DetachListener();
+    if (m_reportSink) m_reportSink->Close();
+    m_reportQueue.Clear();
     CDialog::OnDestroy();
 }
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <atomic>
+#include <memory>
 #include <string>
 
 #include "config/AccountConfig.h"
@@ -15,15 +15,19 @@
 #include "ui/IconHandle.h"
 #include "ui/MessageMap.h"
 #include "ui/String.h"
+#include "log/DiagLog.h"
+#include "wlan/AttemptReport.h"
 #include "wlan/WlanConnectionListener.h"
 #include "wlan/WlanManager.h"
 
 // Callback message of the notification-area icon.
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 0x100;
+// A report of a login attempt, posted by its worker (AttemptReport.h).
+constexpr UINT WM_ATTEMPT_REPORT = WM_USER + 0x101;
 
 // The login dialog: network and account pickers, password, log in / log out,
-// and the notification-area icon. Reports of the WLAN manager arrive through
-// the listener operations, often on the connect worker's thread.
+// and the notification-area icon. Every report of the WLAN manager reaches
+// the listener operations on the dialog's own thread.
 class COrvaneDlg : public CDialog, public CWlanConnectionListener {
 public:
     // config.ini and log.txt live in dataFolder.
@@ -45,9 +49,6 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
-    // How long the dialog waits for the message boxes of a worker to go.
-    static constexpr DWORD kWorkerBoxCloseTimeoutMs = 5000;
-
     // Message handlers.
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnPaint();
@@ -59,6 +60,8 @@ private:
     // A second start of the tool asks this one to show its dialog.
     void OnShowDialogRequest();
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    // Queues a posted report and handles the queue, one report at a time.
+    LRESULT OnAttemptReport(WPARAM wParam, LPARAM lParam);
     LRESULT OnTaskbarCreated();
 
     // Start-up.
@@ -89,23 +92,21 @@ private:
     void ShowNotice(const std::wstring& text);
     void ShowOwnerNotice();
 
-    bool IsClosing() const { return m_bClosing.load(); }
-
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
     HICON m_hIcon = nullptr;   // the application icon: window, tray and drag
     CComboBox m_comboWifi;     // the network picker
     CComboBox m_comboAccount;  // the account picker, editable
     CEdit m_editPassword;
+    // The diagnostic log: opened with the dialog, closed after the manager.
+    std::shared_ptr<CDiagLog> m_log;
     CWlanManager m_wlanManager;
     CString m_strSsid;             // the picker's network text of the last login
     std::wstring m_wlanInterface;  // the first interface listed; empty without one
     CAccountConfig m_accountConfig;
     // True from a successful connect report until a failed one or a
     // successful disconnect report.
-    // Written by the listener operations, which can run on the worker's
-    // thread and on the dialog's.
-    std::atomic<BOOL> m_bConnected{FALSE};
+    BOOL m_bConnected = FALSE;
     // Where this copy keeps its files, and the name a second start finds it by.
     std::wstring m_instanceKey;
     // Dialog's thread only: the last read of the network list failed or found
@@ -113,15 +114,18 @@ private:
     // was refused for want of location consent.
     bool m_bRereadNetworks = false;
     bool m_bLocationRefused = false;
-    // Counts every report, so that a command can tell whether it got one.
-    std::atomic<unsigned> m_reportCount{0};
+    // Where attempts post their reports; closed when the window goes.
+    std::shared_ptr<CWindowReportSink> m_reportSink;
+    // Reports waiting for their turn: one whose message box is open holds
+    // back the ones that come meanwhile, so boxes come one at a time and in
+    // the order of the reports.
+    CReportQueue m_reportQueue;
+    // "-d" opened the console, which the dialog frees when it goes.
+    bool m_bConsoleOpen = false;
     NOTIFYICONDATAW m_nid{};  // the tray icon as added, kept for its removal
     BOOL m_bVisible = TRUE;   // toggled by a double click on the tray icon
     bool m_bTrayIconAdded = false;
     // The tray's copy of the icon, at the size the shell asks for.
     CIconHandle m_trayIcon;
     UINT m_taskbarCreatedMessage = 0;
-    // Set when the window starts to go away: from then on a late report of
-    // the manager changes nothing.
-    std::atomic<bool> m_bClosing{false};
 };

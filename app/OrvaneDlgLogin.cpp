@@ -1,7 +1,6 @@
 // The login and logout commands and what the dialog makes of the WLAN
-// manager's reports. The reports can come on the connect worker's thread:
-// everything done here goes through the window system (which hands it to the
-// dialog's thread) or through the account store.
+// manager's reports, all on the dialog's own thread: an attempt's reports
+// are posted to the window and handled here one at a time.
 
 #include <utility>
 
@@ -29,16 +28,6 @@ constexpr int kLoginViewControls[] = {
 
 // Shown when a logout finds no network that this tool connected.
 constexpr wchar_t kNothingToLogOut[] = L"未通过此程序连接上任何网络";
-
-// The text of a failure report with one of the manager's own codes. Every
-// failure shows something: 0 (the interface of a logout is gone) says that no
-// usable adapter is there, as code 10 does.
-std::wstring FailureText(int code)
-{
-    if (const wchar_t* text = StatusText(code)) return text;
-    if (code == 0) return StatusText(10);
-    return ServiceErrorText(code);
-}
 
 }  // namespace
 
@@ -70,12 +59,9 @@ void COrvaneDlg::OnBnClickedOk()
         }
     }
     // The worker of an earlier attempt may still run (a failure of its
-    // profile step gave the inputs back) and may even wait in a message box of
-    // its own. It is ended first, its boxes closed, so that nothing it still
-    // does to the controls lands after this attempt has disabled them.
-    CloseWorkerMessageBoxes(kWorkerBoxCloseTimeoutMs);
+    // profile step gave the inputs back): it is ended first, and whatever it
+    // posted is dropped by its number.
     m_wlanManager.CancelAttempt();
-    AllowWorkerMessageBoxes();
 
     const std::wstring account = m_comboAccount.GetWindowText();
     const CSecretString password(m_editPassword.GetWindowText());
@@ -88,9 +74,9 @@ void COrvaneDlg::OnBnClickedOk()
 
 void COrvaneDlg::OnBnClickedLogout()
 {
-    const unsigned reportsBefore = m_reportCount.load();
-    const BOOL done = m_wlanManager.DisConnect();
-    if (m_reportCount.load() != reportsBefore || IsClosing()) {
+    bool reported = false;
+    const BOOL done = m_wlanManager.DisConnect(&reported);
+    if (reported) {
         return;
     }
     // No report: the interface is not connected, is gone, or an earlier
@@ -105,22 +91,23 @@ void COrvaneDlg::OnBnClickedLogout()
     }
 }
 
+LRESULT COrvaneDlg::OnAttemptReport(WPARAM, LPARAM lParam)
+{
+    std::unique_ptr<AttemptReport> report = TakePostedReport(lParam);
+    if (report) {
+        m_reportQueue.Receive(
+            std::move(*report), [this](unsigned attempt) { return m_wlanManager.IsCurrentAttempt(attempt); },
+            [this](const AttemptReport& current) { DeliverReport(current, *this); });
+    }
+    return 0;
+}
+
 void COrvaneDlg::OnConnectResult(int success, int code)
 {
-    ++m_reportCount;
-    if (IsClosing()) {
-        return;
-    }
     if (success) {
         m_bConnected = TRUE;
         ShowMessage(L"认证已通过，请继续访问网络");
-        // The login did succeed, so the account is remembered even when the
-        // user closed the dialog while the box was open: the closing dialog
-        // waits for this report to end before its controls and the store go.
         SaveLoginAccount();
-        if (IsClosing()) {
-            return;
-        }
         // An earlier failure report of the same attempt (a failed state
         // query or credentials step) may have enabled the inputs again; the
         // connected view keeps them disabled, or Enter would start another
@@ -137,19 +124,12 @@ void COrvaneDlg::OnConnectResult(int success, int code)
 
 void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
 {
-    ++m_reportCount;
-    if (IsClosing()) {
-        return;
-    }
     // The same way back as any failed report, with the service's reason.
     m_bConnected = FALSE;
     if (code == kStatusConnectFailed) {
         ShowMessage((L"连接失败：" + reasonText).c_str());
     } else {
         ShowStatusText(code);
-    }
-    if (IsClosing()) {
-        return;
     }
     EnableInputs();
     ShowConnectedView(FALSE);
@@ -158,9 +138,6 @@ void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
 
 void COrvaneDlg::OnConnectPhase(ConnectPhase phase)
 {
-    if (IsClosing()) {
-        return;
-    }
     switch (phase) {
     case ConnectPhase::Connecting: ShowNotice(L"正在连接 " + std::wstring(m_strSsid.c_str()) + L"…"); break;
     case ConnectPhase::Authenticating: ShowNotice(L"正在验证身份…"); break;
@@ -175,10 +152,6 @@ void COrvaneDlg::ShowNotice(const std::wstring& text)
 
 void COrvaneDlg::OnConnectServiceError(WlanCall call, int code)
 {
-    ++m_reportCount;
-    if (IsClosing()) {
-        return;
-    }
     m_bConnected = FALSE;
     if (call == WlanCall::GetAvailableNetworkList && code == ERROR_ACCESS_DENIED) {
         // Only the network list is gated by location consent; the picker
@@ -192,29 +165,18 @@ void COrvaneDlg::OnConnectServiceError(WlanCall call, int code)
 
 void COrvaneDlg::EndFailedConnect()
 {
-    if (IsClosing()) {
-        return;
-    }
     EnableInputs();
     ShowConnectedView(FALSE);
 }
 
 void COrvaneDlg::OnDisconnectServiceError(WlanCall, int code)
 {
-    ++m_reportCount;
-    if (IsClosing()) {
-        return;
-    }
     ShowConnectedView(TRUE);
     ShowMessage(ServiceErrorText(code).c_str());
 }
 
 void COrvaneDlg::OnDisconnectResult(int success, int code)
 {
-    ++m_reportCount;
-    if (IsClosing()) {
-        return;
-    }
     if (success) {
         m_bConnected = FALSE;
         EnableInputs();

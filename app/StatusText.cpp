@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/ServiceErrorText.h"
 #include "wlan/WlanConnectionListener.h"
 
 const wchar_t* StatusText(int code)
@@ -23,9 +24,6 @@ const wchar_t* StatusText(int code)
     case kStatusConnectTimeout: return L"连接ssid超时... ";
     case kStatusProfileRefused: return L"无线配置写入失败...";
     case kStatusCredentialsRefused: return L"认证失败，请检查帐号和密码";
-    // Two errors of the wireless service that are passed on unchanged.
-    case ERROR_INVALID_PARAMETER: return L"参数错误..";
-    case ERROR_INVALID_STATE: return L"请求错误..";
     default: return nullptr;
     }
 }
@@ -38,4 +36,13 @@ const wchar_t* UnsupportedNetworkText()
 const wchar_t* BadPassPhraseText()
 {
     return L"密码格式不正确：无线网络密码应为8到63个字符，或64位十六进制密钥";
+}
+
+std::wstring FailureText(int code)
+{
+    if (const wchar_t* text = StatusText(code)) return text;
+    // 0 (the interface of a logout is gone) says that no usable adapter is
+    // there, as code 10 does.
+    if (code == kStatusNoInterfaceGuid) return StatusText(kStatusNoAdapter);
+    return ServiceErrorText(code);
 }

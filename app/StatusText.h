@@ -1,8 +1,15 @@
 #pragma once
 
+#include <string>
+
 // The message shown for a status code of the WLAN manager, or null for a
 // code that shows nothing.
 const wchar_t* StatusText(int code);
+
+// The message of a failure report: the status code's text, else the text of
+// the wireless-service error it passes on (ServiceErrorText). Every failure
+// shows something.
+std::wstring FailureText(int code);
 
 // Said when a network uses an authentication the tool has no profile for.
 const wchar_t* UnsupportedNetworkText();

@@ -1,12 +1,15 @@
 #pragma once
 
-// One login attempt: the request, the connect worker that carries it out and
-// the gate through which the worker reports and logs.
+// One login attempt: it takes the chosen network, the interface and the
+// account once, at its start, and runs its steps in order on a worker thread
+// of its own: check the interface, choose the profile, read what is
+// installed, build the XML, write it, set the credentials, connect, watch.
 //
 // The worker only ever touches this object, which it co-owns, never the
-// manager: a worker that cannot be ended in time (it may be inside a call to
-// the wireless service) is left to finish on its own and the manager can go
-// away meanwhile. Once stopped, the worker makes no further report or log line.
+// manager or the dialog: its reports are posted (AttemptReport.h), and a
+// worker that cannot be ended in time (it may be inside a call to the
+// wireless service) is left to finish on its own. Once stopped, it takes no
+// further step and writes no further log line or report.
 
 #include <windows.h>
 #include <wlanapi.h>
@@ -15,17 +18,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
+#include "config/ServerValidation.h"
+#include "log/DiagLog.h"
+#include "win/Secret.h"
 #include "wlan/AcmWatch.h"
-#include "wlan/DiagLog.h"
+#include "wlan/AttemptReport.h"
 #include "wlan/InterfaceQuery.h"
 #include "wlan/NetworkEntry.h"
-#include "wlan/ServerValidation.h"
-#include "wlan/WlanConnectionListener.h"
+#include "wlan/ProfileChoice.h"
+#include "wlan/ProfileTemplates.h"
 #include "wlan/WlanHandles.h"
-#include "win/Secret.h"
-#include "win/SentMessageWait.h"
 
 // Pauses of an attempt. The product uses the defaults; tests shorten them.
 struct ConnectTiming {
@@ -35,51 +38,27 @@ struct ConnectTiming {
     int polls = 300;             // at most, so no less than 60 s
 };
 
-// Everything an attempt needs, copied when it starts (the password with
-// Copy: a request only moves).
-struct ConnectRequest {
+// Everything an attempt needs, taken once when it starts.
+struct AttemptRequest {
+    unsigned number = 0;  // carried by every report
     std::wstring interfaceName;
-    std::wstring ssid;  // ANSI-decoded name; also the profile name
+    // The row the user picked; networkListed is false when the picker's
+    // text named no row of the list.
+    NetworkEntry network;
+    bool networkListed = false;
     std::wstring account;
     CSecretString password;
-    std::vector<NetworkEntry> ansiNetworks;
-    // The SSID bytes of the row the user picked, when known (length 0 if not).
-    uint32_t ssidLength = 0;
-    unsigned char ssidBytes[32] = {};
     ServerValidationSettings serverValidation;
     ConnectTiming timing;
 };
 
 class CConnectAttempt {
 public:
-    CConnectAttempt(ConnectRequest request, CWlanConnectionListener* listener, std::shared_ptr<CDiagLog> log);
+    CConnectAttempt(AttemptRequest request, std::shared_ptr<CAttemptReportSink> sink, std::shared_ptr<CDiagLog> log);
     ~CConnectAttempt();
     CConnectAttempt(const CConnectAttempt&) = delete;
     CConnectAttempt& operator=(const CConnectAttempt&) = delete;
 
-    // --- worker side --------------------------------------------------------
-    void SSIDConnection();
-    BOOL ConnectionFromTemp();
-    BOOL SetEapUserData(HANDLE hClient, const std::wstring& ssid);
-    void WaitForConnected();
-    std::wstring GetAdapterIpAddress() const;
-    void SetInterfaceGuid(const GUID& guid) { m_interfaceGuid = guid; }
-
-    // --- stopper side (the dialog's thread) --------------------------------
-    // Asks the worker to stop: it takes no further step, its pauses end at
-    // once, and from now on none of its reports or log lines gets through.
-    void RequestStop();
-    // RequestStop, and the listener is withdrawn.
-    void Detach();
-    // Waits, serving messages sent to this thread, until no report of the
-    // worker is running any more. Only meaningful after RequestStop.
-    void WaitForReportsToEnd();
-    // The worker's client handle if it still holds one, owned from now on by
-    // the caller; exactly one of the worker and the stopper gets it.
-    CWlanClientHandle TakeClientHandle() { return CWlanClientHandle(m_clientSlot.exchange(nullptr)); }
-    bool StopRequested() const { return m_stopRequested.load(); }
-
-private:
     // How the profile step ended: written (or a group-policy profile used),
     // failed in a way the attempt goes on from, or refused, which ends it.
     enum class ProfileStep {
@@ -87,7 +66,36 @@ private:
         Failed,
         Refused
     };
-    ProfileStep WriteProfile();
+
+    // --- worker side --------------------------------------------------------
+    // The whole attempt.
+    void Run();
+    // The profile step alone, for the interface with this GUID.
+    ProfileStep WriteProfile(const GUID& interfaceGuid);
+
+    // --- stopper side (the dialog's thread) --------------------------------
+    // Asks the worker to stop: it takes no further step, its pauses end at
+    // once, and from now on none of its reports or log lines gets through.
+    void RequestStop();
+    bool StopRequested() const { return m_stopRequested.load(); }
+    // The worker's client handle if it still holds one, owned from now on by
+    // the caller; exactly one of the worker and the stopper gets it.
+    CWlanClientHandle TakeClientHandle() { return CWlanClientHandle(m_clientSlot.exchange(nullptr)); }
+    unsigned Number() const { return m_request.number; }
+
+private:
+    // What the profile step works out before it writes anything.
+    struct ProfilePlan {
+        ProfileChoice choice;
+        const wchar_t* keyType = nullptr;  // personal networks only
+        ProfileValues values;
+    };
+    // What a stored profile of the same name asks of the step.
+    struct InstalledProfile {
+        bool groupPolicy = false;
+        bool keepServerChecks = false;
+        ServerChecks serverChecks;
+    };
     // Whose connection the interface holds now.
     enum class Owner {
         ThisAttempt,
@@ -101,57 +109,64 @@ private:
         News
     };
 
-    int GetNetStatus();
+    // The steps of Run, in order. Each false ends the attempt (reported).
+    bool CheckInterfaceState();
+    bool OpenClient();
+    bool FindInterface();
+    bool RequestConnection();
+    void WaitForConnected();
+
+    // The profile step's parts.
+    ProfileStep PlanProfile(ProfilePlan& plan);
+    InstalledProfile ReadInstalledProfile(HANDLE client);
+    bool BuildProfileXml(ProfilePlan& plan, CSecretString& xml);
+    DWORD StoreProfile(HANDLE client, const CSecretString& xml, DWORD& reason);
+    void SetCredentials(HANDLE client);
+
+    // Parts of the watch.
     Owner CurrentConnectionOwner();
-    // The attempt's network as SSID bytes; false when it has none.
     bool AttemptSsid(DOT11_SSID* ssid) const;
-    // Registers for the service's notifications before the connect request.
     void StartWatch();
-    // Ends the registration: no callback runs once this returns.
     void EndWatch();
-    // Logs the reason the service gave and reports the failure.
     void FailForReason(DWORD reason);
-    void ReportPhase(ConnectPhase phase);
-    // A pause that a new notification ends early.
+    void Succeed();
     PauseEnd PauseForNews(DWORD ms);
-    bool FindInterfaceGuid(HANDLE hClient, GUID* guid);
-    // Lines and reports of the shared interface lookups, through the gate.
-    InterfaceQueryOutput GatedOutput();
     bool Pause(DWORD ms);  // false when stopped meanwhile
+
+    // The ANSI-decoded name of the chosen network (the profile's name before
+    // the profile step fixes it).
+    const std::wstring& NetworkName() const { return m_request.network.ansiSsid; }
+    std::wstring ProfileNameToConnect() const;
+    InterfaceQueryOutput QueryOutput();
     void CloseClient();
 
-    // The gate: every report and log line of the worker passes here.
+    // Reports and log lines: dropped once the attempt is stopped.
+    void Report(AttemptReport report);
     void ReportConnect(int success, int code);
-    void ReportDisconnect(int success, int code);
-    void ReportFailed(int code, const std::wstring& reasonText);
-    void ReportConnectServiceError(WlanCall call, int code);
+    void ReportPhase(ConnectPhase phase);
     void Log(const LogEvent& event);
-    // Starts a report; null when the attempt is stopped or has no listener.
-    CWlanConnectionListener* EnterReport();
-    void LeaveReport();
 
-    const ConnectRequest m_request;
-    GUID m_interfaceGuid = {};
-    std::wstring m_profileName;  // set by the profile step
-    std::shared_ptr<CDiagLog> m_log;
+    const AttemptRequest m_request;
+    const std::shared_ptr<CAttemptReportSink> m_sink;
+    const std::shared_ptr<CDiagLog> m_log;
 
-    std::mutex m_gate;
-    bool m_stopped = false;               // under m_gate
-    CWlanConnectionListener* m_listener;  // under m_gate
-    int m_reportsInFlight = 0;            // under m_gate
-    CWin32Handle m_noReportsEvent;        // set while m_reportsInFlight is 0
-
+    // Log lines are written under this lock, so none can slip out after a
+    // stop; the log's own lock is only ever taken inside it.
+    std::mutex m_logGate;
+    bool m_stopped = false;  // under m_logGate
     std::atomic<bool> m_stopRequested{false};
     CWin32Handle m_stopEvent;
     std::atomic<HANDLE> m_clientSlot{nullptr};
 
     // Worker only.
+    GUID m_interfaceGuid = {};
+    std::wstring m_profileName;  // set by the profile step
     std::unique_ptr<CAcmWatch> m_watch;
     unsigned m_seenSequence = 0;
     int m_phase = -1;
     std::wstring m_lastOther;
 };
 
-// Thread start used by Connect; replaceable so that a failure can be tested.
+// Thread start used by the manager; replaceable so that a failure can be tested.
 typedef HANDLE (*WorkerThreadStarter)(LPTHREAD_START_ROUTINE proc, void* param);
 HANDLE StartWorkerThread(LPTHREAD_START_ROUTINE proc, void* param);

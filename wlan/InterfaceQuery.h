@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "wlan/DiagLog.h"
+#include "log/DiagLog.h"
 #include "wlan/WlanConnectionListener.h"
 
 struct InterfaceQueryOutput {

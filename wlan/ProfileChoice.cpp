@@ -1,46 +1,65 @@
 #include "wlan/ProfileChoice.h"
 
+#include <wlanapi.h>
+
+#include "win/WlanSdkNames.h"
 #include "wlan/ProfileTemplates.h"
-#include "wlan/WlanManager.h"
 
 namespace {
 
-bool StartsWith(const std::wstring& text, const wchar_t* prefix)
-{
-    return text.compare(0, std::wstring(prefix).size(), prefix) == 0;
-}
+// Whether the profile depends on the network being an access point's
+// (infrastructure): WPA and WPA2 only mean their enterprise or personal
+// profile there; elsewhere the open one is written.
+enum class Where {
+    Anywhere,
+    InfrastructureOnly
+};
+
+struct ProfileRow {
+    DWORD algorithm;
+    Where where;
+    int kind;
+    const wchar_t* authentication;  // null: the template's own
+    const wchar_t* encryption;
+};
+
+// The table of the README ("The profiles Orvane writes"). The WPA3 profiles
+// use CCMP (AES), the 192-bit mode GCMP-256 ("authEncryption (security)
+// element").
+const ProfileRow kProfiles[] = {
+    {DOT11_AUTH_ALGO_80211_OPEN, Where::Anywhere, kProfileOpen, nullptr, nullptr},
+    {DOT11_AUTH_ALGO_80211_SHARED_KEY, Where::Anywhere, kProfileOpen, nullptr, nullptr},
+    {DOT11_AUTH_ALGO_WPA_NONE, Where::Anywhere, kProfileOpen, nullptr, nullptr},
+    {DOT11_AUTH_ALGO_WPA, Where::InfrastructureOnly, kProfileEnterprise, nullptr, nullptr},
+    {DOT11_AUTH_ALGO_RSNA, Where::InfrastructureOnly, kProfileEnterprise, nullptr, nullptr},
+    {DOT11_AUTH_ALGO_WPA_PSK, Where::InfrastructureOnly, kProfilePersonal, nullptr, nullptr},
+    {DOT11_AUTH_ALGO_RSNA_PSK, Where::InfrastructureOnly, kProfilePersonal, nullptr, nullptr},
+    {DOT11_AUTH_ALGO_WPA3, Where::Anywhere, kProfileEnterprise, L"WPA3ENT192", L"GCMP256"},
+    {DOT11_AUTH_ALGO_WPA3_ENT, Where::Anywhere, kProfileEnterprise, L"WPA3ENT", L"AES"},
+    {DOT11_AUTH_ALGO_WPA3_SAE, Where::Anywhere, kProfilePersonal, L"WPA3SAE", L"AES"},
+    {DOT11_AUTH_ALGO_OWE, Where::Anywhere, kProfileOpen, L"OWE", L"AES"},
+};
 
 }  // namespace
 
-ProfileChoice ChooseProfile(const NetworkEntry& row)
+ProfileChoice ChooseProfile(DWORD bssType, DWORD authAlgorithm)
 {
     ProfileChoice choice;
-    const std::wstring& auth = row.authText;
-    // The WPA3 names are the profile's own authentication values, so the
-    // longer "WPA3ENT192" is tested before "WPA3ENT". The ciphers: CCMP
-    // (AES) for SAE, WPA3-Enterprise and OWE, GCMP-256 for the 192-bit mode.
-    if (StartsWith(auth, L"WPA3ENT192")) {
-        choice.kind = kProfileEnterprise;
-        choice.authentication = L"WPA3ENT192";
-        choice.encryption = L"GCMP256";
-    } else if (StartsWith(auth, L"WPA3ENT")) {
-        choice.kind = kProfileEnterprise;
-        choice.authentication = L"WPA3ENT";
-        choice.encryption = L"AES";
-    } else if (StartsWith(auth, L"WPA3SAE")) {
-        choice.kind = kProfilePersonal;
-        choice.authentication = L"WPA3SAE";
-        choice.encryption = L"AES";
-    } else if (StartsWith(auth, L"OWE")) {
-        choice.kind = kProfileOpen;
-        choice.authentication = L"OWE";
-        choice.encryption = L"AES";
-    } else if (auth == CWlanManager::AuthAlgorithmName(0) || auth == CWlanManager::AuthAlgorithmName(0x80000000u)) {
-        // "Unknown algorithm", "Vendor-specific algorithm": an open profile
-        // would only fail after the time-out.
-        choice.kind = kProfileUnsupported;
-    } else {
-        choice.kind = CWlanManager::GetSsidType(row);
+    for (const ProfileRow& row : kProfiles) {
+        if (row.algorithm != authAlgorithm) continue;
+        const bool applies = row.where == Where::Anywhere || bssType == dot11_BSS_type_infrastructure;
+        choice.kind = applies ? row.kind : kProfileOpen;
+        if (applies && row.authentication != nullptr) choice.authentication = row.authentication;
+        if (applies && row.encryption != nullptr) choice.encryption = row.encryption;
+        return choice;
     }
+    // An unknown or vendor-specific algorithm: an open profile would only
+    // fail after the time-out.
+    choice.kind = kProfileUnsupported;
     return choice;
+}
+
+ProfileChoice ChooseProfile(const NetworkEntry& row)
+{
+    return ChooseProfile(row.bssType, row.authAlgorithm);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// Which profile a network gets, read from its row in the network list.
+// Which profile a network gets, from its authentication algorithm.
+
+#include <windows.h>
 
 #include <string>
 
@@ -16,4 +18,5 @@ struct ProfileChoice {
 
 constexpr int kProfileUnsupported = -1;
 
+ProfileChoice ChooseProfile(DWORD bssType, DWORD authAlgorithm);
 ProfileChoice ChooseProfile(const NetworkEntry& row);

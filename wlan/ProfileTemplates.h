@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wlan/ServerValidation.h"
+#include "config/ServerValidation.h"
 #include "win/Secret.h"
 
 // Kinds of profile the tool writes, chosen from a network's security text.

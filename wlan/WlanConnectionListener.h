@@ -39,10 +39,11 @@ enum WlanStatusCode : int {
 };
 
 // How the WLAN manager reports the end of a connect or disconnect step.
-// Reports run on the thread that makes them: the connect worker for an
-// attempt and its watch, the dialog's thread for the network list and for
-// DisConnect. success is non-zero for success; code is kStatusSuccess with a
-// success, else a WlanStatusCode or a wireless-service error passed on.
+// Every report reaches the listener on the dialog's thread: the manager's own
+// (the network list, a failed start, DisConnect) directly, an attempt's
+// posted to the dialog's window (AttemptReport.h). success is non-zero for
+// success; code is kStatusSuccess with a success, else a WlanStatusCode or a
+// wireless-service error passed on.
 
 // The wireless-service call whose error a failure report passes on.
 enum class WlanCall {

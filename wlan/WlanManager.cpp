@@ -1,75 +1,51 @@
 #include "wlan/WlanManager.h"
 
-#include "wlan/InterfaceQuery.h"
+#include <objbase.h>
 
 #include <cstring>
 #include <cwchar>
 
 #include "win/CodePage.h"
-#include "win/ModulePath.h"
+#include "wlan/NetworkList.h"
+#include "wlan/ProfileChoice.h"
+#include "wlan/ProfileTemplates.h"
 
-
-std::wstring LogPathForModule(const std::wstring& modulePath)
+CWlanManager::CWlanManager(std::shared_ptr<CDiagLog> log)
+    : m_logFile(log ? std::move(log) : std::make_shared<CDiagLog>())
 {
-    size_t slash = modulePath.find_last_of(L'\\');
-    if (slash == std::wstring::npos) return std::wstring();
-    return modulePath.substr(0, slash) + L"\\log.txt";
-}
-
-CWlanManager::CWlanManager() : m_logFile(std::make_shared<CDiagLog>())
-{
-    // No path, no log: a cut one would name some other folder.
-    const std::wstring path = ModulePath();
-    if (path.empty()) return;
-    OpenLog(path);
-}
-
-CWlanManager::CWlanManager(const std::wstring& modulePath) : m_logFile(std::make_shared<CDiagLog>())
-{
-    OpenLog(modulePath);
-}
-
-CWlanManager::CWlanManager(const LogFileAt& log) : m_logFile(std::make_shared<CDiagLog>())
-{
-    if (!log.path.empty()) m_logFile->Open(log.path);
-}
-
-void CWlanManager::OpenLog(const std::wstring& modulePath)
-{
-    std::wstring logPath = LogPathForModule(modulePath);
-    if (logPath.empty()) return;
-    m_logFile->Open(logPath);  // no file side when it cannot be opened
 }
 
 CWlanManager::~CWlanManager()
 {
-    if (m_consoleOpen) FreeConsole();
-    // The worker must be gone before the lists and the log go away.
+    // The worker must be gone before the lists go away.
     StopConnection();
-    m_networks.clear();
-    m_ansiNetworks.clear();
-    m_logFile->Close();
 }
 
 void CWlanManager::ReportConnectResult(int success, int code)
 {
+    ++m_callerReports;
     if (m_pListener != nullptr) m_pListener->OnConnectResult(success, code);
 }
 
 void CWlanManager::ReportDisconnectResult(int success, int code)
 {
+    ++m_callerReports;
     if (m_pListener != nullptr) m_pListener->OnDisconnectResult(success, code);
 }
 
-void CWlanManager::ReportConnectServiceError(WlanCall call, DWORD error)
+void CWlanManager::ReportServiceError(WlanCall call, DWORD error)
 {
+    ++m_callerReports;
     if (m_pListener != nullptr) m_pListener->OnConnectServiceError(call, static_cast<int>(error));
 }
 
 void CWlanManager::ReportDisconnectServiceError(WlanCall call, DWORD error)
 {
+    ++m_callerReports;
     if (m_pListener != nullptr) m_pListener->OnDisconnectServiceError(call, static_cast<int>(error));
 }
+
+// --- interfaces ---------------------------------------------------------------
 
 BOOL CWlanManager::GetInterfaceList(std::vector<std::wstring>& list)
 {
@@ -94,7 +70,7 @@ InterfaceQueryOutput CWlanManager::QueryOutput()
 {
     InterfaceQueryOutput out;
     out.log = [this](const LogEvent& event) { m_logFile->Write(event); };
-    out.reportServiceError = [this](WlanCall call, int code) { ReportConnectServiceError(call, code); };
+    out.reportServiceError = [this](WlanCall call, int code) { ReportServiceError(call, static_cast<DWORD>(code)); };
     return out;
 }
 
@@ -118,8 +94,80 @@ DWORD CWlanManager::MakeDot11Ssid(const wchar_t* text, PDOT11_SSID ssid)
     // some other network, so nothing is copied.
     if (!WideToCodePage(CP_UTF8, text, wcslen(text), utf8) || utf8.size() > DOT11_SSID_MAX_LENGTH)
         return ERROR_INVALID_PARAMETER;
-    ULONG length = static_cast<ULONG>(utf8.size());
+    const ULONG length = static_cast<ULONG>(utf8.size());
     memcpy(ssid->ucSSID, utf8.data(), length);
     ssid->uSSIDLength = length;
     return ERROR_SUCCESS;
+}
+
+std::wstring CWlanManager::GuidToString(const GUID& guid)
+{
+    wchar_t text[40] = {};
+    StringFromGUID2(guid, text, 40);
+    return text;
+}
+
+// --- available networks ---------------------------------------------------------
+
+BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntry>& list)
+{
+    CWlanClientHandle client;
+    if (client.Open() != ERROR_SUCCESS) {
+        m_logFile->Write({L"打开无线网失败\n", L"GetSSIDList 打开无线网失败"});
+        return FALSE;
+    }
+    GUID guid = {};
+    if (!GetGUIDFromString(client.Get(), description, &guid)) {
+        m_logFile->Write({L"get guid from ssid failed\n", L"GetGUIDFromString : guid from ssid failed"});
+        return FALSE;
+    }
+    m_networks.clear();
+    {
+        CWlanMemory<WLAN_AVAILABLE_NETWORK_LIST> networks;
+        const DWORD rc = WlanGetAvailableNetworkList(client.Get(), &guid, 0, nullptr, networks.Receive());
+        if (rc != ERROR_SUCCESS) {
+            m_logFile->Write({L"获取无线网络列表失败\n", L"GetSSIDList 获取无线网线列表失败:" + std::to_wstring(rc)});
+            ReportServiceError(WlanCall::GetAvailableNetworkList, rc);
+            return FALSE;
+        }
+        if (networks) {
+            for (DWORD i = 0; i < networks->dwNumberOfItems; ++i)
+                m_networks.push_back(NetworkRowFromRecord(networks->Network[i]));
+        }
+    }
+    std::vector<std::wstring> profileNames;
+    {
+        CWlanMemory<WLAN_PROFILE_INFO_LIST> profiles;
+        const DWORD rc = WlanGetProfileList(client.Get(), &guid, nullptr, profiles.Receive());
+        if (rc != ERROR_SUCCESS) {
+            m_logFile->Write({L"获取profilelist失败\n", L"GetSSIDList 获取profilelist失败:" + std::to_wstring(rc)});
+            ReportServiceError(WlanCall::GetProfileList, rc);
+            return FALSE;
+        }
+        if (profiles) {
+            for (DWORD i = 0; i < profiles->dwNumberOfItems; ++i) {
+                const WCHAR* name = profiles->ProfileInfo[i].strProfileName;
+                profileNames.emplace_back(name, wcsnlen(name, WLAN_MAX_NAME_LENGTH));
+            }
+        }
+    }
+    DropRowsShownByProfile(m_networks, profileNames);
+    if (&list != &m_networks) list = m_networks;
+    return TRUE;
+}
+
+void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid)
+{
+    m_networks.push_back(UnlistedEnterpriseRow(ssid));
+}
+
+CWlanManager::LoginCheck CWlanManager::CheckLogin(const std::wstring& ssidText, const std::wstring& password) const
+{
+    const NetworkEntry* row = FindNetworkRow(m_networks, ssidText);
+    // A network not in the list is the attempt's to report (code 11).
+    if (row == nullptr) return kLoginOk;
+    const int kind = ChooseProfile(*row).kind;
+    if (kind == kProfileUnsupported) return kLoginUnsupportedNetwork;
+    if (kind == kProfilePersonal && KeyTypeForPassword(password) == nullptr) return kLoginBadPassPhrase;
+    return kLoginOk;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/wlan/wlan_sim_fixture.h"
+#include "wlan/NetworkList.h"
 
 using namespace wlantest;
 
@@ -80,7 +81,7 @@ protected:
     {
         m_listener.Clear();
         EXPECT_TRUE(Manager().Connect(kAccount, kAdapter, shown.c_str(), kPassword));
-        for (int i = 0; i < 1000 && m_listener.Reports().empty(); ++i) Sleep(10);
+        for (int i = 0; i < 1000 && m_listener.Reports().empty(); ++i) Pump(10);
         Manager().StopConnection();
         return m_listener.Reports();
     }
@@ -176,7 +177,7 @@ TEST_F(HostileTest, ControlCharactersInAnSsidNeverEndInSilence)
             EXPECT_EQ(connected, got);
             EXPECT_NE(std::string::npos, Journal().find("ssid_hex=" + Hex(ssid) + " "));
             // Stored under a name the XML could carry: the control characters as their symbols.
-            std::wstring name = Manager().m_ansiNetworks[0].ssid;
+            std::wstring name = Manager().m_networks[0].ansiSsid;
             for (wchar_t& ch : name) {
                 if (ch < 0x20) ch = static_cast<wchar_t>(0x2400 + ch);
             }
@@ -208,7 +209,16 @@ TEST_F(HostileTest, DuplicateDescriptionsAndGuidsUseTheFirstInterface)
         std::vector<NetworkEntry> rows =
             LoadAndList(kInterface + Network("eduroam", "enterprise") + extra + Network("eduroam", "open"));
         ASSERT_EQ(1u, rows.size());
-        EXPECT_TRUE(IsEqualGUID(kGuid, Manager().m_interfaceGuid));
+        // The list came from the first interface in the service's order.
+        const std::string journal = Journal();
+        size_t listCalls = 0;
+        for (size_t at = journal.find("WlanGetAvailableNetworkList"); at != std::string::npos;
+             at = journal.find("WlanGetAvailableNetworkList", at + 1)) {
+            const std::string line = journal.substr(at, journal.find('\n', at) - at);
+            EXPECT_NE(std::string::npos, line.find("if={11111111-2222-3333-4444-555555555555}")) << line;
+            ++listCalls;
+        }
+        EXPECT_NE(0u, listCalls);
         const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
         EXPECT_EQ(expected, Login(L"eduroam"));
         WlanSimProfileInfo info;
@@ -245,7 +255,6 @@ TEST_F(HostileTest, AByteCountOverThirtyTwoReadsOnlyTheRecordsBytes)
     for (ULONG claimed : {33ul, 255ul, 0xFFFFFFFFul}) {
         SCOPED_TRACE(claimed);
         Manager().m_networks.clear();
-        Manager().m_ansiNetworks.clear();
         WLAN_AVAILABLE_NETWORK record;
         std::memset(&record, 'B', sizeof record);  // what follows the SSID reads as more "B"s
         record.dot11Ssid.uSSIDLength = claimed;
@@ -254,10 +263,10 @@ TEST_F(HostileTest, AByteCountOverThirtyTwoReadsOnlyTheRecordsBytes)
         record.dwFlags = 0;
         record.bNetworkConnectable = TRUE;
         record.dot11BssType = dot11_BSS_type_infrastructure;
-        Manager().AddNetworkEntry(record);
+        Manager().m_networks.push_back(NetworkRowFromRecord(record));
         ASSERT_EQ(1u, Manager().m_networks.size());
         EXPECT_EQ(std::wstring(32, L'A'), Manager().m_networks[0].ssid);
-        EXPECT_EQ(std::wstring(32, L'A'), Manager().m_ansiNetworks[0].ssid);
+        EXPECT_EQ(std::wstring(32, L'A'), Manager().m_networks[0].ansiSsid);
         EXPECT_EQ(32u, Manager().m_networks[0].ssidLength);
     }
 }

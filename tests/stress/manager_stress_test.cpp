@@ -1,14 +1,16 @@
 // Many login attempts against the simulated service, ended at random moments
 // from the test's thread while the worker reports: logout, stop, a new login,
 // the listener going away, and a second login while a failed attempt's worker
-// still runs. The listener behaves like the dialog: it may hold a report for
-// a while (a message box) and it sends to a window of the test's thread (the
-// dialog's controls), which the test's thread serves while it waits.
+// still runs. Reports are posted to the test's thread and handled there, as
+// the dialog does; the listener behaves like the dialog: it may hold a report
+// for a while in a "message box" (a loop serving the thread's messages, in
+// which later reports wait their turn) or send to a window (the dialog's
+// controls).
 //
 // Every worker thread is known before it runs (the manager's thread start is
-// replaced), so a report can be told apart by the thread that makes it: once
+// replaced), and each report is tagged with the thread that posted it: once
 // the call that ended an attempt has returned, no report of that attempt's
-// worker may start or still be running.
+// worker may be handled.
 //
 // The seed is printed; ORVANE_STRESS_SEED=<n> repeats a run.
 
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -81,11 +84,33 @@ DWORD CurrentWorker()
     return g_currentWorker;
 }
 
+// --- which worker posted a report ----------------------------------------------------
+
+std::map<unsigned, DWORD> g_postedBy;  // attempt number -> the thread that posted its reports
+DWORD g_handling = 0;                 // the poster of the report being handed to the listener
+
+// Notes the posting thread of each report, then posts it on.
+class TaggingSink : public CAttemptReportSink {
+public:
+    explicit TaggingSink(std::shared_ptr<CAttemptReportSink> inner) : m_inner(std::move(inner)) {}
+    void Post(const AttemptReport& report) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(g_threadsLock);
+            g_postedBy[report.attempt] = GetCurrentThreadId();
+        }
+        m_inner->Post(report);
+    }
+
+private:
+    std::shared_ptr<CAttemptReportSink> m_inner;
+};
+
 // --- waiting like the dialog's thread ---------------------------------------------------
 
 // Serves this thread's messages (sent and posted) for ms, or until done().
 template <class Done>
-bool PumpUntil(DWORD ms, Done done)
+bool PumpUntil(DWORD ms, const Done& done)
 {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
@@ -99,11 +124,6 @@ bool PumpUntil(DWORD ms, Done done)
         if (spent >= ms) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ms - spent < 5 ? ms - spent : 5), QS_ALLINPUT);
     }
-}
-
-void Pump(DWORD ms)
-{
-    PumpUntil(ms, [] { return false; });
 }
 
 // --- a hang is a failure with its round, not a test time-out -------------------------------
@@ -191,6 +211,8 @@ public:
     // As the closing dialog does: open boxes end, new ones are refused.
     void CloseBoxes() { SetEvent(m_boxesClosed); }
     void AllowBoxes() { ResetEvent(m_boxesClosed); }
+    // Runs once, inside the next held box, with the worker whose report it shows.
+    void OnNextHeldBox(std::function<void(DWORD worker)> action) { m_inBoxAction = std::move(action); }
 
     void ClearRound()
     {
@@ -206,10 +228,11 @@ public:
     }
     HANDLE SawFailure13() const { return m_sawFailure13; }
     HANDLE SawSuccess() const { return m_sawSuccess; }
-    bool InBox(DWORD thread)
+    // Whether a report of this worker has been held in a box.
+    bool WasInBox(DWORD thread)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        return m_inBox.count(thread) != 0;
+        return m_wasInBox.count(thread) != 0;
     }
 
     // Called once the call that ended the attempt of `worker` has returned.
@@ -244,7 +267,14 @@ public:
 private:
     void Report(bool connect, int success, int code)
     {
-        const DWORD self = GetCurrentThreadId();
+        // The worker that posted the report; the test's own thread for the
+        // reports the manager makes on the caller's thread.
+        DWORD self = GetCurrentThreadId();
+        {
+            std::lock_guard<std::mutex> threads(g_threadsLock);
+            if (g_handling != 0) self = g_handling;
+            g_handling = 0;
+        }
         int behaviour = 0;
         DWORD holdMs = 0;
         {
@@ -271,15 +301,16 @@ private:
             if (timeoutBox) {
                 {
                     std::lock_guard<std::mutex> guard(m_lock);
-                    m_inBox.insert(self);
+                    m_wasInBox.insert(self);
                 }
+                std::function<void(DWORD)> action;
+                action.swap(m_inBoxAction);
+                if (action) action(self);
                 // Bounded, so a fault shows as a failed check rather than a hang.
-                WaitForSingleObject(m_boxesClosed, 5000);
-                std::lock_guard<std::mutex> guard(m_lock);
-                m_inBox.erase(self);
+                PumpUntil(5000, [this] { return WaitForSingleObject(m_boxesClosed, 0) == WAIT_OBJECT_0; });
             } else if (behaviour == 1) {
                 // A box the user closes quickly; a closing dialog ends it at once.
-                WaitForSingleObject(m_boxesClosed, holdMs);
+                PumpUntil(holdMs, [this] { return WaitForSingleObject(m_boxesClosed, 0) == WAIT_OBJECT_0; });
             } else if (behaviour >= 2 && m_window != nullptr) {
                 // The dialog's control changes: handled on the test's thread.
                 DWORD_PTR result = 0;
@@ -304,7 +335,8 @@ private:
     std::atomic<int> m_windowCalls{0};
     std::vector<Seen> m_seen;
     std::map<DWORD, int> m_inFlight;
-    std::set<DWORD> m_inBox;
+    std::set<DWORD> m_wasInBox;
+    std::function<void(DWORD)> m_inBoxAction;  // this thread only
     std::vector<std::string> m_violations;
 };
 
@@ -345,6 +377,11 @@ protected:
         ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
         Manager().m_pListener = m_stress.get();
         Manager().m_startWorker = &StartKnownWorker;
+        Manager().SetReportSink(std::make_shared<TaggingSink>(m_pump->Sink()));
+        m_pump->m_beforeDelivery = [](const AttemptReport& report) {
+            std::lock_guard<std::mutex> guard(g_threadsLock);
+            g_handling = g_postedBy[report.attempt];
+        };
         // Watch of 60 polls 5 ms apart: a round never waits long for a worker
         // that is left to end by itself.
         Manager().m_timing = FastTiming(5, 60);
@@ -361,6 +398,8 @@ protected:
         std::lock_guard<std::mutex> guard(g_threadsLock);
         g_endedWorkers.clear();
         g_currentWorker = 0;
+        g_postedBy.clear();
+        g_handling = 0;
     }
 
     unsigned Next(unsigned bound) { return static_cast<unsigned>(m_random() % bound); }
@@ -435,7 +474,7 @@ TEST_F(StressTest, LoginEndedAtRandomMomentsByLogoutStopNewLoginOrDetach)
             dog.Progress("DisConnect, round " + std::to_string(round));
             Timed("DisConnect", 2600, round, [&] { Manager().DisConnect(); });
             // Only a DisConnect that reached the service ends the attempt.
-            if (Manager().m_interfaceName.empty()) m_stress->AttemptEnded(worker, "DisConnect");
+            if (Manager().LoginInterface().empty()) m_stress->AttemptEnded(worker, "DisConnect");
             // DisConnect may find the interface already down and keep the
             // attempt; the stop that follows is what a closing dialog adds.
             Timed("StopConnection", 2600, round, [&] { Manager().StopConnection(); });
@@ -513,9 +552,10 @@ TEST_F(StressTest, StopsThatOutwaitTheWorkerEndItWithoutALateReport)
         if (!m_stress->Violations().empty()) break;
     }
 
-    // The worker sits in a report (a box) longer than the stop waits for it;
-    // the box is closed later by someone else. The stop returns only after
-    // that report, and nothing follows it.
+    // A report's box stays open longer than a stop waits for a worker (the
+    // user closes it later), and the stop or the dialog's teardown comes
+    // while it is open: the stop does not wait for the box, and nothing of
+    // the attempt follows it.
     Manager().m_timing = FastTiming(5, 60);
     m_stress->HoldTimeoutBoxes(true);
     for (int round = 0; round < 2; ++round) {
@@ -523,20 +563,26 @@ TEST_F(StressTest, StopsThatOutwaitTheWorkerEndItWithoutALateReport)
         m_stress->ClearRound();
         ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"eduroam", kWrongPassword));
         const DWORD worker = CurrentWorker();
-        ASSERT_TRUE(PumpUntil(3000, [&] { return m_stress->InBox(worker); }));
         StressListener* listener = m_stress.get();
-        std::thread user([listener] {
-            Sleep(2500);
-            listener->CloseBoxes();
+        std::thread user;
+        bool stopped = false;
+        m_stress->OnNextHeldBox([&](DWORD boxed) {
+            if (boxed != worker) return;
+            user = std::thread([listener] {
+                Sleep(2500);
+                listener->CloseBoxes();
+            });
+            Timed(round == 0 ? "StopConnection" : "DetachListener", 4000, round, [&] {
+                if (round == 0) {
+                    Manager().StopConnection();
+                } else {
+                    Manager().DetachListener();
+                    Manager().m_pListener = m_stress.get();
+                }
+            });
+            stopped = true;
         });
-        Timed(round == 0 ? "StopConnection" : "DetachListener", 4000, round, [&] {
-            if (round == 0) {
-                Manager().StopConnection();
-            } else {
-                Manager().DetachListener();
-                Manager().m_pListener = m_stress.get();
-            }
-        });
+        ASSERT_TRUE(PumpUntil(8000, [&] { return stopped; }));
         m_stress->AttemptEnded(worker, round == 0 ? "StopConnection" : "DetachListener");
         user.join();
         m_stress->AllowBoxes();
@@ -568,9 +614,16 @@ TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
             << "no report 13 in round " << round << " (seed " << m_seed << ")";
         WlanSimClearFaults();
 
-        // The old worker goes on: request, watch, the refusal report.
+        // The old worker goes on: request, watch, the refusal report, whose
+        // box the user reads for a moment and closes.
         if (holdBox) {
-            if (PumpUntil(3000, [&] { return m_stress->InBox(oldWorker); })) {
+            StressListener* listener = m_stress.get();
+            const DWORD readMs = Next(30);
+            m_stress->OnNextHeldBox([listener, readMs](DWORD) {
+                PumpUntil(readMs, [] { return false; });
+                listener->CloseBoxes();
+            });
+            if (PumpUntil(3000, [&] { return m_stress->WasInBox(oldWorker); })) {
                 ++heldInBox;
             } else {
                 std::string seen;
@@ -583,6 +636,7 @@ TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
             Pump(Next(100));
         }
 
+        m_stress->OnNextHeldBox(nullptr);  // a box that did not come does not take a later one
         dog.Progress("second login, round " + std::to_string(round));
         const bool likeTheDialog = Next(2) == 0;
         Timed("second login", 2600, round, [&] {
@@ -605,7 +659,7 @@ TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
 
         dog.Progress("logout, round " + std::to_string(round));
         Timed("DisConnect", 2600, round, [&] { Manager().DisConnect(); });
-        if (Manager().m_interfaceName.empty()) m_stress->AttemptEnded(newWorker, "DisConnect");
+        if (Manager().LoginInterface().empty()) m_stress->AttemptEnded(newWorker, "DisConnect");
         Manager().StopConnection();
         m_stress->AttemptEnded(newWorker, "StopConnection");
 

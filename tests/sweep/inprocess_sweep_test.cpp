@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "log/DiagLog.h"
+#include "log/LogPath.h"
 #include "simwlan/WlanSimControl.h"
 #include "tests/sweep/fault_table.h"
+#include "tests/wlan/report_pump.h"
 #include "tests/wlan/sim_journal.h"
 #include "tests/wlan/wlan_test_support.h"
 #include "wlan/WlanManager.h"
@@ -82,6 +85,40 @@ struct Placed {
     DWORD nth;
 };
 
+// The worker thread of the last attempt, a handle of the test's own.
+HANDLE g_lastWorker = nullptr;
+
+HANDLE StartWatchedWorker(LPTHREAD_START_ROUTINE proc, void* param)
+{
+    HANDLE thread = StartWorkerThread(proc, param);
+    if (thread == nullptr) return nullptr;
+    if (g_lastWorker != nullptr) CloseHandle(g_lastWorker);
+    g_lastWorker = nullptr;
+    DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &g_lastWorker, SYNCHRONIZE, FALSE, 0);
+    return thread;
+}
+
+// Handles the posted reports until the last worker has ended (then once
+// more, for what it posted last), at most ms. False when it did not end.
+bool PumpUntilWorkerEnds(ReportPump& pump, DWORD ms)
+{
+    if (g_lastWorker == nullptr) return false;
+    const ULONGLONG end = GetTickCount64() + ms;
+    bool ended = false;
+    while (!ended && GetTickCount64() < end) {
+        pump.Pump(0);
+        ended = MsgWaitForMultipleObjects(1, &g_lastWorker, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0;
+    }
+    pump.Pump(0);
+    return ended;
+}
+
+void ForgetWorker()
+{
+    if (g_lastWorker != nullptr) CloseHandle(g_lastWorker);
+    g_lastWorker = nullptr;
+}
+
 // One login/logout story with these faults set.
 // stopAfterMs >= 0: the login is stopped that long after it began, as the
 // dialog's closing does, instead of being waited for.
@@ -105,9 +142,13 @@ StoryResult RunStory(const std::vector<Placed>& faults, int stopAfterMs = -1)
     TempDir dir;
     ConsoleCapture console;
     RecordingListener listener;
+    std::shared_ptr<CDiagLog> log = OpenDiagLog(LogPathForModule(dir.File(L"Orvane.exe")));
     {
-        auto manager = std::make_unique<CWlanManager>(dir.File(L"Orvane.exe"));
+        auto manager = std::make_unique<CWlanManager>(log);
+        auto pump = std::make_unique<ReportPump>(*manager);
         manager->m_pListener = &listener;
+        manager->m_startWorker = &StartWatchedWorker;
+        ForgetWorker();
         manager->m_timing.afterRequestMs = kPauseMs;
         manager->m_timing.beforeWatchMs = kPauseMs;
         manager->m_timing.pollIntervalMs = kPauseMs;
@@ -133,21 +174,24 @@ StoryResult RunStory(const std::vector<Placed>& faults, int stopAfterMs = -1)
         const size_t atLogin = r.startup.size();
         manager->Connect(kAccount, adapter.c_str(), network.c_str(), kPassword);
         if (stopAfterMs >= 0) {
-            Sleep(static_cast<DWORD>(stopAfterMs));
+            pump->Pump(static_cast<DWORD>(stopAfterMs));
             const ULONGLONG before = GetTickCount64();
             manager->StopConnection();
             r.attemptEnded = GetTickCount64() - before < 2000 + 1000;
             r.reportsAtStop = listener.Reports().size();
-            Sleep(50);
+            pump->Pump(50);
             r.reportsLater = listener.Reports().size();
+            pump.reset();
             manager.reset();
+            log->Close();
+            ForgetWorker();
             r.openHandles = WlanSimOpenHandleCount();
             r.blocks = WlanSimOutstandingBlockCount();
             r.freeErrors = WlanSimFreeErrorCount();
             return r;
         }
-        r.attemptEnded = manager->m_hWorker.IsValid() &&
-                         WaitForSingleObject(manager->m_hWorker.Get(), kAttemptBoundMs) == WAIT_OBJECT_0;
+        r.attemptEnded = PumpUntilWorkerEnds(*pump, kAttemptBoundMs);
+        ForgetWorker();
         r.attempt = Since(listener, atLogin);
 
         if (!r.attempt.empty() && r.attempt.back() == ConnectReport(TRUE, kStatusSuccess)) {
@@ -157,7 +201,9 @@ StoryResult RunStory(const std::vector<Placed>& faults, int stopAfterMs = -1)
             r.aliveAfterLogout = WlanSimNetworkAlive() != FALSE;
         }
         manager->StopConnection();
+        pump.reset();
     }
+    log->Close();
     r.openHandles = WlanSimOpenHandleCount();
     r.blocks = WlanSimOutstandingBlockCount();
     r.freeErrors = WlanSimFreeErrorCount();
@@ -391,7 +437,7 @@ TEST(InProcessSweepDetails, FailedReasonTextsLeaveEmptyTexts)
     ASSERT_TRUE(WlanSimLoadScenarioText(kScenario));
     ASSERT_TRUE(WlanSimSetFault(L"WlanReasonCodeToString", 87, 0));
     TempDir dir;
-    CWlanManager manager(dir.File(L"Orvane.exe"));
+    CWlanManager manager(OpenDiagLog(LogPathForModule(dir.File(L"Orvane.exe"))));
     std::vector<NetworkEntry> rows;
     ASSERT_TRUE(manager.GetSSIDList(L"Sweep Adapter", rows));
     ASSERT_EQ(rows.size(), 2u);

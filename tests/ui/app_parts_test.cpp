@@ -13,9 +13,16 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
 {
     for (const StatusMessage& m : kStatusMessages) {
         SCOPED_TRACE(m.code);
-        const wchar_t* text = StatusText(m.code);
-        ASSERT_NE(text, nullptr);
-        EXPECT_STREQ(text, m.text);
+        // 87 and 5023 are errors of the service, passed on unchanged: their
+        // texts are the service errors' own.
+        if (m.code == ERROR_INVALID_PARAMETER || m.code == ERROR_INVALID_STATE) {
+            EXPECT_EQ(StatusText(m.code), nullptr);
+        } else {
+            const wchar_t* text = StatusText(m.code);
+            ASSERT_NE(text, nullptr);
+            EXPECT_STREQ(text, m.text);
+        }
+        EXPECT_EQ(FailureText(m.code), m.text);
     }
     // Success, the missing-GUID code, the neighbours of the known codes and
     // the ends of the range show nothing.

@@ -1,10 +1,8 @@
-// The application message box: owned by the main window on the user-interface
-// thread, ownerless on other threads (the main window stays usable), and the
-// closing main window can end the boxes of other threads and refuse new ones.
+// The application message box: owned by the main window, with the
+// application's title, the main window disabled while it is open.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 #include "ui/MessageBox.h"
@@ -74,27 +72,11 @@ protected:
         m_main.Attach(m_hwnd);
         g_testApp.m_pMainWnd = &m_main;
         g_testApp.m_nThreadId = ::GetCurrentThreadId();
-        AllowWorkerMessageBoxes();
     }
     void TearDown() override
     {
         g_testApp.m_pMainWnd = nullptr;
         ::DestroyWindow(m_hwnd);
-        AllowWorkerMessageBoxes();
-    }
-    // Waits for a thread while handling this thread's messages, so a box
-    // that ends late or a message sent here cannot block the join.
-    static void Join(std::thread& t, const std::atomic<bool>& done)
-    {
-        const ULONGLONG start = ::GetTickCount64();
-        while (!done && ::GetTickCount64() - start < 10000) {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            MSG msg;
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ::DispatchMessageW(&msg);
-            }
-        }
-        t.join();
     }
 
     HWND m_hwnd = nullptr;
@@ -118,70 +100,4 @@ TEST_F(MainWindowFixture, OnTheUserInterfaceThreadTheBoxIsOwnedByTheMainWindow)
     EXPECT_FALSE(seen.mainEnabled) << "an owned box disables its owner";
     EXPECT_EQ(seen.caption, L"UiBoxTest");
     EXPECT_EQ(seen.text, L"hello");
-}
-
-TEST_F(MainWindowFixture, OnAnotherThreadTheBoxHasNoOwnerAndTheMainWindowStaysUsable)
-{
-    std::atomic<DWORD> workerId{0};
-    std::atomic<int> result{-1};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        workerId = ::GetCurrentThreadId();
-        result = ShowMessage(L"from worker");
-        done = true;
-    });
-    while (workerId == 0) {
-        ::Sleep(5);
-    }
-    const BoxSeen seen = WaitForBox(workerId, m_hwnd);
-    ASSERT_NE(seen.hwnd, nullptr);
-    EXPECT_EQ(seen.owner, nullptr);
-    EXPECT_TRUE(seen.mainEnabled);
-    EXPECT_EQ(seen.caption, L"UiBoxTest");
-    EXPECT_EQ(seen.text, L"from worker");
-    EXPECT_EQ(PendingWorkerMessageBoxes(), 1);
-    EXPECT_EQ(result.load(), -1) << "the worker waits while its box is open";
-    ::PostMessageW(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    Join(worker, done);
-    EXPECT_EQ(result.load(), IDOK);
-    EXPECT_EQ(PendingWorkerMessageBoxes(), 0);
-}
-
-TEST_F(MainWindowFixture, ClosingEndsOpenWorkerBoxesAndRefusesNewOnes)
-{
-    std::atomic<int> opened{0};
-    std::atomic<int> first{-1};
-    std::atomic<int> second{-1};
-    std::atomic<bool> release{false};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        ++opened;
-        first = ShowMessage(L"open while closing");
-        while (!release) {
-            ::Sleep(5);
-        }
-        second = ShowMessage(L"after closing");
-        done = true;
-    });
-    std::thread other([&] {
-        ++opened;
-        ShowMessage(L"a second worker");
-    });
-    while (opened < 2 || PendingWorkerMessageBoxes() < 2) {
-        ::Sleep(5);
-    }
-    EXPECT_TRUE(CloseWorkerMessageBoxes(5000));
-    EXPECT_EQ(PendingWorkerMessageBoxes(), 0);
-    other.join();
-    release = true;
-    Join(worker, done);
-    EXPECT_EQ(first.load(), IDOK);
-    EXPECT_EQ(second.load(), 0) << "a box after closing must not open";
-}
-
-TEST_F(MainWindowFixture, ClosingWithoutWorkerBoxesReturnsAtOnce)
-{
-    const ULONGLONG start = ::GetTickCount64();
-    EXPECT_TRUE(CloseWorkerMessageBoxes(5000));
-    EXPECT_LT(::GetTickCount64() - start, 1000u);
 }

@@ -33,7 +33,7 @@ protected:
         std::vector<NetworkEntry> rows;
         ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
         ASSERT_TRUE(Manager().Connect(L"anyone", kAdapter, L"home", L"correct horse"));
-        for (int i = 0; i < 500 && m_listener.Reports().size() < reports; ++i) Sleep(10);
+        for (int i = 0; i < 500 && m_listener.Reports().size() < reports; ++i) Pump(10);
         Manager().StopConnection();
     }
 };
@@ -81,8 +81,8 @@ TEST_F(TranscriptTest, RefusedRequest)
     std::vector<NetworkEntry> rows;
     ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
     ASSERT_TRUE(Manager().Connect(L"anyone", kAdapter, L"home", L"correct horse"));
-    for (int i = 0; i < 500 && m_listener.Reports().empty(); ++i) Sleep(10);
-    Sleep(50);
+    for (int i = 0; i < 500 && m_listener.Reports().empty(); ++i) Pump(10);
+    Pump(50);
     Manager().StopConnection();
     EXPECT_EQ(std::vector<Report>{ConnectReport(FALSE, 5023)}, Reports());
 
@@ -152,8 +152,8 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
         std::vector<NetworkEntry> rows;
         ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
         ASSERT_TRUE(Manager().Connect(L"anyone", kAdapter, L"home", c.password));
-        for (int i = 0; i < 500 && m_listener.Reports().size() < c.reports.size(); ++i) Sleep(10);
-        Sleep(50);
+        for (int i = 0; i < 500 && m_listener.Reports().size() < c.reports.size(); ++i) Pump(10);
+        Pump(50);
         Manager().StopConnection();
         EXPECT_EQ(c.reports, Reports());
         const std::vector<std::wstring> console = ConsoleLines();
@@ -173,26 +173,44 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
     for (const Case& c : cases) EXPECT_NE(std::wstring::npos, log.find(c.file)) << c.name;
 }
 
-// The chosen network must be one of the list: with none chosen, or a name the
-// list does not hold, the profile step reports 11 and stores nothing.
+// Reports of an attempt run here, on the test's thread, straight to a listener.
+class DirectSink : public CAttemptReportSink {
+public:
+    explicit DirectSink(CWlanConnectionListener& listener) : m_listener(listener) {}
+    void Post(const AttemptReport& report) override { DeliverReport(report, m_listener); }
+
+private:
+    CWlanConnectionListener& m_listener;
+};
+
+// The chosen network must be one of the list: with a picker text the list does
+// not hold, or a listed row without a name (a hidden network), the profile
+// step reports 11, stores nothing and lets the attempt go on.
 TEST_F(TranscriptTest, ProfileStepWithoutAListedNetworkReports11)
 {
     Load(kScenario);
     std::vector<NetworkEntry> rows;
     ASSERT_TRUE(Manager().GetSSIDList(kAdapter, rows));
+    auto sink = std::make_shared<DirectSink>(m_listener);
 
-    Manager().m_ssid.clear();
-    EXPECT_FALSE(Manager().ConnectionFromTemp());
-    Manager().m_ssid = L"elsewhere";
-    EXPECT_FALSE(Manager().ConnectionFromTemp());
+    AttemptRequest notListed;
+    notListed.interfaceName = kAdapter;
+    CConnectAttempt first(std::move(notListed), sink, m_log);
+    EXPECT_EQ(CConnectAttempt::ProfileStep::Failed, first.WriteProfile(kGuid));
+    AttemptRequest hidden;
+    hidden.interfaceName = kAdapter;
+    hidden.networkListed = true;
+    CConnectAttempt second(std::move(hidden), sink, m_log);
+    EXPECT_EQ(CConnectAttempt::ProfileStep::Failed, second.WriteProfile(kGuid));
     EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusNetworkNotListed),
                                    ConnectReport(FALSE, kStatusNetworkNotListed)}),
               Reports());
 
     const std::vector<std::wstring> console = ConsoleLines();
-    EXPECT_EQ((std::vector<std::wstring>{L"ConnectionFromTemp 找不到所选的ssid ", L"找不到对应的ssid,请刷新后再试"}),
+    EXPECT_EQ((std::vector<std::wstring>{L"ConnectionFromTemp 找不到所选的ssid ", L"ConnectionFromTemp 找不到所选的ssid "}),
               console);
-    EXPECT_EQ(L"找不到所选的ssid", FinishAndReadLog());
+    EXPECT_EQ(L"找不到所选的ssid找不到所选的ssid", FinishAndReadLog());
+    EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfile")) << "a profile was written";
 }
 
 }  // namespace

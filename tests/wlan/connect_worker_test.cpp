@@ -60,7 +60,7 @@ protected:
     // Waits until `count` reports arrived (or 10 s passed).
     std::vector<Report> WaitForReports(size_t count)
     {
-        for (int i = 0; i < 1000 && Got().size() < count; ++i) Sleep(10);
+        for (int i = 0; i < 1000 && Got().size() < count; ++i) Pump(10);
         return Got();
     }
 
@@ -135,7 +135,7 @@ TEST_F(ConnectTest, WrongCredentialsAreReportedAsRefused)
         ASSERT_TRUE(Manager().Connect(c.account, kAdapter, c.ssid, c.password));
         const std::vector<Report> expected = {ConnectReport(FALSE, kStatusCredentialsRefused)};
         EXPECT_EQ(expected, WaitForReports(1));
-        Sleep(100);
+        Pump(100);
         Manager().StopConnection();
         EXPECT_EQ(expected, Got()) << "a report after the refusal";
         EXPECT_TRUE(ConsoleHas(L"WaitForConnected 连接失败原因码:" + std::to_wstring(c.reason)));
@@ -293,12 +293,12 @@ TEST_F(ConnectTest, ANameTooLongForAnSsidIsReportedNotCut)
     Load(Scenario(kOpen).c_str());
     NetworkEntry row;
     row.ssid = L"一二三四五六七八九十百";
+    row.ansiSsid = row.ssid;
     row.authText = L"open";
     Manager().m_networks = {row};
-    Manager().m_ansiNetworks = {row};
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, row.ssid.c_str(), L"p"));
     WaitForReports(1);
-    Sleep(300);
+    Pump(300);
     Manager().StopConnection();
     EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusProfileRefused)}), Got());
     EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
@@ -366,8 +366,7 @@ TEST_F(ConnectTest, AThreadThatCannotStartIsReportedAsAFailure)
     EXPECT_FALSE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
     const std::vector<Report> expected = {ConnectReport(FALSE, kStatusClientOpenFailed)};
     EXPECT_EQ(expected, Got());
-    EXPECT_TRUE(Manager().m_interfaceName.empty());
-    EXPECT_TRUE(Manager().m_password.empty());
+    EXPECT_FALSE(Manager().DisConnect()) << "the failed start kept its interface";
 }
 
 TEST_F(ConnectTest, AbsentArgumentsStartNothing)
@@ -377,8 +376,8 @@ TEST_F(ConnectTest, AbsentArgumentsStartNothing)
     EXPECT_FALSE(Manager().Connect(L"a", nullptr, L"cafe", L"p"));
     EXPECT_FALSE(Manager().Connect(L"a", kAdapter, nullptr, L"p"));
     EXPECT_FALSE(Manager().Connect(L"a", kAdapter, L"cafe", nullptr));
-    EXPECT_TRUE(Manager().m_interfaceName.empty());
     EXPECT_TRUE(Got().empty());
+    EXPECT_FALSE(Manager().DisConnect()) << "nothing started, yet an interface is kept";
 }
 
 TEST_F(ConnectTest, ASecondConnectEndsTheFirstAttemptWhichThenStaysSilent)
@@ -387,16 +386,15 @@ TEST_F(ConnectTest, ASecondConnectEndsTheFirstAttemptWhichThenStaysSilent)
                                      "timeline = associating:60000\n") +
                          kOpen));
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
-    for (int i = 0; i < 300 && !ConsoleHas(L"检查wifi连接状态..."); ++i) Sleep(10);
+    for (int i = 0; i < 300 && !ConsoleHas(L"检查wifi连接状态..."); ++i) Pump(10);
     const ULONGLONG start = GetTickCount64();
     ASSERT_TRUE(Manager().Connect(L"b", kAdapter, L"cafe", L"q"));
     EXPECT_LT(GetTickCount64() - start, 1500u) << "the first worker was not asked to stop";
     const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
     EXPECT_EQ(expected, WaitForReports(1));
-    Sleep(200);
+    Pump(200);
     Manager().StopConnection();
     EXPECT_EQ(expected, Got());
-    EXPECT_EQ(L"", Manager().m_ssid);
 }
 
 TEST_F(ConnectTest, StopDuringTheWatchEndsTheWorkerPromptlyAndSilently)
@@ -404,77 +402,57 @@ TEST_F(ConnectTest, StopDuringTheWatchEndsTheWorkerPromptlyAndSilently)
     LoadAndList(Scenario("[network]\nssid = slow\nauth = open\nsecurity = no\ntimeline = associating:60000\n"));
     Manager().m_timing.pollIntervalMs = 200;
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
-    for (int i = 0; i < 300 && !ConsoleHas(L"检查wifi连接状态..."); ++i) Sleep(10);
+    for (int i = 0; i < 300 && !ConsoleHas(L"检查wifi连接状态..."); ++i) Pump(10);
     const ULONGLONG start = GetTickCount64();
     EXPECT_TRUE(Manager().StopConnection());
     EXPECT_LE(GetTickCount64() - start, 2300u);
     const size_t lines = ConsoleLines().size();
-    Sleep(300);
+    Pump(300);
     EXPECT_TRUE(Got().empty());
     EXPECT_EQ(lines, ConsoleLines().size()) << "the stopped worker kept logging";
-    EXPECT_TRUE(Manager().m_interfaceName.empty());
     EXPECT_TRUE(Manager().StopConnection());  // again: nothing left to close
+    EXPECT_FALSE(Manager().DisConnect()) << "the stop kept the interface";
     // The fixture checks that no client handle and no list are left.
 }
 
-// A listener whose report waits for a window of the test's thread, as the
-// dialog's reports do when they change its controls.
-class SendingListener : public CWlanConnectionListener {
-public:
-    explicit SendingListener(HWND window) : m_window(window), m_inReport(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~SendingListener() { CloseHandle(m_inReport); }
-    void OnConnectResult(int, int) override { Report(); }
-    void OnDisconnectResult(int, int) override { Report(); }
-    void Report()
-    {
-        SetEvent(m_inReport);
-        Sleep(100);  // the stopper is waiting by now
-        SendMessageW(m_window, WM_NULL, 0, 0);
-        ++m_reports;
-        m_lastReportEnded = GetTickCount64();
-    }
-    HWND m_window;
-    HANDLE m_inReport;
-    std::atomic<int> m_reports{0};
-    std::atomic<ULONGLONG> m_lastReportEnded{0};
-};
-
-TEST_F(ConnectTest, StoppingWhileTheWorkerSendsToOurWindowDoesNotDeadlock)
+// A report the worker posted just before a stop, or before the listener is
+// withdrawn, is dropped when it is handled: it concerns no attempt any more.
+TEST_F(ConnectTest, AReportPostedBeforeAStopIsDropped)
 {
-    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, window);
-    SendingListener listener(window);
-    LoadAndList(Scenario(kOpen));
-    ASSERT_TRUE(WlanSimSetInterfaceState(&kGuid, 0));
-    Manager().m_pListener = &listener;
-    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(listener.m_inReport, 5000));
-    const ULONGLONG start = GetTickCount64();
-    Manager().StopConnection();
-    EXPECT_LT(GetTickCount64() - start, 2500u);
-    EXPECT_EQ(1, listener.m_reports.load());
-    Manager().m_pListener = nullptr;
-    DestroyWindow(window);
+    for (bool detach : {false, true}) {
+        SCOPED_TRACE(detach ? "DetachListener" : "StopConnection");
+        LoadAndList(Scenario(kOpen));
+        ASSERT_TRUE(WlanSimSetInterfaceState(&kGuid, 0));
+        ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
+        // The report follows its log line at once; nothing is handled yet.
+        for (int i = 0; i < 300 && !ConsoleHas(L"SSIDConnection 网卡被禁用"); ++i) Sleep(10);
+        Sleep(200);
+        if (detach) {
+            Manager().DetachListener();
+            EXPECT_EQ(nullptr, Manager().m_pListener);
+        } else {
+            Manager().StopConnection();
+        }
+        Pump(300);
+        EXPECT_TRUE(Got().empty());
+        NewManager();
+        Fresh();
+    }
 }
 
-TEST_F(ConnectTest, DetachListenerWaitsForTheReportUnderWayAndSilencesTheRest)
+// The worker posts and goes on: a report nobody handles yet never holds it up.
+TEST_F(ConnectTest, TheWorkerDoesNotWaitForItsReportsToBeHandled)
 {
-    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, window);
-    SendingListener listener(window);
-    Manager().m_pListener = &listener;
-    // The profile step reports 11 and the worker goes on to connect.
     LoadAndList(Scenario(kOpen));
-    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"not in range", L"p"));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(listener.m_inReport, 5000));
-    Manager().DetachListener();
-    const ULONGLONG detached = GetTickCount64();
-    EXPECT_EQ(1, listener.m_reports.load());
-    EXPECT_LE(listener.m_lastReportEnded.load(), detached);
-    EXPECT_EQ(nullptr, Manager().m_pListener);
-    Sleep(300);
-    EXPECT_EQ(1, listener.m_reports.load());
-    DestroyWindow(window);
+    ASSERT_TRUE(WlanSimSetInterfaceState(&kGuid, 0));
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
+    for (int i = 0; i < 300 && !ConsoleHas(L"SSIDConnection 网卡被禁用"); ++i) Sleep(10);
+    Sleep(200);
+    const ULONGLONG start = GetTickCount64();
+    Manager().CancelAttempt();
+    EXPECT_LT(GetTickCount64() - start, 500u) << "the worker was still running";
+    Pump(100);
+    EXPECT_TRUE(Got().empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "tests/wlan/wlan_test_support.h"
-#include "wlan/DiagLog.h"
+#include "log/DiagLog.h"
 
 using namespace wlantest;
 

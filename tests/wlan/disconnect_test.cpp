@@ -24,13 +24,23 @@ std::string Scenario(const std::string& state, const std::string& extra = "")
 
 class DisconnectTest : public ManagerTest {
 protected:
-    // The request of an attempt as Connect leaves it, without a worker.
+    // A login to "slow" on that adapter as Connect leaves it, with a worker
+    // that does nothing.
     void PretendAttempt(const wchar_t* adapter = kAdapter)
     {
-        Manager().m_interfaceName = adapter;
-        Manager().m_ssid = L"slow";
-        Manager().m_account = L"a";
-        Manager().m_password = L"p";
+        Manager().m_startWorker = &IdleWorker;
+        ASSERT_TRUE(Manager().Connect(L"a", adapter, L"slow", L"p"));
+        Manager().m_startWorker = &StartWorkerThread;
+        ASSERT_EQ(adapter, Manager().LoginInterface());
+    }
+    static HANDLE IdleWorker(LPTHREAD_START_ROUTINE, void* param)
+    {
+        return CreateThread(nullptr, 0, &IdleThread, param, 0, nullptr);
+    }
+    static DWORD WINAPI IdleThread(LPVOID param)
+    {
+        delete static_cast<std::shared_ptr<CConnectAttempt>*>(param);
+        return 0;
     }
     std::vector<std::wstring> Tail(size_t n)
     {
@@ -68,8 +78,7 @@ TEST_F(DisconnectTest, StatesThatNeedNoDisconnectKeepTheRequest)
         EXPECT_TRUE(Manager().DisConnect());
         EXPECT_TRUE(Reports().empty());
         EXPECT_EQ(std::vector<std::wstring>{c.console}, Tail(1));
-        EXPECT_EQ(c.adapter, Manager().m_interfaceName);
-        EXPECT_EQ(L"p", Manager().m_password);
+        EXPECT_EQ(c.adapter, Manager().LoginInterface());
     }
 }
 
@@ -107,7 +116,7 @@ TEST_F(DisconnectTest, FailuresAreReportedAndOnlyAFailedDisconnectForgetsTheAtte
         EXPECT_FALSE(Manager().DisConnect());
         EXPECT_EQ(std::vector<Report>{c.report}, listener.Reports());
         EXPECT_EQ(c.console, Tail(c.console.size()));
-        EXPECT_EQ(c.forgotten, Manager().m_interfaceName.empty());
+        EXPECT_EQ(c.forgotten, Manager().LoginInterface().empty());
         EXPECT_EQ(0u, WlanSimOpenHandleCount());
         Manager().m_pListener = &m_listener;
         Manager().StopConnection();
@@ -126,7 +135,7 @@ TEST_F(DisconnectTest, DisconnectWhileWatchingReportsFirstAndEndsTheAttempt)
     bool watching = false;
     for (int i = 0; i < 300 && !watching; ++i) {
         for (const std::wstring& l : ConsoleLines()) watching = watching || l == L"检查wifi连接状态...";
-        Sleep(10);
+        Pump(10);
     }
     ASSERT_TRUE(watching);
     const ULONGLONG start = GetTickCount64();
@@ -136,12 +145,9 @@ TEST_F(DisconnectTest, DisconnectWhileWatchingReportsFirstAndEndsTheAttempt)
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(DisconnectReport(TRUE, kStatusSuccess), reports.front());
     // The worker may still see the drop during the wait; nothing after it.
-    Sleep(300);
+    Pump(300);
     EXPECT_EQ(reports, Reports());
-    EXPECT_TRUE(Manager().m_interfaceName.empty());
-    EXPECT_TRUE(Manager().m_ssid.empty());
-    EXPECT_TRUE(Manager().m_account.empty());
-    EXPECT_TRUE(Manager().m_password.empty());
+    EXPECT_TRUE(Manager().LoginInterface().empty());
     EXPECT_FALSE(Manager().DisConnect());  // back to "no attempt"
 }
 

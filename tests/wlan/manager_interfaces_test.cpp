@@ -53,19 +53,19 @@ TEST(LogPath, BesideTheExecutableOrNothing)
 
 TEST_F(ManagerTest, FreshLogHoldsOnlyTheByteOrderMark)
 {
-    EXPECT_TRUE(Manager().m_logFile->IsOpen());
-    m_manager.reset();
+    EXPECT_TRUE(m_log->IsOpen());
+    EndManager();
     EXPECT_EQ(std::string("\xFF\xFE"), ReadBytes(m_dir.File(L"log.txt")));
 }
 
 TEST_F(ManagerTest, ExistingLogIsEmptiedAtStart)
 {
-    m_manager.reset();
+    EndManager();
     FILE* old = _wfopen(m_dir.File(L"log.txt").c_str(), L"wb");
     ASSERT_NE(nullptr, old);
     fputs("yesterday's lines", old);
     fclose(old);
-    m_manager = std::make_unique<CWlanManager>(m_dir.File(L"Orvane.exe"));
+    NewManager();
     EXPECT_EQ(L"", FinishAndReadLog());
     EXPECT_EQ(std::string("\xFF\xFE"), ReadBytes(m_dir.File(L"log.txt")));
 }
@@ -74,8 +74,9 @@ TEST_F(ManagerTest, DefaultConstructionOpensTheLogBesideTheExecutable)
 {
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    CWlanManager beside;
-    EXPECT_TRUE(beside.m_logFile->IsOpen());
+    const std::shared_ptr<CDiagLog> log = OpenDiagLog(LogPathForModule(exe));
+    CWlanManager beside(log);
+    EXPECT_TRUE(log->IsOpen());
     EXPECT_TRUE(FileExists(LogPathForModule(exe)));
 }
 
@@ -89,8 +90,9 @@ TEST_F(ManagerTest, NoFolderOrUnwritableFolderMeansNoLogFileButConsoleLines)
         Load(kTwoInterfaces);
         WlanSimSetFault(L"WlanEnumInterfaces", ERROR_SERVICE_NOT_ACTIVE, 0);
         ConsoleCapture console;
-        CWlanManager manager(module);
-        EXPECT_FALSE(manager.m_logFile->IsOpen());
+        const std::shared_ptr<CDiagLog> log = OpenDiagLog(LogPathForModule(module));
+        CWlanManager manager(log);
+        EXPECT_FALSE(log->IsOpen());
         std::vector<std::wstring> list;
         EXPECT_FALSE(manager.GetInterfaceList(list));
         EXPECT_EQ(std::vector<std::wstring>{L"GetInterfaceList 查找无线网卡失败"}, console.Lines());

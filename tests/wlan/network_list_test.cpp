@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "tests/wlan/wlan_sim_fixture.h"
+#include "wlan/NetworkList.h"
 #include "wlan/ProfileChoice.h"
 #include "wlan/ProfileTemplates.h"
 
@@ -51,26 +52,19 @@ std::vector<std::wstring> Ssids(const std::vector<NetworkEntry>& rows)
     return out;
 }
 
-// Everything but ssid must agree between the two lists, row for row.
+std::vector<std::wstring> AnsiSsids(const std::vector<NetworkEntry>& rows)
+{
+    std::vector<std::wstring> out;
+    for (const NetworkEntry& r : rows) out.push_back(r.ansiSsid);
+    return out;
+}
+
+// Each row carries both readings of its own bytes.
 void ExpectParallel(const CWlanManager& m)
 {
-    ASSERT_EQ(m.m_networks.size(), m.m_ansiNetworks.size());
-    for (size_t i = 0; i < m.m_networks.size(); ++i) {
-        const NetworkEntry& a = m.m_networks[i];
-        const NetworkEntry& b = m.m_ansiNetworks[i];
-        EXPECT_EQ(a.bssCount, b.bssCount);
-        EXPECT_EQ(a.signalQuality, b.signalQuality);
-        EXPECT_EQ(a.securityEnabled, b.securityEnabled);
-        EXPECT_EQ(a.hasProfile, b.hasProfile);
-        EXPECT_EQ(a.connectable, b.connectable);
-        EXPECT_EQ(a.connected, b.connected);
-        EXPECT_EQ(a.profileName, b.profileName);
-        EXPECT_EQ(a.bssTypeText, b.bssTypeText);
-        EXPECT_EQ(a.authText, b.authText);
-        EXPECT_EQ(a.cipherText, b.cipherText);
-        EXPECT_EQ(a.reasonText, b.reasonText);
-        EXPECT_EQ(a.ssidLength, b.ssidLength);
-        EXPECT_EQ(0, memcmp(a.ssidBytes, b.ssidBytes, sizeof(a.ssidBytes)));
+    for (const NetworkEntry& row : m.m_networks) {
+        EXPECT_EQ(FromCodePage(CP_ACP, std::string(reinterpret_cast<const char*>(row.ssidBytes), row.ssidLength)),
+                  row.ansiSsid);
     }
 }
 
@@ -98,11 +92,11 @@ TEST(CodePage, MatchesTheLocaleTheProgramRunsIn)
 
 TEST(NetworkNames, BssTypes)
 {
-    EXPECT_STREQ(L"Infrastructure", CWlanManager::BssTypeName(1));
-    EXPECT_STREQ(L"Ad hoc", CWlanManager::BssTypeName(2));
-    EXPECT_STREQ(L"Any", CWlanManager::BssTypeName(3));
-    EXPECT_STREQ(L"Unknown BSS type", CWlanManager::BssTypeName(0));
-    EXPECT_STREQ(L"Unknown BSS type", CWlanManager::BssTypeName(4));
+    EXPECT_STREQ(L"Infrastructure", BssTypeName(1));
+    EXPECT_STREQ(L"Ad hoc", BssTypeName(2));
+    EXPECT_STREQ(L"Any", BssTypeName(3));
+    EXPECT_STREQ(L"Unknown BSS type", BssTypeName(0));
+    EXPECT_STREQ(L"Unknown BSS type", BssTypeName(4));
 }
 
 TEST(NetworkNames, AuthenticationAlgorithms)
@@ -130,7 +124,7 @@ TEST(NetworkNames, AuthenticationAlgorithms)
         {0x80000001, L"Vendor-specific algorithm"},
         {0xFFFFFFFF, L"Vendor-specific algorithm"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(c.name, CWlanManager::AuthAlgorithmName(c.code)) << c.code;
+    for (const Case& c : cases) EXPECT_STREQ(c.name, AuthAlgorithmName(c.code)) << c.code;
 }
 
 TEST(NetworkNames, CipherAlgorithms)
@@ -154,7 +148,7 @@ TEST(NetworkNames, CipherAlgorithms)
         {0x80000000, L"Vendor-specific algorithm"},
         {0x80000100, L"Vendor-specific algorithm"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(c.name, CWlanManager::CipherAlgorithmName(c.code)) << c.code;
+    for (const Case& c : cases) EXPECT_STREQ(c.name, CipherAlgorithmName(c.code)) << c.code;
 }
 
 TEST(NetworkNames, AuthTextSuffixOnlyOnInfrastructure)
@@ -187,7 +181,7 @@ TEST(NetworkNames, AuthTextSuffixOnlyOnInfrastructure)
         {0, 7, TRUE, L"WPA2PSK"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.text, CWlanManager::AuthText(c.bss, c.auth, c.security))
+        EXPECT_EQ(c.text, AuthText(c.bss, c.auth, c.security))
             << c.bss << "/" << c.auth << "/" << c.security;
 }
 
@@ -216,7 +210,6 @@ TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord)
     std::vector<NetworkEntry> list{Sentinel()};
     ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, list));
     const CWlanManager& m = Manager();
-    EXPECT_TRUE(SameGuid(kGuid, m.m_interfaceGuid));
     ExpectParallel(m);
 
     struct Row {
@@ -268,13 +261,13 @@ TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord)
     EXPECT_EQ(12u, m.m_networks[3].ssidLength);
 
     // The ANSI reading.
-    EXPECT_EQ(L"eduroam", m.m_ansiNetworks[0].ssid);
-    EXPECT_EQ(L"", m.m_ansiNetworks[2].ssid);
-    EXPECT_EQ(Utf8ChineseInAnsi(), m.m_ansiNetworks[3].ssid);
-    EXPECT_EQ(GbkChineseInAnsi(), m.m_ansiNetworks[4].ssid);
+    EXPECT_EQ(L"eduroam", m.m_networks[0].ansiSsid);
+    EXPECT_EQ(L"", m.m_networks[2].ansiSsid);
+    EXPECT_EQ(Utf8ChineseInAnsi(), m.m_networks[3].ansiSsid);
+    EXPECT_EQ(GbkChineseInAnsi(), m.m_networks[4].ansiSsid);
     // GBK bytes are not UTF-8: that reading is not the Chinese text.
     EXPECT_NE(L"中文", m.m_networks[4].ssid);
-    EXPECT_EQ(L"abcdefghijklmnopqrstuvwxyz012345", m.m_ansiNetworks[5].ssid);
+    EXPECT_EQ(L"abcdefghijklmnopqrstuvwxyz012345", m.m_networks[5].ansiSsid);
 
     // The caller gets a copy of the UTF-8 list, its own row gone.
     EXPECT_EQ(Ssids(m.m_networks), Ssids(list));
@@ -289,7 +282,7 @@ TEST_F(ManagerTest, NoNetworkInRangeGivesAnEmptyListAndSuccess)
     std::vector<NetworkEntry> list{Sentinel()};
     EXPECT_TRUE(Manager().GetSSIDList(kAdapterW, list));
     EXPECT_TRUE(list.empty());
-    EXPECT_TRUE(Manager().m_ansiNetworks.empty());
+    EXPECT_TRUE(Manager().m_networks.empty());
 }
 
 TEST_F(ManagerTest, PassingTheManagersOwnListWorks)
@@ -297,7 +290,7 @@ TEST_F(ManagerTest, PassingTheManagersOwnListWorks)
     Load(Scenario("[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n").c_str());
     EXPECT_TRUE(Manager().GetSSIDList(kAdapterW, Manager().m_networks));
     EXPECT_EQ(std::vector<std::wstring>{L"eduroam"}, Ssids(Manager().m_networks));
-    EXPECT_EQ(1u, Manager().m_ansiNetworks.size());
+    EXPECT_EQ(1u, Manager().m_networks.size());
 }
 
 TEST_F(ManagerTest, EachCallRebuildsTheListsFromNothing)
@@ -308,7 +301,7 @@ TEST_F(ManagerTest, EachCallRebuildsTheListsFromNothing)
     Load(Scenario("[network]\nssid = third\n").c_str());
     ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, list));
     EXPECT_EQ(std::vector<std::wstring>{L"third"}, Ssids(Manager().m_networks));
-    EXPECT_EQ(std::vector<std::wstring>{L"third"}, Ssids(Manager().m_ansiNetworks));
+    EXPECT_EQ(std::vector<std::wstring>{L"third"}, AnsiSsids(Manager().m_networks));
     EXPECT_EQ(std::vector<std::wstring>{L"third"}, Ssids(list));
 }
 
@@ -380,15 +373,15 @@ TEST_F(ManagerTest, DedupeUsesTheAnsiReading)
     ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, list));
     const CWlanManager& m = Manager();
     if (Cp936()) {
-        ASSERT_EQ(1u, m.m_ansiNetworks.size());
-        EXPECT_EQ(1, m.m_ansiNetworks[0].hasProfile);
-        EXPECT_EQ(L"中文", m.m_ansiNetworks[0].ssid);
+        ASSERT_EQ(1u, m.m_networks.size());
+        EXPECT_EQ(1, m.m_networks[0].hasProfile);
+        EXPECT_EQ(L"中文", m.m_networks[0].ansiSsid);
     } else {
-        ASSERT_EQ(2u, m.m_ansiNetworks.size());
-        EXPECT_EQ(GbkChineseInAnsi(), m.m_ansiNetworks[1].ssid);
-        EXPECT_EQ(0, m.m_ansiNetworks[1].hasProfile);
+        ASSERT_EQ(2u, m.m_networks.size());
+        EXPECT_EQ(GbkChineseInAnsi(), m.m_networks[1].ansiSsid);
+        EXPECT_EQ(0, m.m_networks[1].hasProfile);
     }
-    EXPECT_EQ(L"中文", m.m_ansiNetworks[0].profileName);
+    EXPECT_EQ(L"中文", m.m_networks[0].profileName);
     ExpectParallel(m);
 }
 
@@ -430,16 +423,13 @@ TEST_F(ManagerTest, ListFailuresBeforeTheNetworksLeaveEverything)
         Load(Scenario(std::string(kOneNetworkWithProfile) + "[network]\nssid = other\n").c_str());
         std::vector<NetworkEntry> first;
         ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, first));
-        const GUID marker = {0x5A5A5A5A, 0x5A5A, 0x5A5A, {1, 2, 3, 4, 5, 6, 7, 8}};
-        Manager().m_interfaceGuid = marker;
         if (c.call != nullptr) WlanSimSetFault(c.call, ERROR_SERVICE_NOT_ACTIVE, 0);
 
         std::vector<NetworkEntry> list{Sentinel()};
         EXPECT_FALSE(Manager().GetSSIDList(c.description, list));
         EXPECT_EQ(std::vector<std::wstring>{L"caller's own row"}, Ssids(list));
-        EXPECT_TRUE(SameGuid(marker, Manager().m_interfaceGuid));
         EXPECT_EQ(Ssids(first), Ssids(Manager().m_networks));
-        EXPECT_EQ(first.size(), Manager().m_ansiNetworks.size());
+        EXPECT_EQ(first.size(), Manager().m_networks.size());
         EXPECT_TRUE(Reports().empty());
         EXPECT_EQ(c.console, ConsoleLines());
         EXPECT_EQ(c.file, FinishAndReadLog());
@@ -465,16 +455,14 @@ TEST_F(ManagerTest, AvailableNetworksFailureEmptiesTheListsAndReports)
     Load(Scenario(kOneNetworkWithProfile).c_str());
     std::vector<NetworkEntry> first;
     ASSERT_TRUE(Manager().GetSSIDList(kAdapterW, first));
-    Manager().m_interfaceGuid = GUID{};
     WlanSimSetFault(L"WlanGetAvailableNetworkList", ERROR_ACCESS_DENIED, 0);
 
     std::vector<NetworkEntry> list{Sentinel()};
     EXPECT_FALSE(Manager().GetSSIDList(kAdapterW, list));
     EXPECT_EQ(1u, list.size());
     EXPECT_EQ(L"caller's own row", list[0].ssid);
-    EXPECT_TRUE(SameGuid(kGuid, Manager().m_interfaceGuid));
     EXPECT_TRUE(Manager().m_networks.empty());
-    EXPECT_TRUE(Manager().m_ansiNetworks.empty());
+    EXPECT_TRUE(Manager().m_networks.empty());
     EXPECT_EQ(std::vector<Report>{ConnectReport(FALSE, 5)}, Reports());
     EXPECT_EQ(std::vector<std::wstring>{L"GetSSIDList 获取无线网线列表失败:5"}, ConsoleLines());
     EXPECT_EQ(L"获取无线网络列表失败\n", FinishAndReadLog());
@@ -489,7 +477,6 @@ TEST_F(ManagerTest, ProfileListFailureKeepsTheUnfilteredRowsAndReports)
     EXPECT_FALSE(Manager().GetSSIDList(kAdapterW, list));
     EXPECT_EQ(1u, list.size());
     EXPECT_EQ(L"caller's own row", list[0].ssid);
-    EXPECT_TRUE(SameGuid(kGuid, Manager().m_interfaceGuid));
     // The profile's row and the network's own row, not filtered.
     EXPECT_EQ((std::vector<std::wstring>{L"eduroam", L"eduroam"}), Ssids(Manager().m_networks));
     ExpectParallel(Manager());
@@ -612,7 +599,9 @@ TEST(NetworkNames, EachAlgorithmGetsItsProfileOrNone)
     };
     for (const Case& c : cases) {
         NetworkEntry row;
-        row.authText = CWlanManager::AuthText(c.bss, c.auth, TRUE);
+        row.bssType = c.bss;
+        row.authAlgorithm = c.auth;
+        row.authText = AuthText(c.bss, c.auth, TRUE);
         const ProfileChoice choice = ChooseProfile(row);
         EXPECT_EQ(c.kind, choice.kind) << c.bss << "/" << c.auth;
         EXPECT_EQ(c.authentication, choice.authentication) << c.bss << "/" << c.auth;

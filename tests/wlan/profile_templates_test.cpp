@@ -10,7 +10,7 @@
 
 #include "tests/wlan/profile_xml_reader.h"
 #include "wlan/ProfileTemplates.h"
-#include "wlan/ServerValidation.h"
+#include "config/ServerValidation.h"
 #include "wlan/XmlEscape.h"
 
 namespace {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "log/LogPath.h"
 #include "simwlan/WlanSimControl.h"
+#include "tests/wlan/report_pump.h"
 #include "tests/wlan/sim_journal.h"
 #include "tests/wlan/wlan_test_support.h"
 #include "wlan/WlanManager.h"
@@ -24,13 +26,35 @@ protected:
         WlanSimReset();
         m_listener.Clear();
         m_console = std::make_unique<ConsoleCapture>();
-        m_manager = std::make_unique<CWlanManager>(m_dir.File(L"Orvane.exe"));
-        m_manager->m_pListener = &m_listener;
+        NewManager();
     }
+
+    // A manager with a fresh log.txt in the test's folder, its attempts'
+    // reports received on this thread by Pump.
+    void NewManager()
+    {
+        m_pump.reset();
+        m_manager.reset();
+        m_log = OpenDiagLog(LogPathForModule(m_dir.File(L"Orvane.exe")));
+        m_manager = std::make_unique<CWlanManager>(m_log);
+        m_manager->m_pListener = &m_listener;
+        m_pump = std::make_unique<ReportPump>(*m_manager);
+    }
+
+    void EndManager()
+    {
+        m_pump.reset();
+        m_manager.reset();
+        if (m_log) m_log->Close();
+    }
+
+    // Handles the attempts' reports for ms milliseconds: a test waits here
+    // instead of sleeping.
+    void Pump(DWORD ms) { m_pump->Pump(ms); }
 
     void TearDown() override
     {
-        m_manager.reset();
+        EndManager();
         EXPECT_EQ(0u, WlanSimOpenHandleCount()) << "client handle leaked";
         EXPECT_EQ(0u, WlanSimOutstandingBlockCount()) << "service list not released";
         EXPECT_EQ(0u, WlanSimFreeErrorCount()) << "bad WlanFreeMemory";
@@ -51,12 +75,12 @@ protected:
     CWlanManager& Manager() { return *m_manager; }
     std::string Journal() { return SimJournalText(); }
 
-    // Destroys the manager (which flushes and closes the log) and returns the
+    // Destroys the manager, closes the log and returns the
     // file side as text, BOM stripped and every CR LF (checked: no bare LF)
     // given back as the "\n" the code wrote. Empty when there is no file.
     std::wstring FinishAndReadLog()
     {
-        m_manager.reset();
+        EndManager();
         std::wstring text;
         std::string bytes = ReadBytes(m_dir.File(L"log.txt"));
         if (bytes.empty()) return text;
@@ -78,7 +102,9 @@ protected:
     TempDir m_dir;
     RecordingListener m_listener;
     std::unique_ptr<ConsoleCapture> m_console;
+    std::shared_ptr<CDiagLog> m_log;
     std::unique_ptr<CWlanManager> m_manager;
+    std::unique_ptr<ReportPump> m_pump;
 };
 
 // The product's pauses and poll interval shortened to `ms`, for `polls` polls.

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "wlan/DiagLog.h"
+#include "log/DiagLog.h"
 #include "wlan/WlanConnectionListener.h"
 
 namespace wlantest {

@@ -2,10 +2,27 @@
 
 #include <vector>
 
+#include "log/DiagLog.h"
 #include "simwlan/WlanSimControl.h"
 #include "tools/bench/Fixtures.h"
+#include "wlan/NetworkList.h"
 
 namespace bench {
+
+namespace {
+
+// Hands each report to the listener on the worker's own thread as it is
+// posted: the bench times the worker up to its report, not a message loop.
+class CListenerSink : public CAttemptReportSink {
+public:
+    explicit CListenerSink(CWlanConnectionListener& listener) : m_listener(listener) {}
+    void Post(const AttemptReport& report) override { DeliverReport(report, m_listener); }
+
+private:
+    CWlanConnectionListener& m_listener;
+};
+
+}  // namespace
 
 std::string SimJournal()
 {
@@ -25,14 +42,15 @@ CManagerRun::CManagerRun(const std::string& scenario, const std::wstring& networ
             std::to_wstring(InterlockedIncrement(&counter));
     CreateDirectoryW(m_dir.c_str(), nullptr);
     if (!WlanSimLoadScenarioText(scenario.c_str())) return;
-    m_manager = std::make_unique<CWlanManager>(m_dir + L"\\Orvane.exe");
+    m_manager = std::make_unique<CWlanManager>(OpenDiagLog(m_dir + L"\\log.txt"));
     m_manager->m_pListener = &m_listener;
+    m_manager->SetReportSink(std::make_shared<CListenerSink>(m_listener));
     std::vector<std::wstring> interfaces;
     m_manager->GetInterfaceList(interfaces);
     std::vector<NetworkEntry> networks;
     if (interfaces.empty() || interfaces[0] != kBenchInterface) return;
     m_manager->GetSSIDList(interfaces[0], networks);
-    m_ok = !m_manager->FindAnsiSsid(m_network).empty();
+    m_ok = FindNetworkRow(m_manager->m_networks, m_network) != nullptr;
 }
 
 CManagerRun::~CManagerRun()

@@ -6,6 +6,7 @@
 // is written whole, both sides, under one lock.
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -57,7 +58,6 @@ private:
 // asterisk per character.
 std::wstring MaskPassword(const std::wstring& password);
 
-// Opens the "-d" console: a console window for the process, stdout reopened
-// onto "CONOUT$", and the log's console side pointed at it. Results of the
-// system calls are not checked: without a console the lines go nowhere.
-void OpenLogConsole();
+// A log whose file side is opened at this full path; without a file side when
+// the path is empty or cannot be opened (the console side works all the same).
+std::shared_ptr<CDiagLog> OpenDiagLog(const std::wstring& path);

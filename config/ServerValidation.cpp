@@ -1,4 +1,4 @@
-#include "wlan/ServerValidation.h"
+#include "config/ServerValidation.h"
 
 #include <cwctype>
 

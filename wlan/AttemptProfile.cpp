@@ -1,0 +1,171 @@
+// The profile step of an attempt: the profile for the chosen network and, for
+// an enterprise network, the user's PEAP credentials.
+
+#include "win/WlanSdkNames.h"
+#include "wlan/ConnectAttempt.h"
+#include "wlan/InstalledProfile.h"
+#include "wlan/ReasonText.h"
+
+CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile(const GUID& interfaceGuid)
+{
+    m_interfaceGuid = interfaceGuid;
+    ProfilePlan plan;
+    const ProfileStep planned = PlanProfile(plan);
+    if (planned != ProfileStep::Written) return planned;
+
+    CWlanClientHandle client;
+    const DWORD rc = client.Open();
+    if (rc != ERROR_SUCCESS) {
+        Log({L"打开wifi失败", L"打开wifi失败:" + std::to_wstring(rc)});
+        ReportConnect(FALSE, kStatusClientOpenFailed);
+        return ProfileStep::Failed;
+    }
+    if (StopRequested()) return ProfileStep::Failed;
+
+    // Never weaker than what is installed: a profile the group policy holds
+    // is used as it is, and an institution's server checks are kept.
+    const InstalledProfile installed = ReadInstalledProfile(client.Get());
+    const bool enterprise = plan.choice.kind == kProfileEnterprise;
+    if (installed.groupPolicy) {
+        Log(ConsoleOnly(L"ConnectionFromTemp 组策略配置,不改写:" + m_profileName));
+        if (enterprise && !StopRequested()) SetCredentials(client.Get());
+        return ProfileStep::Written;
+    }
+    if (installed.keepServerChecks) plan.values.serverChecks = &installed.serverChecks;
+
+    CSecretString xml;
+    DWORD reason = 0xFFFFFFFF;
+    DWORD stored = ERROR_INSUFFICIENT_BUFFER;
+    if (BuildProfileXml(plan, xml)) {
+        if (StopRequested()) return ProfileStep::Failed;
+        stored = StoreProfile(client.Get(), xml, reason);
+    }
+    xml.clear();
+    if (stored != ERROR_SUCCESS) {
+        const std::wstring reasonText = ReasonCodeText(reason, 254);
+        Log({L"创建连接失败", L"WlanSetProfile 失败:" + reasonText});
+        Log(FileOnly(reasonText));
+        Log(ConsoleOnly(L"WlanSetProfile 失败码:" + std::to_wstring(stored) + L",reason=" + std::to_wstring(reason)));
+        // A refused profile ends the attempt: connecting now would fail
+        // with a code that says nothing, or use an older profile of the name.
+        ReportConnect(FALSE, kStatusProfileRefused);
+        return ProfileStep::Refused;
+    }
+    if (enterprise && !StopRequested()) SetCredentials(client.Get());
+    return ProfileStep::Written;
+}
+
+// Written when the profile can be made. Otherwise the network is not known
+// (Failed: reported as code 11, the attempt goes on), or the tool has no
+// profile for it or its password (Refused: code 16, the attempt ends). The
+// dialog refuses the last two before an attempt starts; one that gets here
+// all the same writes nothing and does not connect.
+CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
+{
+    const NetworkEntry& row = m_request.network;
+    if (!m_request.networkListed || NetworkName().empty()) {
+        Log({L"找不到所选的ssid", L"ConnectionFromTemp 找不到所选的ssid "});
+        ReportConnect(FALSE, kStatusNetworkNotListed);
+        return ProfileStep::Failed;
+    }
+    Log(ConsoleOnly(L"准备连接wifi:" + NetworkName()));
+    plan.choice = ChooseProfile(row);
+    const int kind = plan.choice.kind;
+    Log(ConsoleOnly(L"ssid类型:" + std::to_wstring(kind)));
+    if (kind == kProfileUnsupported) {
+        Log({L"不支持该无线网络的认证方式", L"ConnectionFromTemp 不支持的认证方式:" + row.authText});
+        ReportConnect(FALSE, kStatusProfileRefused);
+        return ProfileStep::Refused;
+    }
+    if (kind == kProfilePersonal) {
+        plan.keyType = KeyTypeForPassword(m_request.password.str());
+        if (plan.keyType == nullptr) {
+            Log({L"无线网络密码格式不正确", L"ConnectionFromTemp 无线网络密码格式不正确"});
+            ReportConnect(FALSE, kStatusProfileRefused);
+            return ProfileStep::Refused;
+        }
+    }
+
+    // A name the profile's XML can carry: the profile is stored, given user
+    // data and connected under this one name.
+    m_profileName = ProfileNameForNetwork(NetworkName(), row.ssidBytes, row.ssidLength);
+    ProfileValues& values = plan.values;
+    values.name = m_profileName;
+    values.ssidHex = SsidHexForProfile(m_profileName, row.ssidBytes, row.ssidLength);
+    values.serverValidation = &m_request.serverValidation;
+    values.authentication = plan.choice.authentication;
+    values.encryption = plan.choice.encryption;
+    if (plan.keyType != nullptr) values.keyType = plan.keyType;
+    return ProfileStep::Written;
+}
+
+CConnectAttempt::InstalledProfile CConnectAttempt::ReadInstalledProfile(HANDLE client)
+{
+    InstalledProfile installed;
+    DWORD flags = 0;
+    CWlanMemory<WCHAR> xml;
+    const DWORD rc =
+        WlanGetProfile(client, &m_interfaceGuid, m_profileName.c_str(), nullptr, xml.Receive(), &flags, nullptr);
+    if (rc != ERROR_SUCCESS) return installed;
+    installed.groupPolicy = (flags & WLAN_PROFILE_GROUP_POLICY) != 0;
+    // The tool's own settings, when there are any, win over what is stored.
+    const ServerValidationSettings& own = m_request.serverValidation;
+    const bool ownSettings = !own.serverNames.empty() || !own.trustedRootCAs.empty();
+    if (xml && ChooseProfile(m_request.network).kind == kProfileEnterprise && !ownSettings &&
+        StoredServerChecks(xml.Get(), installed.serverChecks)) {
+        Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + installed.serverChecks.serverNames));
+        installed.keepServerChecks = true;
+    }
+    return installed;
+}
+
+// The profile's text, and its masked form in the log. False when it does not
+// fit its buffer: it is never cut short, and fails the way a profile the
+// service refused does.
+bool CConnectAttempt::BuildProfileXml(ProfilePlan& plan, CSecretString& xml)
+{
+    ProfileValues& values = plan.values;
+    values.password = m_request.password.Copy();
+    if (!FillProfileTemplate(plan.choice.kind, values, kProfileTextChars, xml.Buffer())) return false;
+    values.password = MaskPassword(m_request.password.str());
+    std::wstring masked;
+    FillProfileTemplate(plan.choice.kind, values, SIZE_MAX, masked);
+    values.password.clear();
+    Log(FileOnly(masked));
+    return true;
+}
+
+DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, DWORD& reason)
+{
+    DWORD rc = WlanSetProfile(client, &m_interfaceGuid, 0, xml.c_str(), nullptr, TRUE, nullptr, &reason);
+    if (rc == ERROR_ACCESS_DENIED && !StopRequested()) {
+        // A Wi-Fi policy may let only administrators add profiles for all
+        // users ("Native Wifi API Permissions"): this user's own profile
+        // serves the login as well.
+        Log(ConsoleOnly(L"WlanSetProfile 无权写入所有用户配置,改写当前用户配置"));
+        reason = 0xFFFFFFFF;
+        rc = WlanSetProfile(client, &m_interfaceGuid, WLAN_PROFILE_USER, xml.c_str(), nullptr, TRUE, nullptr, &reason);
+    }
+    return rc;
+}
+
+void CConnectAttempt::SetCredentials(HANDLE client)
+{
+    Log(ConsoleOnly(L"设置用户数据ssid:" + m_profileName));
+    CSecretString credentials;
+    DWORD rc = ERROR_INSUFFICIENT_BUFFER;
+    const std::wstring routing = RoutingIdentityFor(m_request.account, m_profileName);
+    if (FillCredentialsTemplate(routing, m_request.account, m_request.password.str(), kCredentialsTextChars,
+                                credentials.Buffer())) {
+        rc = WlanSetProfileEapXmlUserData(client, &m_interfaceGuid, m_profileName.c_str(), 0, credentials.c_str(),
+                                          nullptr);
+    }
+    credentials.clear();
+    if (rc == ERROR_SUCCESS) return;
+    const std::wstring error = L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
+    Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
+    std::wstring masked;
+    FillCredentialsTemplate(routing, m_request.account, MaskPassword(m_request.password.str()), SIZE_MAX, masked);
+    Log(ConsoleOnly(L"WlanSetProfileEapXmlUserData 内容:" + masked));
+    ReportConnect(FALSE, kStatusCredentialsNotSet);
+}
