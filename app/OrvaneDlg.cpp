@@ -144,6 +144,17 @@ void COrvaneDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
+void COrvaneDlg::OnCancel()
+{
+    // A close can come while a report's box is open (the console closed, or
+    // the close reached the dialog from the box's own message loop): the box
+    // ends, the report's handling finishes (an account is still saved), and
+    // the dialog ends after it; the reports waiting behind it are not shown.
+    CloseOwnedMessageBoxes(m_hWnd);
+    m_reportQueue.Clear();
+    CDialog::OnCancel();
+}
+
 void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
 {
     // The About item (IDM_ABOUTBOX) goes to the default handling as well,

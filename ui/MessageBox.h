@@ -13,3 +13,8 @@ int ShowMessage(const wchar_t* text);
 // (caption = the application's title). IDYES or IDNO (0 when no box could
 // be shown).
 int AskYesNo(const wchar_t* text);
+
+// Ends the message boxes the window's thread shows for owner, as if their
+// Cancel (Esc) was pressed: a window that is being closed does not wait for
+// the user to answer them.
+void CloseOwnedMessageBoxes(HWND owner);

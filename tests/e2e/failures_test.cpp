@@ -37,7 +37,7 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
             const MessageBoxInfo box = s.app->WaitForMessageBox(15000);
             ASSERT_NE(box.hwnd, nullptr) << "no message";
             EXPECT_EQ(box.text, c.text);
-            EXPECT_EQ(box.owner, nullptr);
+            EXPECT_EQ(box.owner, s.dialog);
             EXPECT_TRUE(CloseMessageBox(box.hwnd));
             EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
         } else {
@@ -117,7 +117,7 @@ TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr);
     EXPECT_EQ(box.text, ExpectedStatusText(kStatusAdapterStopped));
-    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
     EXPECT_TRUE(s.app->NoMessageBoxFor(1000)) << "more than one report";
@@ -147,11 +147,8 @@ TEST(Failures, ALoginWithNoNetworkToPickReportsTheMissingNetworkFirst)
     const MessageBoxInfo first = s.app->WaitForMessageBox();
     ASSERT_NE(first.hwnd, nullptr);
     EXPECT_EQ(first.text, ExpectedStatusText(kStatusNetworkNotListed));
-    EXPECT_EQ(first.owner, nullptr);
-    // The worker waits in its message: no connect request has been made yet.
-    ::Sleep(700);
-    EXPECT_EQ(s.box->ReadJournal().find("WlanConnect"), std::string::npos)
-        << "the connect request came before the missing network's message";
+    EXPECT_EQ(first.owner, s.dialog);
+    // The worker does not wait for the user to read it.
     EXPECT_TRUE(CloseMessageBox(first.hwnd));
 
     // Then the request with an empty profile name, which the service does not

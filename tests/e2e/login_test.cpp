@@ -2,6 +2,8 @@
 // from the connect worker), the connected view, the saved account, and the
 // logout that brings the login view back.
 
+#include <cstdio>
+
 #include "TestSupport.h"
 
 using namespace e2e;
@@ -47,10 +49,10 @@ TEST(Login, SuccessShowsTheConnectedViewSavesTheAccountAndLogoutReturns)
     const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
     ASSERT_NE(box.hwnd, nullptr) << "no outcome of the login";
     EXPECT_EQ(box.text, kSuccessText);
-    EXPECT_EQ(box.owner, nullptr) << "the worker's box has no owner";
-    EXPECT_NE(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
-    // While the box is open the dialog is usable but still in the attempt.
-    EXPECT_TRUE(::IsWindowEnabled(s.dialog));
+    EXPECT_EQ(box.owner, s.dialog) << "the outcome's box is the dialog's own";
+    EXPECT_EQ(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
+    // While the box is open it holds the dialog, which is still in the attempt.
+    EXPECT_FALSE(::IsWindowEnabled(s.dialog));
     EXPECT_TRUE(InputsEnabled(s.dialog, false));
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
 
@@ -105,4 +107,31 @@ TEST(Login, EmptyAccountOrPasswordAsksForThemAndChangesNothing)
         }
     }
     CloseWithEscape(s);
+}
+
+// A refused password: once its box is closed, the login view's inputs are
+// back at once, not after the attempt's worker has wound down.
+TEST(Login, InputsAreBackAsSoonAsARefusalsBoxIsClosed)
+{
+    Session s = StartTool(L"refusedback", L"eduroam-accepts-b.ini", L"accounts-abc.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_EQ(ControlText(s.dialog, IDC_COMBO_ACCOUNT), L"b");
+    SetText(Control(s.dialog, IDC_EDIT_PASSWORD), L"not-secret-b");
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_EDIT_PASSWORD) == L"not-secret-b"; }));
+
+    Click(s.dialog, IDOK);
+    const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+    ASSERT_NE(box.hwnd, nullptr) << "no outcome of the login";
+    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsRefused));
+    EXPECT_TRUE(InputsEnabled(s.dialog, false)) << "inputs came back before the outcome was read";
+
+    ASSERT_TRUE(CloseMessageBox(box.hwnd));
+    const ULONGLONG closed = ::GetTickCount64();
+    EXPECT_TRUE(WaitUntil([&] { return LoginViewShown(s.dialog, true) && InputsEnabled(s.dialog, true); }, 3000));
+    const ULONGLONG backMs = ::GetTickCount64() - closed;
+    printf("inputs back %llu ms after the box closed\n", backMs);
+    EXPECT_LT(backMs, 400u) << "the inputs stayed greyed out after the box was closed";
+    EXPECT_TRUE(s.app->NoMessageBoxFor(800)) << "a second report of the refused attempt";
+    CloseWithEscape(s);
+    EXPECT_EQ(s.box->ReadConfig().find(L"not-secret-b"), std::wstring::npos);
 }

@@ -74,7 +74,7 @@ TEST(Stories, ATickedPasswordIsOfferedOnTheNextStartAndUntickingForgetsIt)
         ASSERT_NE(box1.hwnd, nullptr) << "no outcome of the login";
         EXPECT_EQ(box1.text, kSuccessText);
         EXPECT_EQ(box1.caption, kMessageBoxCaption);
-        EXPECT_EQ(box1.owner, nullptr);
+        EXPECT_EQ(box1.owner, dialog);
         EXPECT_TRUE(CloseMessageBox(box1.hwnd));
         EXPECT_TRUE(WaitUntil([&] { return Connected(dialog); })) << "no connected view";
         EXPECT_EQ(VisibleButtons(dialog), std::vector<std::wstring>{kLogoutButtonText});
@@ -131,7 +131,7 @@ TEST(Stories, ATickedPasswordIsOfferedOnTheNextStartAndUntickingForgetsIt)
         const MessageBoxInfo box2 = LoginAndWaitForMessage(app, dialog);
         ASSERT_NE(box2.hwnd, nullptr);
         EXPECT_EQ(box2.text, kSuccessText);
-        EXPECT_EQ(box2.owner, nullptr);
+        EXPECT_EQ(box2.owner, dialog);
         EXPECT_TRUE(CloseMessageBox(box2.hwnd));
         EXPECT_TRUE(WaitUntil([&] { return Connected(dialog); }));
 
@@ -227,7 +227,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
         const MessageBoxInfo message = LoginAndWaitForMessage(app, dialog);
         ASSERT_NE(message.hwnd, nullptr) << "no outcome";
         EXPECT_EQ(message.text, c.connects ? kSuccessText : ExpectedStatusText(kStatusCredentialsRefused));
-        EXPECT_EQ(message.owner, nullptr);
+        EXPECT_EQ(message.owner, dialog);
         EXPECT_TRUE(CloseMessageBox(message.hwnd));
 
         const std::string journal = JournalSince(box, journalAt);

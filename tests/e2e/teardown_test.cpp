@@ -35,7 +35,7 @@ TEST(Teardown, ClosingWhileAnAttemptRunsEndsTheToolAndReleasesTheService)
 TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
 {
     // The nameless row: the manager cannot find the network and its worker
-    // reports code 11, shown by the worker in a box without owner.
+    // reports code 11, shown in the dialog's own box.
     Session s = StartTool(L"closebox", L"two-eduroam.ini", L"accounts-abc.ini");
     ASSERT_NE(s.dialog, nullptr);
     PickComboRow(s.dialog, IDC_COMBO_WIFI, 1);
@@ -46,13 +46,14 @@ TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
     ASSERT_NE(box.hwnd, nullptr);
     EXPECT_EQ(box.text, ExpectedStatusText(kStatusNetworkNotListed));
     EXPECT_EQ(box.caption, kMessageBoxCaption);
-    EXPECT_EQ(box.owner, nullptr);
-    EXPECT_NE(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
-    EXPECT_TRUE(::IsWindowEnabled(s.dialog)) << "a worker's box must not block the dialog";
+    EXPECT_EQ(box.owner, s.dialog);
+    EXPECT_EQ(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
 
-    PressKey(s.dialog, VK_ESCAPE);
+    // Closed from outside while its box is open (the debug console's close
+    // does this): the box does not keep the tool alive.
+    Click(s.dialog, IDCANCEL);
     DWORD exitCode = 1;
-    EXPECT_TRUE(s.app->WaitForExit(kExitMs, &exitCode)) << "the tool waited for the worker's box";
+    EXPECT_TRUE(s.app->WaitForExit(kExitMs, &exitCode)) << "the tool waited for the box";
     EXPECT_EQ(exitCode, 0u);
     EXPECT_EQ(s.box->JournalLeakLine(), "leaks handles=0 memory=0");
 }
@@ -68,7 +69,7 @@ TEST(Teardown, ClosingWhileTheSuccessMessageIsOpenStillRemembersTheAccount)
     ASSERT_NE(box.hwnd, nullptr);
     ASSERT_EQ(box.text, kSuccessText);
 
-    PressKey(s.dialog, VK_ESCAPE);
+    Click(s.dialog, IDCANCEL);
     DWORD exitCode = 1;
     EXPECT_TRUE(s.app->WaitForExit(kExitMs, &exitCode));
     EXPECT_EQ(exitCode, 0u);
