@@ -8,7 +8,6 @@
 #include "app/ServiceErrorText.h"
 #include "app/StatusText.h"
 #include "win/Secret.h"
-#include "wlan/FailureReason.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -142,6 +141,7 @@ void COrvaneDlg::OnConnectPhase(ConnectPhase phase)
     case ConnectPhase::Connecting: ShowNotice(L"正在连接 " + std::wstring(m_strSsid.c_str()) + L"…"); break;
     case ConnectPhase::Authenticating: ShowNotice(L"正在验证身份…"); break;
     case ConnectPhase::WaitingForNetwork: ShowNotice(L"正在等待网络可用…"); break;
+    case ConnectPhase::WaitingForUser: ShowNotice(L"请在 Windows 弹出的网络提示中继续"); break;
     }
 }
 

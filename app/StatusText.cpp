@@ -24,6 +24,8 @@ const wchar_t* StatusText(int code)
     case kStatusConnectTimeout: return L"连接ssid超时... ";
     case kStatusProfileRefused: return L"无线配置写入失败...";
     case kStatusCredentialsRefused: return L"认证失败，请检查帐号和密码";
+    case kStatusServerNotTrusted: return L"认证服务器的证书未通过验证，这可能不是本单位的网络。请联系网络管理员";
+    case kStatusServerNoAnswer: return L"认证服务器没有响应，请稍后再试";
     default: return nullptr;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "win/Dot1xNames.h"
+
 CAcmWatch::CAcmWatch(const GUID& interfaceGuid, const std::wstring& profileName) : m_sink(new Sink)
 {
     m_sink->interfaceGuid = interfaceGuid;
@@ -27,8 +29,13 @@ DWORD CAcmWatch::Start()
     DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) return rc;
     DWORD previous = 0;
-    rc = WlanRegisterNotification(client.Get(), WLAN_NOTIFICATION_SOURCE_ACM, FALSE, &CAcmWatch::Callback, m_sink,
-                                  nullptr, &previous);
+    rc = WlanRegisterNotification(client.Get(), WLAN_NOTIFICATION_SOURCE_ACM | WLAN_NOTIFICATION_SOURCE_ONEX, FALSE,
+                                  &CAcmWatch::Callback, m_sink, nullptr, &previous);
+    if (rc != ERROR_SUCCESS) {
+        // Without the 802.1X details the outcome still comes through ACM.
+        rc = WlanRegisterNotification(client.Get(), WLAN_NOTIFICATION_SOURCE_ACM, FALSE, &CAcmWatch::Callback, m_sink,
+                                      nullptr, &previous);
+    }
     if (rc != ERROR_SUCCESS) return rc;  // the handle closes on the way out
     m_registered = true;
     m_client = std::move(client);
@@ -56,10 +63,44 @@ AcmFacts CAcmWatch::Facts()
     return m_sink->facts;
 }
 
+std::vector<OnexResult> CAcmWatch::TakeNewOnexResults()
+{
+    std::vector<OnexResult> results;
+    if (!m_sink) return results;
+    std::lock_guard<std::mutex> guard(m_sink->mutex);
+    results.swap(m_sink->unlogged);
+    return results;
+}
+
 VOID WINAPI CAcmWatch::Callback(PWLAN_NOTIFICATION_DATA data, PVOID context)
 {
     if (data == nullptr || context == nullptr) return;
-    OnNotification(*static_cast<Sink*>(context), *data);
+    if (data->NotificationSource == WLAN_NOTIFICATION_SOURCE_ONEX) {
+        OnOnexNotification(*static_cast<Sink*>(context), *data);
+    } else {
+        OnNotification(*static_cast<Sink*>(context), *data);
+    }
+}
+
+// Runs on the service's thread. The 802.1X source names no profile: a result
+// counts from the attempt's own connection start on.
+void CAcmWatch::OnOnexNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
+{
+    if (!IsEqualGUID(data.InterfaceGuid, sink.interfaceGuid)) return;
+    if (data.NotificationCode != static_cast<DWORD>(OneXNotificationTypeResultUpdate)) return;
+    OnexResult result;
+    if (!ReadOnexResult(data.pData, data.dwDataSize, result)) return;
+    {
+        std::lock_guard<std::mutex> guard(sink.mutex);
+        if (!sink.facts.started) return;
+        sink.facts.hasOnex = true;
+        sink.facts.lastOnex = result;
+        ++sink.facts.onexCount;
+        // The log keeps the first few; a flood of updates cannot grow memory.
+        if (sink.unlogged.size() < 32) sink.unlogged.push_back(result);
+        ++sink.facts.sequence;
+    }
+    SetEvent(sink.event.Get());
 }
 
 // Runs on the service's thread: reads the data (valid only during the call),
@@ -95,20 +136,17 @@ void CAcmWatch::OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
             if (!sink.facts.started) break;
             if (reason == 0) {
                 if (!sink.facts.failed && !sink.facts.completed) changed = sink.facts.completed = true;
-            } else if (!sink.facts.failed) {
+            } else if (!sink.facts.failed && !sink.facts.completed) {
                 sink.facts.failed = true;
                 sink.facts.failReason = reason;
                 changed = true;
             }
             break;
         case wlan_notification_acm_connection_attempt_fail:
-            // Only after this attempt's own start: the end of an earlier
-            // attempt of the same profile may still be on its way.
-            if (sink.facts.started && !sink.facts.failed) {
-                sink.facts.failed = true;
-                sink.facts.failReason = reason;
-                changed = true;
-            }
+            // One access point refused; Windows may go on through another.
+            // The reason is noted (Microsoft documents success there) for a
+            // watch that ends without a connection_complete.
+            if (sink.facts.started && reason != 0) sink.facts.attemptFailReason = reason;
             break;
         case wlan_notification_acm_disconnected:
             if (sink.facts.completed && !sink.facts.dropped) changed = sink.facts.dropped = true;

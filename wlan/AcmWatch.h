@@ -1,7 +1,7 @@
 #pragma once
 
-// What the wireless service's connection notifications (the ACM source) say
-// about one login attempt.
+// What the wireless service's connection notifications (the ACM source) and
+// its 802.1X results (the ONEX source) say about one login attempt.
 //
 // The service calls back on a thread of its own. The callback only records
 // facts under a lock and sets an event; the connect worker reads them. It
@@ -20,16 +20,25 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "wlan/OnexResult.h"
 #include "wlan/WlanHandles.h"
 
 struct AcmFacts {
-    unsigned sequence = 0;   // grows with every fact that decides the attempt
+    unsigned sequence = 0;   // grows with every fact worth waking the worker for
     bool started = false;    // connection_start for the attempt's profile
     bool completed = false;  // connection_complete without a failure
-    bool failed = false;     // connection_attempt_fail, or a failed connection_complete
+    // A connection holds one or more attempts: an attempt's failure (one
+    // access point refusing) is provisional, only connection_complete
+    // decides ("WLAN_NOTIFICATION_ACM enumeration").
+    bool failed = false;  // a failed connection_complete
     DWORD failReason = 0;
-    bool dropped = false;  // disconnected after the attempt had completed
+    DWORD attemptFailReason = 0;  // the last reason an attempt failure carried, 0 when none
+    bool dropped = false;         // disconnected after the attempt had completed
+    unsigned onexCount = 0;       // 802.1X results since the start
+    bool hasOnex = false;
+    OnexResult lastOnex;  // the last 802.1X result, when hasOnex
 };
 
 class CAcmWatch {
@@ -39,8 +48,9 @@ public:
     CAcmWatch(const CAcmWatch&) = delete;
     CAcmWatch& operator=(const CAcmWatch&) = delete;
 
-    // Opens the watch's client handle and registers for ACM notifications.
-    // 0, or the error of the call that failed (the attempt then polls only).
+    // Opens the watch's client handle and registers for ACM and 802.1X
+    // notifications (ACM alone when the service refuses the pair). 0, or the
+    // error of the call that failed (the attempt then polls only).
     DWORD Start();
     void End();
     bool Active() const { return m_client.IsValid(); }
@@ -49,6 +59,8 @@ public:
     // Auto-reset event set whenever a deciding fact arrives.
     HANDLE Event() const;
     AcmFacts Facts();
+    // The 802.1X results that came since the last call, for the log.
+    std::vector<OnexResult> TakeNewOnexResults();
 
 private:
     // What the callback touches. When neither the unregistration nor the
@@ -59,10 +71,12 @@ private:
         std::wstring profileName;
         CWin32Handle event;
         std::mutex mutex;
-        AcmFacts facts;  // under mutex
+        AcmFacts facts;                      // under mutex
+        std::vector<OnexResult> unlogged;  // under mutex; bounded
     };
     static VOID WINAPI Callback(PWLAN_NOTIFICATION_DATA data, PVOID context);
     static void OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data);
+    static void OnOnexNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data);
 
     Sink* m_sink;
     bool m_registered = false;

@@ -30,14 +30,22 @@ void CConnectAttempt::Run()
     if (!CheckInterfaceState() || !OpenClient()) return;
     if (!FindInterface()) return;
     if (StopRequested()) return;
+    // Registered before the profile is written: Windows may start a
+    // connection of its own as soon as the profile is stored.
+    StartWatch();
+    ConnectWithProfile();
+    // However the attempt ended, the registration of its watch ends with it.
+    EndWatch();
+}
+
+void CConnectAttempt::ConnectWithProfile()
+{
     if (WriteProfile(m_interfaceGuid) == ProfileStep::Refused) {
         CloseClient();
         return;
     }
     if (StopRequested()) return;
     if (RequestConnection() && Pause(m_request.timing.beforeWatchMs)) WaitForConnected();
-    // However the attempt ended, the registration of its watch ends with it.
-    EndWatch();
 }
 
 bool CConnectAttempt::CheckInterfaceState()
@@ -122,9 +130,6 @@ bool CConnectAttempt::RequestConnection()
     // held up in a log line: no request after a stop.
     if (StopRequested()) return false;
     ReportPhase(ConnectPhase::Connecting);
-    // Registered before the request, so that not even its first
-    // notification is missed; it ends with the attempt.
-    StartWatch();
     const DWORD rc = WlanConnect(m_clientSlot.load(), &m_interfaceGuid, &params, nullptr);
     if (!Pause(m_request.timing.afterRequestMs)) return false;
     if (rc != ERROR_SUCCESS) {

@@ -113,6 +113,7 @@ private:
     bool CheckInterfaceState();
     bool OpenClient();
     bool FindInterface();
+    void ConnectWithProfile();  // the profile step, the request and the watch
     bool RequestConnection();
     void WaitForConnected();
 
@@ -128,7 +129,10 @@ private:
     bool AttemptSsid(DOT11_SSID* ssid) const;
     void StartWatch();
     void EndWatch();
-    void FailForReason(DWORD reason);
+    // Ends the attempt with a failure for this ACM reason, told by the
+    // attempt's 802.1X facts.
+    void FailForReason(DWORD reason, const AcmFacts& facts);
+    void LogOnexResults();
     void Succeed();
     PauseEnd PauseForNews(DWORD ms);
     bool Pause(DWORD ms);  // false when stopped meanwhile
@@ -164,6 +168,7 @@ private:
     std::unique_ptr<CAcmWatch> m_watch;
     unsigned m_seenSequence = 0;
     int m_phase = -1;
+    bool m_waitingForUser = false;  // Windows asked the user; said once
     std::wstring m_lastOther;
 };
 

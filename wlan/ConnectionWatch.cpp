@@ -12,11 +12,14 @@
 #include "wlan/AdapterAddress.h"
 #include "wlan/ConnectAttempt.h"
 #include "wlan/FailureReason.h"
+#include "wlan/OnexResult.h"
 #include "wlan/ReasonText.h"
 
 void CConnectAttempt::StartWatch()
 {
-    m_watch.reset(new CAcmWatch(m_interfaceGuid, ProfileNameFor(NetworkName())));
+    // Under the name the profile is written and connected with (the UTF-8
+    // name of a network whose name is not ASCII).
+    m_watch.reset(new CAcmWatch(m_interfaceGuid, ProfileNameToConnect()));
     const DWORD rc = m_watch->Start();
     if (rc != ERROR_SUCCESS) {
         // Without notifications the watch polls, as it always did.
@@ -63,7 +66,7 @@ CConnectAttempt::Owner CConnectAttempt::CurrentConnectionOwner()
         return Owner::ThisAttempt;
     }
     const std::wstring profile(a.strProfileName, wcsnlen(a.strProfileName, WLAN_MAX_NAME_LENGTH));
-    if (!profile.empty() && profile == ProfileNameFor(NetworkName())) return Owner::ThisAttempt;
+    if (!profile.empty() && profile == ProfileNameToConnect()) return Owner::ThisAttempt;
     if (profile != m_lastOther) {
         m_lastOther = profile;
         Log(ConsoleOnly(L"WaitForConnected 已连接的是其他网络:" + profile));
@@ -71,7 +74,7 @@ CConnectAttempt::Owner CConnectAttempt::CurrentConnectionOwner()
     return Owner::Other;
 }
 
-void CConnectAttempt::FailForReason(DWORD reason)
+void CConnectAttempt::FailForReason(DWORD reason, const AcmFacts& facts)
 {
     EndWatch();
     std::wstring reasonText = ReasonCodeText(reason, 260);
@@ -81,11 +84,31 @@ void CConnectAttempt::FailForReason(DWORD reason)
     Log({L"连接失败,原因码:" + std::wstring(code) + L" " + reasonText + L"\n",
          L"WaitForConnected 连接失败:" + reasonText});
     Log(ConsoleOnly(L"WaitForConnected 连接失败原因码:" + std::to_wstring(reason)));
+    const OnexResult* onex = facts.hasOnex ? &facts.lastOnex : nullptr;
     AttemptReport report;
     report.kind = AttemptReport::Kind::Failed;
-    report.code = IsCredentialsRefusal(reason) ? kStatusCredentialsRefused : kStatusConnectFailed;
+    switch (ClassifyFailure(reason, onex)) {
+    case FailureKind::CredentialsRefused: report.code = kStatusCredentialsRefused; break;
+    case FailureKind::ServerNotTrusted: report.code = kStatusServerNotTrusted; break;
+    case FailureKind::ServerNoAnswer: report.code = kStatusServerNoAnswer; break;
+    case FailureKind::Other:
+        report.code = kStatusConnectFailed;
+        // Windows' own words for the cause, in the user's language, when
+        // the 802.1X layer gave them.
+        if (onex != nullptr && onex->hasEapError && !onex->rootCauseText.empty()) {
+            reasonText = onex->rootCauseText;
+            if (!onex->repairText.empty()) reasonText += L" " + onex->repairText;
+        }
+        break;
+    }
     report.reasonText = reasonText;
     Report(report);
+}
+
+void CConnectAttempt::LogOnexResults()
+{
+    if (!m_watch) return;
+    for (const OnexResult& result : m_watch->TakeNewOnexResults()) Log(SameOnBoth(OnexResultLine(result) + L"\n"));
 }
 
 void CConnectAttempt::Succeed()
@@ -112,13 +135,21 @@ void CConnectAttempt::WaitForConnected()
         const bool watching = m_watch && m_watch->Active();
         AcmFacts facts = watching ? m_watch->Facts() : AcmFacts();
         m_seenSequence = facts.sequence;
+        LogOnexResults();
         if (facts.failed) {
-            FailForReason(facts.failReason);
+            FailForReason(facts.failReason, facts);
             return;
         }
         if (facts.dropped) {
             dropped = true;
             break;
+        }
+        if (facts.hasOnex && WaitsForUser(facts.lastOnex) && !m_waitingForUser) {
+            // Windows shows its own prompt (a server to trust, credentials to
+            // type): the user is told where to go on; the watch goes on.
+            m_waitingForUser = true;
+            Log(SameOnBoth(L"等待用户在 Windows 的网络提示中操作\n"));
+            ReportPhase(ConnectPhase::WaitingForUser);
         }
         if (facts.completed) ReportPhase(ConnectPhase::WaitingForNetwork);
         const int state = QueryInterfaceState(QueryOutput(), m_request.interfaceName);
@@ -126,7 +157,10 @@ void CConnectAttempt::WaitForConnected()
         if (state == wlan_interface_state_connected) {
             const Owner owner = CurrentConnectionOwner();
             if (StopRequested()) return;
-            if (owner == Owner::ThisAttempt || owner == Owner::Unknown) {
+            // A connection that cannot be read (refused without location
+            // consent) counts only with this profile's own successful
+            // connection_complete: a reachable network alone proves nothing.
+            if (owner == Owner::ThisAttempt || (owner == Owner::Unknown && facts.completed)) {
                 DWORD flags = 0;
                 // Only the call's own last error counts, not one left over.
                 SetLastError(0);
@@ -141,18 +175,21 @@ void CConnectAttempt::WaitForConnected()
             }
         } else if (state == wlan_interface_state_disconnected || state == wlan_interface_state_not_ready) {
             // Before this attempt's own start a disconnected interface is the
-            // earlier connection being left, not a drop of this one.
-            if (!watching || facts.started) {
+            // earlier connection being left, not a drop of this one; between
+            // its start and its connection_complete, Windows may be moving on
+            // to another access point.
+            if (!watching || facts.completed) {
                 if (watching && PauseForNews(kExplainDropMs) == PauseEnd::Stopped) return;
                 const AcmFacts later = watching ? m_watch->Facts() : AcmFacts();
+                LogOnexResults();
                 if (later.failed) {
-                    FailForReason(later.failReason);
+                    FailForReason(later.failReason, later);
                     return;
                 }
                 dropped = true;
                 break;
             }
-        } else if (state == wlan_interface_state_authenticating) {
+        } else if (state == wlan_interface_state_authenticating && !m_waitingForUser) {
             ReportPhase(ConnectPhase::Authenticating);
         }
         const PauseEnd pause = PauseForNews(m_request.timing.pollIntervalMs);
@@ -161,8 +198,15 @@ void CConnectAttempt::WaitForConnected()
         // count, so the watch still gives up no sooner than before.
         if (pause == PauseEnd::News) --poll;
     }
+    const AcmFacts last = m_watch && m_watch->Active() ? m_watch->Facts() : AcmFacts();
+    LogOnexResults();
     EndWatch();
     if (StopRequested()) return;
+    if (!dropped && !m_waitingForUser && last.attemptFailReason != 0 && !last.completed) {
+        // The time is up with only attempt failures: the last one says why.
+        FailForReason(last.attemptFailReason, last);
+        return;
+    }
     if (dropped) {
         Log(SameOnBoth(L"wifi连接断开...\n"));
         AttemptReport report;

@@ -1,14 +1,62 @@
 #include "wlan/FailureReason.h"
 
-bool IsCredentialsRefusal(DWORD reasonCode)
+#include "win/Dot1xNames.h"
+
+namespace {
+
+bool IsCredentialsReason(DWORD code)
 {
-    switch (reasonCode) {
-    case 0x48014:
-    case 0x50001:
-    case 0x50002:
-    case 0x50005:
-    case 0x50012:
-    case 0x50013: return true;
+    switch (code) {
+    case reason::kKeyMismatch:
+    case reason::kPskMismatchSuspected:
+    case reason::kOnexUnableToIdentifyUser:
+    case reason::kOnexInvalidExplicitCredentials:
+    case reason::kOnexExpiredExplicitCredentials: return true;
     default: return false;
     }
+}
+
+bool IsCredentialsEapError(DWORD code)
+{
+    return code == reason::kEapUserCredentialsRejected || code == reason::kEapUserNamePasswordRejected ||
+           code == reason::kEapUserAccountOtherError;
+}
+
+bool IsServerCertificateEapError(DWORD code)
+{
+    return (code >= reason::kEapServerCertFirst && code <= reason::kEapServerCertLast) ||
+           (code >= reason::kEapServerRootCertFirst && code <= reason::kEapServerRootCertLast);
+}
+
+// An EAP error may sit in either field ("ONEX_EAP_ERROR structure": dwWinError
+// "also sometimes contains the reason the EAP method failed").
+template <class Test>
+bool EapErrorIs(const OnexResult& onex, Test test)
+{
+    return onex.hasEapError && (test(onex.eapWinError) || test(onex.eapReason));
+}
+
+}  // namespace
+
+FailureKind ClassifyFailure(DWORD acmReason, const OnexResult* onex)
+{
+    if (onex != nullptr) {
+        if (EapErrorIs(*onex, IsServerCertificateEapError)) return FailureKind::ServerNotTrusted;
+        if (EapErrorIs(*onex, IsCredentialsEapError) || IsCredentialsReason(onex->reason))
+            return FailureKind::CredentialsRefused;
+        if (onex->reason == reason::kOnexNoResponseToIdentity) return FailureKind::ServerNoAnswer;
+        // A failure before the server ever answered, with no EAP error to say more.
+        if (onex->authStatus == OneXAuthFailure && !onex->backendEngaged && !onex->hasEapError)
+            return FailureKind::ServerNoAnswer;
+    }
+    if (IsCredentialsReason(acmReason)) return FailureKind::CredentialsRefused;
+    if (acmReason == reason::kOnexNoResponseToIdentity) return FailureKind::ServerNoAnswer;
+    return FailureKind::Other;
+}
+
+bool WaitsForUser(const OnexResult& onex)
+{
+    if (onex.authStatus != OneXAuthInProgress) return false;
+    if (EapErrorIs(onex, IsServerCertificateEapError)) return true;
+    return onex.reason == reason::kOnexUnableToIdentifyUser;
 }

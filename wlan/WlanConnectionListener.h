@@ -6,12 +6,13 @@
 enum class ConnectPhase {
     Connecting,        // the request is on its way to the network
     Authenticating,    // the network checks the credentials
-    WaitingForNetwork  // connected, the network is not reachable yet
+    WaitingForNetwork,  // connected, the network is not reachable yet
+    WaitingForUser      // Windows asks the user something in its own prompt
 };
 
 // The manager's own status codes, as its reports carry them. They share one
 // number space with the wireless service's error codes, which failure reports
-// pass on unchanged; the dialog shows a text for 2..17 (and two
+// pass on unchanged; the dialog shows a text for 2..17, 19 and 20 (and two
 // service errors; 18 with the reason text that comes with it) and nothing for
 // the rest. The numbers are what listeners receive, so they never change.
 enum WlanStatusCode : int {
@@ -36,6 +37,8 @@ enum WlanStatusCode : int {
     kStatusProfileRefused = 16,
     kStatusCredentialsRefused = 17,  // the service refused the account or password
     kStatusConnectFailed = 18,       // the service gave another reason (its text comes with the report)
+    kStatusServerNotTrusted = 19,    // the authentication server's certificate failed validation
+    kStatusServerNoAnswer = 20,      // the authentication server did not answer
 };
 
 // How the WLAN manager reports the end of a connect or disconnect step.
