@@ -217,6 +217,13 @@ DWORD SimService::RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreD
     // WLAN_NOTIFICATION_SOURCE_NONE and the client does not provide a callback."
     if (source != WLAN_NOTIFICATION_SOURCE_NONE && !callback) return result(ERROR_INVALID_PARAMETER);
     if (!m_ledger.IsOpen(handle)) return result(ERROR_INVALID_HANDLE);
+    // The MSM source needs the wiFiControl capability, which needs location
+    // consent: without it ERROR_ACCESS_DENIED ("Changes to API behavior for
+    // Wi-Fi access and location"). ACM and 802.1X are not gated.
+    if ((source & WLAN_NOTIFICATION_SOURCE_MSM) && !LocationAllowed()) {
+        Log(head + L" -> 5 location=denied");
+        return ERROR_ACCESS_DENIED;
+    }
     if (const Fault* f = TakeFault(L"WlanRegisterNotification")) return result(f->error);
     NotificationHub& hub = NotificationHub::Instance();
     if (previous) *previous = hub.Sources(handle);
@@ -249,6 +256,12 @@ DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCO
     if (!m_ledger.IsOpen(handle)) return fail(ERROR_INVALID_HANDLE);
     SimInterface* iface = FindInterface(guid);
     if (!iface) return fail(ERROR_NOT_FOUND);
+    // The current connection names its BSSID: refused without location
+    // consent, before the fault count, whatever the state.
+    if (opcode == wlan_intf_opcode_current_connection && !LocationAllowed()) {
+        Log(head + L" -> 5 location=denied");
+        return ERROR_ACCESS_DENIED;
+    }
     if (const Fault* f = TakeFault(L"WlanQueryInterface")) return fail(f->error);
     const DWORD state = iface->lastReportedState;
     if (opcode == wlan_intf_opcode_interface_state) {

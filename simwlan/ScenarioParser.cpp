@@ -541,6 +541,8 @@ bool IsFaultableCall(const std::wstring& call)
         L"IsNetworkAlive",
         L"WlanRegisterNotification",
         L"WlanQueryInterface",
+        L"WlanScan",
+        L"WlanGetNetworkBssList",
     };
     for (const wchar_t* known : kCalls) {
         if (call == known) return true;
