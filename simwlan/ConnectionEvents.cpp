@@ -7,8 +7,12 @@
 // disconnected; an attempt starts with connection_start and ends with
 // connection_complete, preceded by connection_attempt_fail when it failed; all
 // carry a WLAN_CONNECTION_NOTIFICATION_DATA with the profile name, the SSID and
-// the reason code. WlanQueryInterface with wlan_intf_opcode_current_connection
-// gives a WLAN_CONNECTION_ATTRIBUTES the caller frees with WlanFreeMemory and
+// the reason code, which is WLAN_REASON_CODE_SUCCESS in all but
+// connection_complete ("WLAN_CONNECTION_NOTIFICATION_DATA structure"): that
+// one carries the outcome. Between connection_start and connection_complete
+// there may be zero or more connection_attempt_fail, one per access point that
+// refuses the attempt and one for the attempt that fails. WlanQueryInterface
+// with wlan_intf_opcode_current_connection gives a WLAN_CONNECTION_ATTRIBUTES the caller frees with WlanFreeMemory and
 // ERROR_INVALID_STATE when the interface is not connected ("WlanQueryInterface
 // function").
 #include "simwlan/ConnectionEvents.h"
@@ -82,6 +86,8 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
     for (size_t k = 0; k < c.steps.size() && at <= horizon; ++k) {
         if (k >= c.eventSteps) {
             c.eventSteps = k + 1;
+            if (k > 0 && c.steps[k - 1].refused) Announce(iface, wlan_notification_acm_connection_attempt_fail,
+                                                          c.profileName, c.ssid, kReasonSuccess);
             if (k < c.leadSteps) {
                 if (c.steps[k].state == wlan_interface_state_disconnecting)
                     Announce(iface, wlan_notification_acm_disconnecting, c.oldProfile, c.oldSsid, 0);
@@ -98,7 +104,7 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
         if (c.succeeds) {
             Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, kReasonSuccess);
         } else {
-            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, c.failReason);
+            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
             Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, c.failReason);
         }
     }
@@ -111,15 +117,14 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
         c.radioAnnounced = true;
         if (!c.endAnnounced) {
             if (c.eventSteps <= c.leadSteps)
-                Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, kReasonDriverDisconnected);
+                Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, kReasonSuccess);
             c.endAnnounced = true;
-            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid,
-                     kReasonDriverDisconnected);
+            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
             Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid,
                      kReasonDriverDisconnected);
         } else if (c.succeeds && !c.dropAnnounced) {
             c.dropAnnounced = true;
-            Announce(iface, wlan_notification_acm_disconnected, c.profileName, c.ssid, kReasonDriverDisconnected);
+            Announce(iface, wlan_notification_acm_disconnected, c.profileName, c.ssid, kReasonSuccess);
         }
     }
 }

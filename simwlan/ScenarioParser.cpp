@@ -224,6 +224,7 @@ public:
 
     bool Finish(std::wstring& error)
     {
+        if (!EndSection(error)) return false;
         for (size_t k = 0; k < m_s.faults.size(); ++k) {
             const Fault& f = m_s.faults[k];
             lineNumber = m_faultLines[k];
@@ -250,8 +251,24 @@ private:
         return false;
     }
 
+    // Checks of a [network] that need all its keys, when the section ends.
+    bool EndSection(std::wstring& error)
+    {
+        if (m_section != 2) return true;
+        const SimNetwork& n = m_s.interfaces[m_target].networks.back();
+        if (n.refusingAps > 0 && n.refusingAps >= n.bssCount) {
+            const int here = lineNumber;
+            lineNumber = m_networkLine;
+            Fail(error, L"refusing_aps must leave one access point of bss_count to take the attempt");
+            lineNumber = here;
+            return false;
+        }
+        return true;
+    }
+
     bool Section(const std::string& name, std::wstring& error)
     {
+        if (!EndSection(error)) return false;
         if (name == "interface") {
             m_s.interfaces.emplace_back();
             m_iface = m_s.interfaces.size() - 1;
@@ -263,6 +280,7 @@ private:
             m_target = m_iface;
             if (name == "network") {
                 m_s.interfaces[m_target].networks.emplace_back();
+                m_networkLine = lineNumber;
                 m_section = 2;
             } else {
                 m_s.interfaces[m_target].profiles.emplace_back();
@@ -405,6 +423,7 @@ private:
         if (k == "alive") return ParseBool(v, n.alive);
         if (k == "radio_off_after") return ParseNumber(v, n.radioOffAfterMs);
         if (k == "fail_reason") return ParseNumber(v, n.failReason);
+        if (k == "refusing_aps") return ParseNumber(v, n.refusingAps);
         return false;
     }
 
@@ -508,7 +527,8 @@ private:
     }
 
     Scenario& m_s;
-    std::vector<int> m_faultLines;  // header line of each [fault], for messages
+    std::vector<int> m_faultLines;
+    int m_networkLine = 0;  // header line of the [network] being read
     int m_section = 0;
     size_t m_iface = 0;
     size_t m_target = 0;

@@ -14,6 +14,7 @@ namespace wlansim {
 struct TimelineStep {
     DWORD state = 0;  // WLAN_INTERFACE_STATE
     DWORD durationMs = 0;
+    bool refused = false;  // an access point refuses the attempt at the step's end
 };
 
 enum class Outcome {
@@ -45,6 +46,7 @@ struct SimNetwork {
     bool alive = true;          // IsNetworkAlive once connected
     DWORD radioOffAfterMs = 0;  // radio switched off this long after WlanConnect (0: never)
     DWORD failReason = 0;       // reason of a failed attempt (0: the service's own choice)
+    DWORD refusingAps = 0;      // access points that refuse an attempt before one takes it (< bssCount)
 };
 
 struct StoredProfile {

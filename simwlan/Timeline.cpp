@@ -68,6 +68,8 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
 
 // A connection that is up now is left first; that takes a while.
 const DWORD kLeaveMs = 50;
+// An access point that refuses the association does so after this long.
+const DWORD kRefusedMs = 100;
 
 }  // namespace
 
@@ -97,12 +99,18 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
             c.steps.push_back({wlan_interface_state_associating, 100});
             if (n.securityEnabled) c.steps.push_back({wlan_interface_state_authenticating, 100});
         }
+        // Access points that refuse the association come first, each with
+        // its own try; the network's timeline then runs on the one that takes it.
+        std::vector<TimelineStep> refused;
+        for (DWORD k = 0; k < n.refusingAps; ++k) refused.push_back({wlan_interface_state_associating, kRefusedMs, true});
+        c.steps.insert(c.steps.begin(), refused.begin(), refused.end());
         c.dropAfterMs = n.dropAfterMs;
         c.alive = n.alive;
         c.securityEnabled = n.securityEnabled;
         c.radioOffMs = n.radioOffAfterMs;
         Decide(n, p, c);
-        what = L"network=" + Quote(Utf8ToWide(n.ssid));
+        what = L"network=" + Quote(Utf8ToWide(n.ssid)) +
+               (n.refusingAps ? L" refusing_aps=" + Num(n.refusingAps) : std::wstring());
     }
     if (leaving) {
         std::vector<TimelineStep> steps = {{wlan_interface_state_connected, iface.disconnectDelayMs},
