@@ -11,17 +11,22 @@
 // connection_complete ("WLAN_CONNECTION_NOTIFICATION_DATA structure"): that
 // one carries the outcome. Between connection_start and connection_complete
 // there may be zero or more connection_attempt_fail, one per access point that
-// refuses the attempt and one for the attempt that fails. WlanQueryInterface
+// refuses the attempt and one for the attempt that fails. An 802.1X attempt
+// also gives its ONEX result (OnexResult.cpp) as the authentication ends,
+// ahead of the ACM outcome. WlanQueryInterface
 // with wlan_intf_opcode_current_connection gives a WLAN_CONNECTION_ATTRIBUTES the caller frees with WlanFreeMemory and
 // ERROR_INVALID_STATE when the interface is not connected ("WlanQueryInterface
 // function").
 #include "simwlan/ConnectionEvents.h"
 
 #include "simwlan/Notifications.h"
+#include "simwlan/OnexResult.h"
 #include "simwlan/SimService.h"
 #include "simwlan/Timeline.h"
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
+
+#include "win/Dot1xNames.h"
 
 #include <cstring>
 #include <cwchar>
@@ -99,7 +104,14 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
         at += c.steps[k].durationMs;
     }
     const DWORD total = TotalMs(c);
-    if (!c.endAnnounced && horizon >= total && !(radioOff && c.radioOffMs < total)) {
+    const bool stepsDone = horizon >= total && !(radioOff && c.radioOffMs < total);
+    // The 802.1X result comes when the authentication ends, ahead of the ACM
+    // outcome; a wait for the user reports itself in progress and ends there.
+    if (c.onex != Onex::None && !c.onexAnnounced && stepsDone) {
+        c.onexAnnounced = true;
+        NotificationHub::Instance().PostOnex(OneXNotificationTypeResultUpdate, iface.guid, OnexResultData(c.onex));
+    }
+    if (!c.endAnnounced && stepsDone && !c.waitsForUser) {
         c.endAnnounced = true;
         if (c.succeeds) {
             Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, kReasonSuccess);

@@ -1,5 +1,6 @@
 #include "simwlan/ScenarioParser.h"
 
+#include "simwlan/OnexResult.h"
 #include "simwlan/ProfileValidator.h"
 #include "win/WlanSdkNames.h"
 
@@ -263,6 +264,13 @@ private:
             lineNumber = here;
             return false;
         }
+        if (n.onexResult != Onex::Auto && n.outcome != Outcome::Auto) {
+            const int here = lineNumber;
+            lineNumber = m_networkLine;
+            Fail(error, L"onex_result decides the outcome itself: outcome must be auto");
+            lineNumber = here;
+            return false;
+        }
         return true;
     }
 
@@ -424,6 +432,7 @@ private:
         if (k == "radio_off_after") return ParseNumber(v, n.radioOffAfterMs);
         if (k == "fail_reason") return ParseNumber(v, n.failReason);
         if (k == "refusing_aps") return ParseNumber(v, n.refusingAps);
+        if (k == "onex_result") return ParseOnex(v, n.onexResult) && n.onexResult != Onex::None;
         return false;
     }
 

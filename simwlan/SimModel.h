@@ -23,6 +23,20 @@ enum class Outcome {
     Disconnected
 };
 
+// How an 802.1X authentication ends (scenario key onex_result). Auto: by the
+// EAP credentials; the waiting ones never end on their own.
+enum class Onex {
+    None,  // no 802.1X in this attempt
+    Auto,
+    Success,
+    CredentialsRejected,
+    ServerCertUntrusted,
+    ServerNameMismatch,
+    ServerNoAnswer,
+    WaitingForUserTrust,
+    WaitingForUserCredentials
+};
+
 struct SimNetwork {
     std::string ssid;  // raw bytes, 0..32
     DWORD bssType = dot11_BSS_type_infrastructure;
@@ -47,6 +61,7 @@ struct SimNetwork {
     DWORD radioOffAfterMs = 0;  // radio switched off this long after WlanConnect (0: never)
     DWORD failReason = 0;       // reason of a failed attempt (0: the service's own choice)
     DWORD refusingAps = 0;      // access points that refuse an attempt before one takes it (< bssCount)
+    Onex onexResult = Onex::Auto;
 };
 
 struct StoredProfile {
@@ -91,6 +106,10 @@ struct Connection {
     std::string ssid;
     bool securityEnabled = false;
     bool oneX = false;
+    // How its 802.1X authentication ends (None: no ONEX result to announce);
+    // a wait for the user keeps the attempt authenticating after its steps.
+    Onex onex = Onex::None;
+    bool waitsForUser = false;
     // The first leadSteps steps leave the connection that was up before.
     size_t leadSteps = 0;
     std::wstring oldProfile;
@@ -101,6 +120,7 @@ struct Connection {
     bool endAnnounced = false;
     bool dropAnnounced = false;
     bool radioAnnounced = false;
+    bool onexAnnounced = false;
 };
 
 struct SimInterface {
