@@ -91,8 +91,8 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
     for (size_t k = 0; k < c.steps.size() && at <= horizon; ++k) {
         if (k >= c.eventSteps) {
             c.eventSteps = k + 1;
-            if (k > 0 && c.steps[k - 1].refused) Announce(iface, wlan_notification_acm_connection_attempt_fail,
-                                                          c.profileName, c.ssid, kReasonSuccess);
+            if (k > 0 && c.steps[k - 1].refused)
+                Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
             if (k < c.leadSteps) {
                 if (c.steps[k].state == wlan_interface_state_disconnecting)
                     Announce(iface, wlan_notification_acm_disconnecting, c.oldProfile, c.oldSsid, 0);

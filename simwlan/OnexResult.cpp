@@ -24,8 +24,8 @@ struct OnexCase {
     ONEX_AUTH_STATUS status;
     DWORD reason;  // ONEX_REASON_CODE, also connection_complete's reason
     ONEX_EAP_METHOD_BACKEND_SUPPORT backend;
-    BOOL engaged;       // the authentication server answered
-    DWORD eapError;     // 0: no ONEX_EAP_ERROR
+    BOOL engaged;    // the authentication server answered
+    DWORD eapError;  // 0: no ONEX_EAP_ERROR
     DWORD eapReason;
     GUID rootCause;
     GUID repair;
@@ -178,8 +178,8 @@ std::wstring OnexDescribe(const std::vector<unsigned char>& data)
     static const wchar_t* const kStatus[] = {L"not_started", L"in_progress", L"no_authenticator",
                                              L"success",     L"failure",     L"invalid"};
     const DWORD status = static_cast<DWORD>(head.oneXStatus.authStatus);
-    std::wstring line = std::wstring(L"status=") + (status < 6 ? kStatus[status] : L"?") +
-                        L" reason=" + Hex(head.oneXStatus.dwReason) + L" error=" + Hex(head.oneXStatus.dwError) +
+    std::wstring line = std::wstring(L"status=") + (status < 6 ? kStatus[status] : L"?") + L" reason=" +
+                        Hex(head.oneXStatus.dwReason) + L" error=" + Hex(head.oneXStatus.dwError) +
                         L" backend_engaged=" + (head.fBackendEngaged ? L"1" : L"0") + L" eap_error=" +
                         (head.fEapError ? L"1" : L"0");
     if (head.fEapError && head.eapError.dwOffset + sizeof(ONEX_EAP_ERROR) <= data.size()) {

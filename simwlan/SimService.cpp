@@ -74,8 +74,12 @@ WLAN_BSS_ENTRY BssEntry(const SimNetwork& n, size_t network, DWORD ap)
     WLAN_BSS_ENTRY e = {};
     e.dot11Ssid.uSSIDLength = static_cast<ULONG>(n.ssid.size());
     memcpy(e.dot11Ssid.ucSSID, n.ssid.data(), n.ssid.size());
-    const UCHAR bssid[6] = {0x02, 0x51, static_cast<UCHAR>(network >> 8), static_cast<UCHAR>(network),
-                            static_cast<UCHAR>(ap >> 8), static_cast<UCHAR>(ap)};
+    const UCHAR bssid[6] = {0x02,
+                            0x51,
+                            static_cast<UCHAR>(network >> 8),
+                            static_cast<UCHAR>(network),
+                            static_cast<UCHAR>(ap >> 8),
+                            static_cast<UCHAR>(ap)};
     memcpy(e.dot11Bssid, bssid, sizeof bssid);
     e.dot11BssType = static_cast<DOT11_BSS_TYPE>(n.bssType);
     e.dot11BssPhyType = dot11_phy_type_ht;
@@ -84,8 +88,8 @@ WLAN_BSS_ENTRY BssEntry(const SimNetwork& n, size_t network, DWORD ap)
     e.bInRegDomain = TRUE;
     e.usBeaconPeriod = 100;
     // ESS or IBSS, and Privacy when secured (IEEE 802.11 capability bits).
-    e.usCapabilityInformation = static_cast<USHORT>((n.bssType == dot11_BSS_type_independent ? 0x2 : 0x1) |
-                                                    (n.securityEnabled ? 0x10 : 0));
+    e.usCapabilityInformation =
+        static_cast<USHORT>((n.bssType == dot11_BSS_type_independent ? 0x2 : 0x1) | (n.securityEnabled ? 0x10 : 0));
     e.ulChCenterFrequency = 2437000;  // kHz, channel 6
     return e;
 }
@@ -607,9 +611,8 @@ DWORD SimService::Disconnect(HANDLE handle, const GUID* guid, PVOID reserved)
 // denied they give ERROR_ACCESS_DENIED after the argument, handle and
 // interface checks, without counting as a use ("Changes to API behavior for
 // Wi-Fi access and location"). The scan itself changes nothing here: the
-// networks in range are the scenario's.
-DWORD SimService::Scan(HANDLE handle, const GUID* guid, const DOT11_SSID* ssid, const WLAN_RAW_DATA* ie,
-                       PVOID reserved)
+// networks in range are the scenario's, and it ends at once.
+DWORD SimService::Scan(HANDLE handle, const GUID* guid, const DOT11_SSID* ssid, const WLAN_RAW_DATA* ie, PVOID reserved)
 {
     Call call(*this, L"WlanScan", L" handle=" + HandleText(handle) + InterfaceText(guid), true);
     (void)ie;
@@ -620,7 +623,11 @@ DWORD SimService::Scan(HANDLE handle, const GUID* guid, const DOT11_SSID* ssid, 
     if (!LocationAllowed()) return call.Done(ERROR_ACCESS_DENIED, L" location=denied");
     if (call.Interface().lastReportedState == wlan_interface_state_not_ready) return call.Fail(kPowerStateInvalid);
     if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
-    return call.Done(ERROR_SUCCESS);
+    call.Done(ERROR_SUCCESS);
+    // "WlanScan function": it returns at once; the end of the scan comes as
+    // wlan_notification_acm_scan_complete, which carries no data.
+    NotificationHub::Instance().PostAcm(wlan_notification_acm_scan_complete, *guid);
+    return ERROR_SUCCESS;
 }
 
 DWORD SimService::GetNetworkBssList(HANDLE handle, const GUID* guid, const DOT11_SSID* ssid, DWORD bssType,
@@ -628,8 +635,9 @@ DWORD SimService::GetNetworkBssList(HANDLE handle, const GUID* guid, const DOT11
 {
     Call call(*this, L"WlanGetNetworkBssList",
               L" handle=" + HandleText(handle) + InterfaceText(guid) +
-                  (ssid ? L" " + SsidText(std::string(reinterpret_cast<const char*>(ssid->ucSSID),
-                                                      ssid->uSSIDLength > 32 ? 32 : ssid->uSSIDLength)) +
+                  (ssid ? L" " +
+                              SsidText(std::string(reinterpret_cast<const char*>(ssid->ucSSID),
+                                                   ssid->uSSIDLength > 32 ? 32 : ssid->uSSIDLength)) +
                               L" bss=" + Num(bssType) + L" security=" + (securityEnabled ? L"1" : L"0")
                         : std::wstring()),
               true);

@@ -66,9 +66,7 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
         c.succeeds = false;
         c.failReason = kReasonPskMismatchSuspected;
     } else if (enterprise) {
-        c.onex = n.onexResult != Onex::Auto ? n.onexResult
-                 : EapFits(n, p)            ? Onex::Success
-                                            : Onex::CredentialsRejected;
+        c.onex = n.onexResult != Onex::Auto ? n.onexResult : EapFits(n, p) ? Onex::Success : Onex::CredentialsRejected;
         c.waitsForUser = OnexWaits(c.onex);
         c.succeeds = c.onex == Onex::Success;
         c.failReason = OnexAcmReason(c.onex);
@@ -112,7 +110,8 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
         // Access points that refuse the association come first, each with
         // its own try; the network's timeline then runs on the one that takes it.
         std::vector<TimelineStep> refused;
-        for (DWORD k = 0; k < n.refusingAps; ++k) refused.push_back({wlan_interface_state_associating, kRefusedMs, true});
+        for (DWORD k = 0; k < n.refusingAps; ++k)
+            refused.push_back({wlan_interface_state_associating, kRefusedMs, true});
         c.steps.insert(c.steps.begin(), refused.begin(), refused.end());
         c.dropAfterMs = n.dropAfterMs;
         c.alive = n.alive;
@@ -132,13 +131,12 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
     c.eventSteps = 1;
     iface.connection = c;
     if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
-    journal.Write(
-        L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
-        (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
-        (c.succeeds       ? std::wstring(L" outcome=connected")
-         : c.waitsForUser ? std::wstring(L" outcome=waits_for_user")
-                          : L" outcome=disconnected reason=" + Num(c.failReason)) +
-        (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
+    journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
+                  (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
+                  (c.succeeds       ? std::wstring(L" outcome=connected")
+                   : c.waitsForUser ? std::wstring(L" outcome=waits_for_user")
+                                    : L" outcome=disconnected reason=" + Num(c.failReason)) +
+                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
     RefreshInterface(iface, c.startTick, journal);
 }
 

@@ -27,8 +27,7 @@ typedef enum _ONEX_NOTIFICATION_TYPE {
     OneXNotificationTypeAuthRestarted,
     OneXNotificationTypeEventInvalid,
     OneXNumNotifications
-} ONEX_NOTIFICATION_TYPE,
-    *PONEX_NOTIFICATION_TYPE;
+} ONEX_NOTIFICATION_TYPE, *PONEX_NOTIFICATION_TYPE;
 
 typedef enum _ONEX_AUTH_STATUS {
     OneXAuthNotStarted,
@@ -37,8 +36,7 @@ typedef enum _ONEX_AUTH_STATUS {
     OneXAuthSuccess,
     OneXAuthFailure,
     OneXAuthInvalid
-} ONEX_AUTH_STATUS,
-    *PONEX_AUTH_STATUS;
+} ONEX_AUTH_STATUS, *PONEX_AUTH_STATUS;
 
 // The 802.1X reason codes start at 0x50000, the range WlanReasonCodeToString
 // maps (0x00050007 on Microsoft's WLAN_REASON_CODE page); they are also the
@@ -66,8 +64,7 @@ typedef enum _ONEX_REASON_CODE {
     ONEX_PROFILE_INVALID_EXPLICIT_CREDENTIALS,  // 0x50012
     ONEX_PROFILE_EXPIRED_EXPLICIT_CREDENTIALS,  // 0x50013
     ONEX_UI_NOT_PERMITTED
-} ONEX_REASON_CODE,
-    *PONEX_REASON_CODE;
+} ONEX_REASON_CODE, *PONEX_REASON_CODE;
 
 typedef enum _ONEX_EAP_METHOD_BACKEND_SUPPORT {
     OneXEapMethodBackendSupportUnknown,
@@ -109,8 +106,8 @@ typedef struct _ONEX_RESULT_UPDATE_DATA {
     ONEX_VARIABLE_BLOB eapError;    // an ONEX_EAP_ERROR when fEapError
 } ONEX_RESULT_UPDATE_DATA, *PONEX_RESULT_UPDATE_DATA;
 #else
-#include <dot1x.h>
 #include <eaptypes.h>
+#include <dot1x.h>
 #endif  // __MINGW32__
 
 // EAPHost values as Microsoft's "ONEX_EAP_ERROR structure" page gives them.
@@ -120,14 +117,14 @@ typedef struct _ONEX_RESULT_UPDATE_DATA {
 // trusted, nor clash with these.
 namespace eaphost {
 
-const DWORD kAuthenticationFailed = 0x80420015;       // EAP_E_AUTHENTICATION_FAILED
-const DWORD kUserAccountOtherError = 0x40420110;      // EAP_I_USER_ACCOUNT_OTHER_ERROR
-const DWORD kUserCredentialsRejected = 0x80420111;    // EAP_E_USER_CREDENTIALS_REJECTED
-const DWORD kUserNamePasswordRejected = 0x80420112;   // EAP_E_USER_NAME_PASSWORD_REJECTED
-const DWORD kServerCertInvalid = 0x80420201;          // EAP_E_SERVER_CERT_INVALID
-const DWORD kServerCertExpired = 0x80420202;          // EAP_E_SERVER_CERT_EXPIRED
-const DWORD kServerCertOtherError = 0x80420204;       // EAP_E_SERVER_CERT_OTHER_ERROR
-const DWORD kServerRootCertNotFound = 0x80420400;     // EAP_E_SERVER_ROOT_CERT_NOT_FOUND
+const DWORD kAuthenticationFailed = 0x80420015;      // EAP_E_AUTHENTICATION_FAILED
+const DWORD kUserAccountOtherError = 0x40420110;     // EAP_I_USER_ACCOUNT_OTHER_ERROR
+const DWORD kUserCredentialsRejected = 0x80420111;   // EAP_E_USER_CREDENTIALS_REJECTED
+const DWORD kUserNamePasswordRejected = 0x80420112;  // EAP_E_USER_NAME_PASSWORD_REJECTED
+const DWORD kServerCertInvalid = 0x80420201;         // EAP_E_SERVER_CERT_INVALID
+const DWORD kServerCertExpired = 0x80420202;         // EAP_E_SERVER_CERT_EXPIRED
+const DWORD kServerCertOtherError = 0x80420204;      // EAP_E_SERVER_CERT_OTHER_ERROR
+const DWORD kServerRootCertNotFound = 0x80420400;    // EAP_E_SERVER_ROOT_CERT_NOT_FOUND
 
 // EAP type 25 (PEAP) of Microsoft (author 311), the method of the profiles
 // the tool writes.

@@ -171,8 +171,7 @@ const Gated kGated[] = {
     {"WlanRegisterNotification ALL", [](HANDLE c) { return RegisterSource(c, WLAN_NOTIFICATION_SOURCE_ALL); }, true},
     {"WlanQueryInterface interface_state", &QueryInterfaceState, false},
     {"WlanRegisterNotification ACM", [](HANDLE c) { return RegisterSource(c, WLAN_NOTIFICATION_SOURCE_ACM); }, false},
-    {"WlanRegisterNotification ONEX", [](HANDLE c) { return RegisterSource(c, WLAN_NOTIFICATION_SOURCE_ONEX); },
-     false},
+    {"WlanRegisterNotification ONEX", [](HANDLE c) { return RegisterSource(c, WLAN_NOTIFICATION_SOURCE_ONEX); }, false},
     {"WlanRegisterNotification ACM|ONEX",
      [](HANDLE c) { return RegisterSource(c, WLAN_NOTIFICATION_SOURCE_ACM | WLAN_NOTIFICATION_SOURCE_ONEX); }, false},
 };
@@ -222,8 +221,8 @@ TEST(SimLocation, TheNewGatesComeAfterTheChecksAndBeforeTheFaultCount)
     DOT11_SSID tooLong = {};
     tooLong.uSSIDLength = 33;
     EXPECT_EQ(87u, WlanGetNetworkBssList(client, &kIfGuid, nullptr, dot11_BSS_type_any, FALSE, nullptr, nullptr));
-    EXPECT_EQ(87u, WlanGetNetworkBssList(client, &kIfGuid, &tooLong, dot11_BSS_type_infrastructure, FALSE, nullptr,
-                                         &list));
+    EXPECT_EQ(87u,
+              WlanGetNetworkBssList(client, &kIfGuid, &tooLong, dot11_BSS_type_infrastructure, FALSE, nullptr, &list));
     DOT11_SSID cafe = {4, {'C', 'a', 'f', 'e'}};
     EXPECT_EQ(87u, WlanGetNetworkBssList(client, &kIfGuid, &cafe, dot11_BSS_type_any, FALSE, nullptr, &list))
         << "an SSID needs an infrastructure or independent BSS type";
@@ -236,8 +235,8 @@ TEST(SimLocation, TheNewGatesComeAfterTheChecksAndBeforeTheFaultCount)
     EXPECT_EQ(87u, WlanScan(client, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(6u, WlanScan(reinterpret_cast<HANDLE>(0x77), &kIfGuid, nullptr, nullptr, nullptr));
     EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_FOUND), WlanScan(client, &other, nullptr, nullptr, nullptr));
-    EXPECT_EQ(87u, WlanRegisterNotification(client, WLAN_NOTIFICATION_SOURCE_MSM, FALSE, nullptr, nullptr, nullptr,
-                                            nullptr));
+    EXPECT_EQ(
+        87u, WlanRegisterNotification(client, WLAN_NOTIFICATION_SOURCE_MSM, FALSE, nullptr, nullptr, nullptr, nullptr));
     DWORD size = 0;
     PVOID data = nullptr;
     EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_FOUND),
@@ -263,9 +262,9 @@ TEST(SimLocation, TheNewGatesComeAfterTheChecksAndBeforeTheFaultCount)
 // the one SSID asked for), in a block for WlanFreeMemory.
 TEST(SimLocation, TheBssListHasAnEntryPerAccessPoint)
 {
-    ASSERT_TRUE(WlanSimLoadScenarioText((std::string(kConnectedScenario) +
-                                         "[network]\nssid = Lab\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n")
-                                            .c_str()));
+    ASSERT_TRUE(WlanSimLoadScenarioText(
+        (std::string(kConnectedScenario) + "[network]\nssid = Lab\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n")
+            .c_str()));
     HANDLE client = nullptr;
     DWORD negotiated = 0;
     ASSERT_EQ(0u, WlanOpenHandle(2, nullptr, &negotiated, &client));

@@ -350,12 +350,24 @@ TEST_F(SimTest, AccessPointsThatRefuseGiveAttemptFailuresBeforeTheOutcome)
         DWORD state;
     };
     const Case cases[] = {
-        {"one refuses, the next one takes it", "bss_count = 2\nrefusing_aps = 1\n", L"orvane-demo",
-         {kStart, kFail, kComplete}, 0, wlan_interface_state_connected},
-        {"two refuse", "bss_count = 3\nrefusing_aps = 2\n", L"orvane-demo", {kStart, kFail, kFail, kComplete}, 0,
+        {"one refuses, the next one takes it",
+         "bss_count = 2\nrefusing_aps = 1\n",
+         L"orvane-demo",
+         {kStart, kFail, kComplete},
+         0,
          wlan_interface_state_connected},
-        {"one refuses, the next one rejects the password", "bss_count = 2\nrefusing_aps = 1\n", L"wrong",
-         {kStart, kFail, kFail, kComplete}, 0x50005, wlan_interface_state_disconnected},
+        {"two refuse",
+         "bss_count = 3\nrefusing_aps = 2\n",
+         L"orvane-demo",
+         {kStart, kFail, kFail, kComplete},
+         0,
+         wlan_interface_state_connected},
+        {"one refuses, the next one rejects the password",
+         "bss_count = 2\nrefusing_aps = 1\n",
+         L"wrong",
+         {kStart, kFail, kFail, kComplete},
+         0x50005,
+         wlan_interface_state_disconnected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,4 +410,47 @@ TEST(SimNotification, RefusingAccessPointsNeedOneThatIsNot)
     EXPECT_TRUE(WlanSimLoadScenarioText((head + "refusing_aps = 1\nbss_count = 2\n").c_str()))
         << "the order of the keys does not matter";
     WlanSimReset();
+}
+
+namespace {
+
+struct ScanSeen {
+    std::mutex mutex;
+    std::vector<DWORD> codes;
+    bool dataless = true;
+
+    static VOID WINAPI Callback(PWLAN_NOTIFICATION_DATA data, PVOID context)
+    {
+        auto* self = static_cast<ScanSeen*>(context);
+        std::lock_guard<std::mutex> guard(self->mutex);
+        self->codes.push_back(data->NotificationCode);
+        if (data->pData != nullptr || data->dwDataSize != 0) self->dataless = false;
+    }
+};
+
+}  // namespace
+
+// "WlanScan function": it returns at once and a client registered for ACM
+// learns of the end from wlan_notification_acm_scan_complete, which has no data.
+TEST_F(SimTest, AScanEndsWithScanComplete)
+{
+    Open();
+    ScanSeen seen;
+    ASSERT_EQ(0u, WlanRegisterNotification(m_client, WLAN_NOTIFICATION_SOURCE_ACM, FALSE, &ScanSeen::Callback, &seen,
+                                           nullptr, nullptr));
+    ASSERT_EQ(0u, WlanScan(m_client, &kIfGuid, nullptr, nullptr, nullptr));
+    const DWORD start = GetTickCount();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(seen.mutex);
+            if (!seen.codes.empty() || GetTickCount() - start > 2000) break;
+        }
+        Sleep(5);
+    }
+    Sleep(100);
+    // The recorder goes with this scope: no callback may reach it afterwards.
+    EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
+    m_client = nullptr;
+    EXPECT_EQ(seen.codes, std::vector<DWORD>{wlan_notification_acm_scan_complete}) << Journal();
+    EXPECT_TRUE(seen.dataless);
 }

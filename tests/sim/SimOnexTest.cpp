@@ -90,8 +90,7 @@ struct Result {
     std::wstring repair;
 };
 
-bool ReadString(const std::vector<unsigned char>& block, size_t base, const ONEX_VARIABLE_BLOB& blob,
-                std::wstring& out)
+bool ReadString(const std::vector<unsigned char>& block, size_t base, const ONEX_VARIABLE_BLOB& blob, std::wstring& out)
 {
     if (blob.dwSize < sizeof(wchar_t) || blob.dwSize % sizeof(wchar_t) != 0) return false;
     if (base + blob.dwOffset + blob.dwSize > block.size()) return false;
@@ -193,15 +192,14 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
     const Case cases[] = {
         {"", L"orvane-demo", OneXAuthSuccess, 0, 0, OneXEapMethodBackendSupported, TRUE, 0, 0, none, none, nullptr},
         {"", L"wrong-password", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED, 0x50005, OneXEapMethodBackendSupported,
-         TRUE, eaphost::kUserCredentialsRejected, eaphost::kUserNamePasswordRejected,
-         eaphost::kCauseUserCredsRejected, eaphost::kRepairUserAuthFailure, L"password"},
+         TRUE, eaphost::kUserCredentialsRejected, eaphost::kUserNamePasswordRejected, eaphost::kCauseUserCredsRejected,
+         eaphost::kRepairUserAuthFailure, L"password"},
         {"onex_result = credentials_rejected\n", L"orvane-demo", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED, 0x50005,
          OneXEapMethodBackendSupported, TRUE, eaphost::kUserCredentialsRejected, eaphost::kUserNamePasswordRejected,
          eaphost::kCauseUserCredsRejected, eaphost::kRepairUserAuthFailure, L"password"},
-        {"onex_result = server_cert_untrusted\n", L"orvane-demo", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED,
-         0x50005, OneXEapMethodBackendSupported, TRUE, eaphost::kServerRootCertNotFound,
-         eaphost::kServerRootCertNotFound, eaphost::kCauseServerRootCertNotFound,
-         eaphost::kRepairContactAdminRootCertNotFound, L"root"},
+        {"onex_result = server_cert_untrusted\n", L"orvane-demo", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED, 0x50005,
+         OneXEapMethodBackendSupported, TRUE, eaphost::kServerRootCertNotFound, eaphost::kServerRootCertNotFound,
+         eaphost::kCauseServerRootCertNotFound, eaphost::kRepairContactAdminRootCertNotFound, L"root"},
         {"onex_result = server_name_mismatch\n", L"orvane-demo", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED, 0x50005,
          OneXEapMethodBackendSupported, TRUE, eaphost::kServerCertInvalid, eaphost::kServerCertInvalid,
          eaphost::kCauseServerCertInvalid, eaphost::kRepairContactAdminCertNameAbsent, L"name"},
@@ -239,8 +237,8 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
             EXPECT_TRUE(IsEqualGUID(c.rootCause, res.eap.rootCauseGuid));
             EXPECT_TRUE(IsEqualGUID(c.repair, res.eap.repairGuid));
             EXPECT_TRUE(IsEqualGUID(eaphost::kHelpFailedAuth, res.eap.helpLinkGuid));
-            EXPECT_NE(std::wstring::npos, res.rootCause.find(c.rootCauseWord)) << std::string(
-                res.rootCause.begin(), res.rootCause.end());
+            EXPECT_NE(std::wstring::npos, res.rootCause.find(c.rootCauseWord))
+                << std::string(res.rootCause.begin(), res.rootCause.end());
             EXPECT_FALSE(res.repair.empty());
             // The strings count from the EAP error, not from the outer data.
             EXPECT_NE(0u, res.head.eapError.dwOffset);
