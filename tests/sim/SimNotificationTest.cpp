@@ -454,3 +454,25 @@ TEST_F(SimTest, AScanEndsWithScanComplete)
     EXPECT_EQ(seen.codes, std::vector<DWORD>{wlan_notification_acm_scan_complete}) << Journal();
     EXPECT_TRUE(seen.dataless);
 }
+
+// bIgnoreDuplicate ("WlanRegisterNotification function"): a notification
+// identical to the one before is not sent again; two access points refusing
+// in a row give the same attempt failure twice.
+TEST_F(SimTest, IgnoringDuplicatesDropsARepeatedAttemptFailureOnly)
+{
+    ASSERT_TRUE(WlanSimLoadScenarioText("[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\n"
+                                        "[network]\nssid = Cafe\nauth = open\ncipher = none\nbss_count = 3\n"
+                                        "refusing_aps = 2\ntimeline = associating:50\n"));
+    Open();
+    ASSERT_EQ(0u, SetProfile(OpenProfile(L"Cafe")));
+    Recorder r;
+    ASSERT_EQ(0u, WlanRegisterNotification(m_client, WLAN_NOTIFICATION_SOURCE_ACM, TRUE, &Recorder::Callback, &r,
+                                           nullptr, nullptr));
+    ASSERT_EQ(0u, ConnectProfile(L"Cafe"));
+    ASSERT_EQ(wlan_interface_state_connected, WaitForState(wlan_interface_state_connected, 3000)) << Journal();
+    Sleep(100);
+    EXPECT_EQ(r.CodesFor(L"Cafe"), (std::vector<DWORD>{kStart, kFail, kComplete})) << Journal();
+    // The recorder goes with this scope: no callback may reach it afterwards.
+    EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
+    m_client = nullptr;
+}
