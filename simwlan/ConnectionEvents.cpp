@@ -7,17 +7,26 @@
 // disconnected; an attempt starts with connection_start and ends with
 // connection_complete, preceded by connection_attempt_fail when it failed; all
 // carry a WLAN_CONNECTION_NOTIFICATION_DATA with the profile name, the SSID and
-// the reason code. WlanQueryInterface with wlan_intf_opcode_current_connection
-// gives a WLAN_CONNECTION_ATTRIBUTES the caller frees with WlanFreeMemory and
+// the reason code, which is WLAN_REASON_CODE_SUCCESS in all but
+// connection_complete ("WLAN_CONNECTION_NOTIFICATION_DATA structure"): that
+// one carries the outcome. Between connection_start and connection_complete
+// there may be zero or more connection_attempt_fail, one per access point that
+// refuses the attempt and one for the attempt that fails. An 802.1X attempt
+// also gives its ONEX result (OnexResult.cpp) as the authentication ends,
+// ahead of the ACM outcome. WlanQueryInterface
+// with wlan_intf_opcode_current_connection gives a WLAN_CONNECTION_ATTRIBUTES the caller frees with WlanFreeMemory and
 // ERROR_INVALID_STATE when the interface is not connected ("WlanQueryInterface
 // function").
 #include "simwlan/ConnectionEvents.h"
 
 #include "simwlan/Notifications.h"
+#include "simwlan/OnexResult.h"
 #include "simwlan/SimService.h"
 #include "simwlan/Timeline.h"
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
+
+#include "win/Dot1xNames.h"
 
 #include <cstring>
 #include <cwchar>
@@ -82,6 +91,8 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
     for (size_t k = 0; k < c.steps.size() && at <= horizon; ++k) {
         if (k >= c.eventSteps) {
             c.eventSteps = k + 1;
+            if (k > 0 && c.steps[k - 1].refused)
+                Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
             if (k < c.leadSteps) {
                 if (c.steps[k].state == wlan_interface_state_disconnecting)
                     Announce(iface, wlan_notification_acm_disconnecting, c.oldProfile, c.oldSsid, 0);
@@ -93,12 +104,19 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
         at += c.steps[k].durationMs;
     }
     const DWORD total = TotalMs(c);
-    if (!c.endAnnounced && horizon >= total && !(radioOff && c.radioOffMs < total)) {
+    const bool stepsDone = horizon >= total && !(radioOff && c.radioOffMs < total);
+    // The 802.1X result comes when the authentication ends, ahead of the ACM
+    // outcome; a wait for the user reports itself in progress and ends there.
+    if (c.onex != Onex::None && !c.onexAnnounced && stepsDone) {
+        c.onexAnnounced = true;
+        NotificationHub::Instance().PostOnex(OneXNotificationTypeResultUpdate, iface.guid, OnexResultData(c.onex));
+    }
+    if (!c.endAnnounced && stepsDone && !c.waitsForUser) {
         c.endAnnounced = true;
         if (c.succeeds) {
             Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, kReasonSuccess);
         } else {
-            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, c.failReason);
+            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
             Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, c.failReason);
         }
     }
@@ -111,15 +129,14 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
         c.radioAnnounced = true;
         if (!c.endAnnounced) {
             if (c.eventSteps <= c.leadSteps)
-                Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, kReasonDriverDisconnected);
+                Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, kReasonSuccess);
             c.endAnnounced = true;
-            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid,
-                     kReasonDriverDisconnected);
+            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
             Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid,
                      kReasonDriverDisconnected);
         } else if (c.succeeds && !c.dropAnnounced) {
             c.dropAnnounced = true;
-            Announce(iface, wlan_notification_acm_disconnected, c.profileName, c.ssid, kReasonDriverDisconnected);
+            Announce(iface, wlan_notification_acm_disconnected, c.profileName, c.ssid, kReasonSuccess);
         }
     }
 }
@@ -217,6 +234,13 @@ DWORD SimService::RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreD
     // WLAN_NOTIFICATION_SOURCE_NONE and the client does not provide a callback."
     if (source != WLAN_NOTIFICATION_SOURCE_NONE && !callback) return result(ERROR_INVALID_PARAMETER);
     if (!m_ledger.IsOpen(handle)) return result(ERROR_INVALID_HANDLE);
+    // The MSM source needs the wiFiControl capability, which needs location
+    // consent: without it ERROR_ACCESS_DENIED ("Changes to API behavior for
+    // Wi-Fi access and location"). ACM and 802.1X are not gated.
+    if ((source & WLAN_NOTIFICATION_SOURCE_MSM) && !LocationAllowed()) {
+        Log(head + L" -> 5 location=denied");
+        return ERROR_ACCESS_DENIED;
+    }
     if (const Fault* f = TakeFault(L"WlanRegisterNotification")) return result(f->error);
     NotificationHub& hub = NotificationHub::Instance();
     if (previous) *previous = hub.Sources(handle);
@@ -249,6 +273,12 @@ DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCO
     if (!m_ledger.IsOpen(handle)) return fail(ERROR_INVALID_HANDLE);
     SimInterface* iface = FindInterface(guid);
     if (!iface) return fail(ERROR_NOT_FOUND);
+    // The current connection names its BSSID: refused without location
+    // consent, before the fault count, whatever the state.
+    if (opcode == wlan_intf_opcode_current_connection && !LocationAllowed()) {
+        Log(head + L" -> 5 location=denied");
+        return ERROR_ACCESS_DENIED;
+    }
     if (const Fault* f = TakeFault(L"WlanQueryInterface")) return fail(f->error);
     const DWORD state = iface->lastReportedState;
     if (opcode == wlan_intf_opcode_interface_state) {

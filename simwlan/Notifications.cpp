@@ -1,7 +1,9 @@
 #include "simwlan/Notifications.h"
 
+#include "simwlan/OnexResult.h"
 #include "simwlan/ScenarioParser.h"
 #include "simwlan/SimService.h"
+#include "win/Dot1xNames.h"
 
 #include <cstring>
 
@@ -26,6 +28,7 @@ const wchar_t* AcmName(DWORD code)
     case wlan_notification_acm_connection_attempt_fail: return L"connection_attempt_fail";
     case wlan_notification_acm_disconnecting: return L"disconnecting";
     case wlan_notification_acm_disconnected: return L"disconnected";
+    case wlan_notification_acm_scan_complete: return L"scan_complete";
     default: return L"other";
     }
 }
@@ -90,14 +93,32 @@ void NotificationHub::Unregister(HANDLE client, const wchar_t* call)
 void NotificationHub::PostAcm(DWORD code, const GUID& iface, const WLAN_CONNECTION_NOTIFICATION_DATA& data)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
+    PostLocked(WLAN_NOTIFICATION_SOURCE_ACM, code, iface, reinterpret_cast<const unsigned char*>(&data), sizeof data);
+}
+
+void NotificationHub::PostAcm(DWORD code, const GUID& iface)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    PostLocked(WLAN_NOTIFICATION_SOURCE_ACM, code, iface, nullptr, 0);
+}
+
+void NotificationHub::PostOnex(DWORD code, const GUID& iface, const std::vector<unsigned char>& data)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    PostLocked(WLAN_NOTIFICATION_SOURCE_ONEX, code, iface, data.data(), data.size());
+}
+
+// One queue for all sources keeps a handle's notifications in event order.
+void NotificationHub::PostLocked(DWORD source, DWORD code, const GUID& iface, const unsigned char* data, size_t size)
+{
     for (const auto& entry : m_registrations) {
-        if (!(entry.second.source & WLAN_NOTIFICATION_SOURCE_ACM)) continue;
+        if (!(entry.second.source & source)) continue;
         Pending p;
         p.client = entry.first;
+        p.source = source;
         p.code = code;
         p.iface = iface;
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&data);
-        p.data.assign(bytes, bytes + sizeof data);
+        if (size) p.data.assign(data, data + size);
         m_queue.push_back(std::move(p));
     }
     m_changed.notify_all();
@@ -169,6 +190,22 @@ void NotificationHub::Run()
     }
 }
 
+std::wstring NotificationHub::Describe(const Pending& item)
+{
+    const std::wstring where = L" if=" + GuidText(item.iface);
+    if (item.source == WLAN_NOTIFICATION_SOURCE_ONEX) {
+        return std::wstring(L"onex ") + (item.code == OneXNotificationTypeResultUpdate ? L"result_update" : L"other") +
+               where + L" " + OnexDescribe(item.data);
+    }
+    if (item.data.size() < sizeof(WLAN_CONNECTION_NOTIFICATION_DATA))
+        return L"acm " + std::wstring(AcmName(item.code)) + where;
+    const auto* data = reinterpret_cast<const WLAN_CONNECTION_NOTIFICATION_DATA*>(item.data.data());
+    return L"acm " + std::wstring(AcmName(item.code)) + where + L" profile=\"" + data->strProfileName + L"\" ssid=\"" +
+           Utf8ToWide(std::string(reinterpret_cast<const char*>(data->dot11Ssid.ucSSID),
+                                  data->dot11Ssid.uSSIDLength > 32 ? 32 : data->dot11Ssid.uSSIDLength)) +
+           L"\" reason=" + std::to_wstring(data->wlanReasonCode);
+}
+
 void NotificationHub::Deliver(Pending& item)
 {
     WLAN_NOTIFICATION_CALLBACK callback = nullptr;
@@ -178,32 +215,35 @@ void NotificationHub::Deliver(Pending& item)
         auto it = m_registrations.find(item.client);
         if (it == m_registrations.end()) return;  // unregistered meanwhile
         Registration& r = it->second;
-        if (r.ignoreDuplicate && r.last == item.data) return;
-        r.last = item.data;
+        std::vector<unsigned char> key(item.data);
+        key.push_back(static_cast<unsigned char>(item.source));
+        key.push_back(static_cast<unsigned char>(item.code));
+        if (r.ignoreDuplicate && r.last == key) return;
+        r.last = key;
         callback = r.callback;
         context = r.context;
         // From here until the callback returns, Unregister for this handle waits.
         m_inFlight = item.client;
     }
-    const auto* data = reinterpret_cast<const WLAN_CONNECTION_NOTIFICATION_DATA*>(item.data.data());
-    SimService::Instance().JournalLine(
-        L"notify handle=" + HandleText(item.client) + L" acm " + AcmName(item.code) + L" if=" + GuidText(item.iface) +
-        L" profile=\"" + data->strProfileName + L"\" ssid=\"" +
-        Utf8ToWide(std::string(reinterpret_cast<const char*>(data->dot11Ssid.ucSSID),
-                               data->dot11Ssid.uSSIDLength > 32 ? 32 : data->dot11Ssid.uSSIDLength)) +
-        L"\" reason=" + std::to_wstring(data->wlanReasonCode));
+    SimService::Instance().JournalLine(L"notify handle=" + HandleText(item.client) + L" " + Describe(item));
 
-    // The service's own buffer, valid only while the callback runs.
-    auto* buffer = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, item.data.size()));
+    // The service's own buffer, valid only while the callback runs; a
+    // notification without data (scan_complete) has a null pData.
+    WLAN_NOTIFICATION_DATA n = {};
+    n.NotificationSource = item.source;
+    n.NotificationCode = item.code;
+    n.InterfaceGuid = item.iface;
+    unsigned char* buffer = nullptr;
+    if (!item.data.empty()) {
+        buffer = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, item.data.size()));
+        if (buffer) {
+            memcpy(buffer, item.data.data(), item.data.size());
+            n.dwDataSize = static_cast<DWORD>(item.data.size());
+            n.pData = buffer;
+        }
+    }
+    if (buffer || item.data.empty()) callback(&n, context);
     if (buffer) {
-        memcpy(buffer, item.data.data(), item.data.size());
-        WLAN_NOTIFICATION_DATA n = {};
-        n.NotificationSource = WLAN_NOTIFICATION_SOURCE_ACM;
-        n.NotificationCode = item.code;
-        n.InterfaceGuid = item.iface;
-        n.dwDataSize = static_cast<DWORD>(item.data.size());
-        n.pData = buffer;
-        callback(&n, context);
         // A client that kept the pointer reads garbage, as it may on Windows.
         memset(buffer, 0xDD, item.data.size());
         HeapFree(GetProcessHeap(), 0, buffer);

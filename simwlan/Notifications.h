@@ -42,6 +42,11 @@ public:
     void Unregister(HANDLE client, const wchar_t* call);
     // Queues an ACM notification for every handle registered for ACM.
     void PostAcm(DWORD code, const GUID& iface, const WLAN_CONNECTION_NOTIFICATION_DATA& data);
+    // ... one without data (pData NULL), such as scan_complete.
+    void PostAcm(DWORD code, const GUID& iface);
+    // Queues an 802.1X notification (ONEX_NOTIFICATION_TYPE code, its pData
+    // bytes) for every handle registered for WLAN_NOTIFICATION_SOURCE_ONEX.
+    void PostOnex(DWORD code, const GUID& iface, const std::vector<unsigned char>& data);
     // Forgets all registrations and queued notifications (scenario load/reset).
     void Forget();
     bool AnyRegistration();
@@ -60,14 +65,18 @@ private:
     };
     struct Pending {
         HANDLE client;
+        DWORD source;  // WLAN_NOTIFICATION_SOURCE_ACM or _ONEX
         DWORD code;
         GUID iface;
         std::vector<unsigned char> data;
     };
+    void PostLocked(DWORD source, DWORD code, const GUID& iface, const unsigned char* data, size_t size);
     void StartThreadLocked();
     static DWORD WINAPI ThreadProc(LPVOID);
     void Run();
     void Deliver(Pending& item);
+    // For the journal: source, code, interface and what the data says.
+    static std::wstring Describe(const Pending& item);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

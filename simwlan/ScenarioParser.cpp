@@ -1,5 +1,6 @@
 #include "simwlan/ScenarioParser.h"
 
+#include "simwlan/OnexResult.h"
 #include "simwlan/ProfileValidator.h"
 #include "win/WlanSdkNames.h"
 
@@ -224,6 +225,7 @@ public:
 
     bool Finish(std::wstring& error)
     {
+        if (!EndSection(error)) return false;
         for (size_t k = 0; k < m_s.faults.size(); ++k) {
             const Fault& f = m_s.faults[k];
             lineNumber = m_faultLines[k];
@@ -250,8 +252,31 @@ private:
         return false;
     }
 
+    // Checks of a [network] that need all its keys, when the section ends.
+    bool EndSection(std::wstring& error)
+    {
+        if (m_section != 2) return true;
+        const SimNetwork& n = m_s.interfaces[m_target].networks.back();
+        if (n.refusingAps > 0 && n.refusingAps >= n.bssCount) {
+            const int here = lineNumber;
+            lineNumber = m_networkLine;
+            Fail(error, L"refusing_aps must leave one access point of bss_count to take the attempt");
+            lineNumber = here;
+            return false;
+        }
+        if (n.onexResult != Onex::Auto && n.outcome != Outcome::Auto) {
+            const int here = lineNumber;
+            lineNumber = m_networkLine;
+            Fail(error, L"onex_result decides the outcome itself: outcome must be auto");
+            lineNumber = here;
+            return false;
+        }
+        return true;
+    }
+
     bool Section(const std::string& name, std::wstring& error)
     {
+        if (!EndSection(error)) return false;
         if (name == "interface") {
             m_s.interfaces.emplace_back();
             m_iface = m_s.interfaces.size() - 1;
@@ -263,6 +288,7 @@ private:
             m_target = m_iface;
             if (name == "network") {
                 m_s.interfaces[m_target].networks.emplace_back();
+                m_networkLine = lineNumber;
                 m_section = 2;
             } else {
                 m_s.interfaces[m_target].profiles.emplace_back();
@@ -405,6 +431,8 @@ private:
         if (k == "alive") return ParseBool(v, n.alive);
         if (k == "radio_off_after") return ParseNumber(v, n.radioOffAfterMs);
         if (k == "fail_reason") return ParseNumber(v, n.failReason);
+        if (k == "refusing_aps") return ParseNumber(v, n.refusingAps);
+        if (k == "onex_result") return ParseOnex(v, n.onexResult) && n.onexResult != Onex::None;
         return false;
     }
 
@@ -508,7 +536,8 @@ private:
     }
 
     Scenario& m_s;
-    std::vector<int> m_faultLines;  // header line of each [fault], for messages
+    std::vector<int> m_faultLines;
+    int m_networkLine = 0;  // header line of the [network] being read
     int m_section = 0;
     size_t m_iface = 0;
     size_t m_target = 0;
@@ -541,6 +570,8 @@ bool IsFaultableCall(const std::wstring& call)
         L"IsNetworkAlive",
         L"WlanRegisterNotification",
         L"WlanQueryInterface",
+        L"WlanScan",
+        L"WlanGetNetworkBssList",
     };
     for (const wchar_t* known : kCalls) {
         if (call == known) return true;

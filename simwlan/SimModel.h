@@ -14,12 +14,27 @@ namespace wlansim {
 struct TimelineStep {
     DWORD state = 0;  // WLAN_INTERFACE_STATE
     DWORD durationMs = 0;
+    bool refused = false;  // an access point refuses the attempt at the step's end
 };
 
 enum class Outcome {
     Auto,
     Connected,
     Disconnected
+};
+
+// How an 802.1X authentication ends (scenario key onex_result). Auto: by the
+// EAP credentials; the waiting ones never end on their own.
+enum class Onex {
+    None,  // no 802.1X in this attempt
+    Auto,
+    Success,
+    CredentialsRejected,
+    ServerCertUntrusted,
+    ServerNameMismatch,
+    ServerNoAnswer,
+    WaitingForUserTrust,
+    WaitingForUserCredentials
 };
 
 struct SimNetwork {
@@ -45,6 +60,8 @@ struct SimNetwork {
     bool alive = true;          // IsNetworkAlive once connected
     DWORD radioOffAfterMs = 0;  // radio switched off this long after WlanConnect (0: never)
     DWORD failReason = 0;       // reason of a failed attempt (0: the service's own choice)
+    DWORD refusingAps = 0;      // access points that refuse an attempt before one takes it (< bssCount)
+    Onex onexResult = Onex::Auto;
 };
 
 struct StoredProfile {
@@ -89,6 +106,10 @@ struct Connection {
     std::string ssid;
     bool securityEnabled = false;
     bool oneX = false;
+    // How its 802.1X authentication ends (None: no ONEX result to announce);
+    // a wait for the user keeps the attempt authenticating after its steps.
+    Onex onex = Onex::None;
+    bool waitsForUser = false;
     // The first leadSteps steps leave the connection that was up before.
     size_t leadSteps = 0;
     std::wstring oldProfile;
@@ -99,6 +120,7 @@ struct Connection {
     bool endAnnounced = false;
     bool dropAnnounced = false;
     bool radioAnnounced = false;
+    bool onexAnnounced = false;
 };
 
 struct SimInterface {

@@ -67,6 +67,33 @@ WLAN_AVAILABLE_NETWORK AvailableRow(const SimNetwork& n, const std::wstring& pro
     return a;
 }
 
+// One access point of a network in range: a made-up, locally administered
+// BSSID that tells the networks and their access points apart, no IEs.
+WLAN_BSS_ENTRY BssEntry(const SimNetwork& n, size_t network, DWORD ap)
+{
+    WLAN_BSS_ENTRY e = {};
+    e.dot11Ssid.uSSIDLength = static_cast<ULONG>(n.ssid.size());
+    memcpy(e.dot11Ssid.ucSSID, n.ssid.data(), n.ssid.size());
+    const UCHAR bssid[6] = {0x02,
+                            0x51,
+                            static_cast<UCHAR>(network >> 8),
+                            static_cast<UCHAR>(network),
+                            static_cast<UCHAR>(ap >> 8),
+                            static_cast<UCHAR>(ap)};
+    memcpy(e.dot11Bssid, bssid, sizeof bssid);
+    e.dot11BssType = static_cast<DOT11_BSS_TYPE>(n.bssType);
+    e.dot11BssPhyType = dot11_phy_type_ht;
+    e.lRssi = static_cast<LONG>(n.signal / 2) - 100;
+    e.uLinkQuality = n.signal;
+    e.bInRegDomain = TRUE;
+    e.usBeaconPeriod = 100;
+    // ESS or IBSS, and Privacy when secured (IEEE 802.11 capability bits).
+    e.usCapabilityInformation =
+        static_cast<USHORT>((n.bssType == dot11_BSS_type_independent ? 0x2 : 0x1) | (n.securityEnabled ? 0x10 : 0));
+    e.ulChCenterFrequency = 2437000;  // kHz, channel 6
+    return e;
+}
+
 // A service-allocated list: the header, then `count` items (room for one
 // when empty, as a zero-sized block is not something to hand out).
 template <typename List>
@@ -578,6 +605,72 @@ DWORD SimService::Disconnect(HANDLE handle, const GUID* guid, PVOID reserved)
                                                                          : wlan_interface_state_disconnected,
                GetTickCount(), m_journal);
     return ERROR_SUCCESS;
+}
+
+// WlanScan and WlanGetNetworkBssList reveal BSSIDs: while location is
+// denied they give ERROR_ACCESS_DENIED after the argument, handle and
+// interface checks, without counting as a use ("Changes to API behavior for
+// Wi-Fi access and location"). The scan itself changes nothing here: the
+// networks in range are the scenario's, and it ends at once.
+DWORD SimService::Scan(HANDLE handle, const GUID* guid, const DOT11_SSID* ssid, const WLAN_RAW_DATA* ie, PVOID reserved)
+{
+    Call call(*this, L"WlanScan", L" handle=" + HandleText(handle) + InterfaceText(guid), true);
+    (void)ie;
+    if (!handle || !guid || reserved || (ssid && ssid->uSSIDLength > DOT11_SSID_MAX_LENGTH)) {
+        return call.Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (DWORD r = call.Find(handle, guid)) return call.Fail(r);
+    if (!LocationAllowed()) return call.Done(ERROR_ACCESS_DENIED, L" location=denied");
+    if (call.Interface().lastReportedState == wlan_interface_state_not_ready) return call.Fail(kPowerStateInvalid);
+    if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
+    call.Done(ERROR_SUCCESS);
+    // "WlanScan function": it returns at once; the end of the scan comes as
+    // wlan_notification_acm_scan_complete, which carries no data.
+    NotificationHub::Instance().PostAcm(wlan_notification_acm_scan_complete, *guid);
+    return ERROR_SUCCESS;
+}
+
+DWORD SimService::GetNetworkBssList(HANDLE handle, const GUID* guid, const DOT11_SSID* ssid, DWORD bssType,
+                                    BOOL securityEnabled, PVOID reserved, PWLAN_BSS_LIST* list)
+{
+    Call call(*this, L"WlanGetNetworkBssList",
+              L" handle=" + HandleText(handle) + InterfaceText(guid) +
+                  (ssid ? L" " +
+                              SsidText(std::string(reinterpret_cast<const char*>(ssid->ucSSID),
+                                                   ssid->uSSIDLength > 32 ? 32 : ssid->uSSIDLength)) +
+                              L" bss=" + Num(bssType) + L" security=" + (securityEnabled ? L"1" : L"0")
+                        : std::wstring()),
+              true);
+    // "WlanGetNetworkBssList function": with an SSID, its length is at most
+    // DOT11_SSID_MAX_LENGTH and the BSS type infrastructure or independent.
+    if (!handle || !guid || reserved || !list) return call.Fail(ERROR_INVALID_PARAMETER);
+    if (ssid && (ssid->uSSIDLength > DOT11_SSID_MAX_LENGTH ||
+                 (bssType != dot11_BSS_type_infrastructure && bssType != dot11_BSS_type_independent))) {
+        return call.Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (DWORD r = call.Find(handle, guid)) return call.Fail(r);
+    SimInterface& iface = call.Interface();
+    if (!LocationAllowed()) return call.Done(ERROR_ACCESS_DENIED, L" location=denied");
+    if (iface.lastReportedState == wlan_interface_state_not_ready) return call.Fail(kPowerStateInvalid);
+    if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
+
+    std::vector<WLAN_BSS_ENTRY> items;
+    for (size_t k = 0; k < iface.networks.size(); ++k) {
+        const SimNetwork& n = iface.networks[k];
+        if (ssid) {
+            const std::string wanted(reinterpret_cast<const char*>(ssid->ucSSID), ssid->uSSIDLength);
+            if (n.ssid != wanted || n.bssType != bssType || n.securityEnabled != (securityEnabled != FALSE)) continue;
+        }
+        for (DWORD ap = 0; ap < n.bssCount; ++ap) items.push_back(BssEntry(n, k, ap));
+    }
+    const size_t header = offsetof(WLAN_BSS_LIST, wlanBssEntries);
+    auto* out = NewList<WLAN_BSS_LIST>(m_ledger, header, sizeof(WLAN_BSS_ENTRY), items.size());
+    if (!out) return call.Fail(ERROR_NOT_ENOUGH_MEMORY);
+    out->dwTotalSize = static_cast<DWORD>(header + (items.empty() ? 1 : items.size()) * sizeof(WLAN_BSS_ENTRY));
+    out->dwNumberOfItems = static_cast<DWORD>(items.size());
+    for (size_t k = 0; k < items.size(); ++k) out->wlanBssEntries[k] = items[k];
+    *list = out;
+    return call.Done(ERROR_SUCCESS, L" items=" + Num(out->dwNumberOfItems));
 }
 
 DWORD SimService::ReasonCodeToString(DWORD code, DWORD size, PWCHAR buffer, PVOID reserved)

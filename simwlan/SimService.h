@@ -33,6 +33,9 @@ public:
                                    PVOID reserved);
     DWORD Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION_PARAMETERS* params, PVOID reserved);
     DWORD Disconnect(HANDLE handle, const GUID* guid, PVOID reserved);
+    DWORD Scan(HANDLE handle, const GUID* guid, const DOT11_SSID* ssid, const WLAN_RAW_DATA* ie, PVOID reserved);
+    DWORD GetNetworkBssList(HANDLE handle, const GUID* guid, const DOT11_SSID* ssid, DWORD bssType,
+                            BOOL securityEnabled, PVOID reserved, PWLAN_BSS_LIST* list);
     DWORD ReasonCodeToString(DWORD code, DWORD size, PWCHAR buffer, PVOID reserved);
     DWORD RegisterNotification(HANDLE handle, DWORD source, BOOL ignoreDuplicate, WLAN_NOTIFICATION_CALLBACK callback,
                                PVOID context, PVOID reserved, PDWORD previous);

@@ -1,6 +1,7 @@
 #include "simwlan/Timeline.h"
 
 #include "simwlan/ConnectionEvents.h"
+#include "simwlan/OnexResult.h"
 #include "simwlan/ProfileMatch.h"
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
@@ -22,6 +23,8 @@ DWORD CurrentState(const SimInterface& iface, DWORD now)
         at += s.durationMs;
         if (elapsed < at) return s.state;
     }
+    // Waiting for the user: authenticating until something else ends it.
+    if (c.waitsForUser) return wlan_interface_state_authenticating;
     if (!c.succeeds) return wlan_interface_state_disconnected;
     if (c.dropAfterMs && elapsed >= at + c.dropAfterMs) return wlan_interface_state_disconnected;
     return wlan_interface_state_connected;
@@ -39,7 +42,9 @@ int NetworkInRange(const SimInterface& iface, const StoredProfile& p)
 }
 
 // What the network makes of the profile: the scenario's forced outcome first,
-// then the security settings, then the credentials.
+// then the security settings, then the 802.1X result the scenario names, then
+// the credentials. An 802.1X profile that gets as far as authenticating has an
+// ONEX result to announce.
 void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
 {
     bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK" || p.authentication == L"WPA3SAE";
@@ -50,6 +55,7 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
         c.failReason = n.notConnectableReason ? n.notConnectableReason : kReasonNetworkNotCompatible;
     } else if (n.outcome == Outcome::Connected) {
         c.succeeds = true;
+        if (enterprise) c.onex = Onex::Success;
     } else if (n.outcome == Outcome::Disconnected) {
         c.succeeds = false;
         c.failReason = kReasonAssociationFailure;
@@ -59,15 +65,19 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
     } else if (psk && !KeyFits(n, p)) {
         c.succeeds = false;
         c.failReason = kReasonPskMismatchSuspected;
-    } else if (enterprise && !EapFits(n, p)) {
-        c.succeeds = false;
-        c.failReason = kReasonOneXAuthFailed;
+    } else if (enterprise) {
+        c.onex = n.onexResult != Onex::Auto ? n.onexResult : EapFits(n, p) ? Onex::Success : Onex::CredentialsRejected;
+        c.waitsForUser = OnexWaits(c.onex);
+        c.succeeds = c.onex == Onex::Success;
+        c.failReason = OnexAcmReason(c.onex);
     }
-    if (!c.succeeds && n.failReason) c.failReason = n.failReason;
+    if (!c.succeeds && !c.waitsForUser && n.failReason) c.failReason = n.failReason;
 }
 
 // A connection that is up now is left first; that takes a while.
 const DWORD kLeaveMs = 50;
+// An access point that refuses the association does so after this long.
+const DWORD kRefusedMs = 100;
 
 }  // namespace
 
@@ -97,12 +107,19 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
             c.steps.push_back({wlan_interface_state_associating, 100});
             if (n.securityEnabled) c.steps.push_back({wlan_interface_state_authenticating, 100});
         }
+        // Access points that refuse the association come first, each with
+        // its own try; the network's timeline then runs on the one that takes it.
+        std::vector<TimelineStep> refused;
+        for (DWORD k = 0; k < n.refusingAps; ++k)
+            refused.push_back({wlan_interface_state_associating, kRefusedMs, true});
+        c.steps.insert(c.steps.begin(), refused.begin(), refused.end());
         c.dropAfterMs = n.dropAfterMs;
         c.alive = n.alive;
         c.securityEnabled = n.securityEnabled;
         c.radioOffMs = n.radioOffAfterMs;
         Decide(n, p, c);
-        what = L"network=" + Quote(Utf8ToWide(n.ssid));
+        what = L"network=" + Quote(Utf8ToWide(n.ssid)) +
+               (n.refusingAps ? L" refusing_aps=" + Num(n.refusingAps) : std::wstring());
     }
     if (leaving) {
         std::vector<TimelineStep> steps = {{wlan_interface_state_connected, iface.disconnectDelayMs},
@@ -114,10 +131,12 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
     c.eventSteps = 1;
     iface.connection = c;
     if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
-    journal.Write(
-        L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
-        (c.succeeds ? std::wstring(L" outcome=connected") : L" outcome=disconnected reason=" + Num(c.failReason)) +
-        (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
+    journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
+                  (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
+                  (c.succeeds       ? std::wstring(L" outcome=connected")
+                   : c.waitsForUser ? std::wstring(L" outcome=waits_for_user")
+                                    : L" outcome=disconnected reason=" + Num(c.failReason)) +
+                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
     RefreshInterface(iface, c.startTick, journal);
 }
 
@@ -168,7 +187,7 @@ void ForceState(SimInterface& iface, DWORD state, DWORD now, Journal& journal)
 
 bool TimelineEndTick(const SimInterface& iface, DWORD& tick)
 {
-    if (!iface.connection.started) return false;
+    if (!iface.connection.started || iface.connection.waitsForUser) return false;
     tick = iface.connection.startTick + TotalMs(iface.connection);
     return true;
 }

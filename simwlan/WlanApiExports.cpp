@@ -69,6 +69,21 @@ DWORD WINAPI WlanDisconnect(HANDLE hClientHandle, const GUID* pInterfaceGuid, PV
     return SimService::Instance().Disconnect(hClientHandle, pInterfaceGuid, pReserved);
 }
 
+DWORD WINAPI WlanScan(HANDLE hClientHandle, const GUID* pInterfaceGuid, const PDOT11_SSID pDot11Ssid,
+                      const PWLAN_RAW_DATA pIeData, PVOID pReserved)
+{
+    return SimService::Instance().Scan(hClientHandle, pInterfaceGuid, pDot11Ssid, pIeData, pReserved);
+}
+
+DWORD WINAPI WlanGetNetworkBssList(HANDLE hClientHandle, const GUID* pInterfaceGuid, const PDOT11_SSID pDot11Ssid,
+                                   DOT11_BSS_TYPE dot11BssType, BOOL bSecurityEnabled, PVOID pReserved,
+                                   PWLAN_BSS_LIST* ppWlanBssList)
+{
+    return SimService::Instance().GetNetworkBssList(hClientHandle, pInterfaceGuid, pDot11Ssid,
+                                                    static_cast<DWORD>(dot11BssType), bSecurityEnabled, pReserved,
+                                                    ppWlanBssList);
+}
+
 DWORD WINAPI WlanReasonCodeToString(DWORD dwReasonCode, DWORD dwBufferSize, PWCHAR pStringBuffer, PVOID pReserved)
 {
     return SimService::Instance().ReasonCodeToString(dwReasonCode, dwBufferSize, pStringBuffer, pReserved);

@@ -37,8 +37,10 @@ BOOL WlanSimSetListFault(const wchar_t* call, DWORD mode, DWORD count, DWORD nth
 void WlanSimClearFaults(void);
 
 // Location consent for desktop apps (Windows 11 24H2 and later): while it is
-// denied, WlanGetAvailableNetworkList fails with ERROR_ACCESS_DENIED. Replaces
-// the scenario's [location] setting, its access_file included.
+// denied, WlanGetAvailableNetworkList, WlanGetNetworkBssList, WlanScan, the
+// current-connection query and registering the MSM notification source fail
+// with ERROR_ACCESS_DENIED. Replaces the scenario's [location] setting, its
+// access_file included.
 void WlanSimSetLocationAccess(BOOL allowed);
 
 // Accounting.
@@ -87,7 +89,8 @@ BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick);
 // The GetTickCount value at which the last connect timeline started by
 // WlanConnect on an interface ends, connected or failed (its outcome
 // notifications follow at once). FALSE as for WlanSimConnectedTick, except
-// that a failed timeline counts.
+// that a failed timeline counts; FALSE too while an 802.1X attempt waits for
+// the user (onex_result waiting_for_user_...), which never ends by itself.
 BOOL WlanSimTimelineEndTick(const GUID* interfaceGuid, DWORD* tick);
 
 // Reachability as sensapi.dll's IsNetworkAlive sees it: TRUE when some

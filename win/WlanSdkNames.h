@@ -68,3 +68,9 @@
 #ifndef WLAN_AVAILABLE_NETWORK_HAS_PROFILE
 #define WLAN_AVAILABLE_NETWORK_HAS_PROFILE 0x00000002
 #endif
+
+// Every notification source (l2cmn.h of the SDK, "WlanRegisterNotification
+// function"); MinGW's l2cmn.h stops at the single sources.
+#ifndef L2_NOTIFICATION_SOURCE_ALL
+#define L2_NOTIFICATION_SOURCE_ALL 0x0000ffff
+#endif

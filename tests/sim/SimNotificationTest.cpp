@@ -147,11 +147,12 @@ TEST_F(SimTest, AnAttemptIsAnnouncedOnAServiceThreadInOrder)
         ASSERT_TRUE(r.WaitFor(c.codes.size(), 3000)) << Journal();
         Sleep(100);
         EXPECT_EQ(r.CodesFor(c.profile), c.codes) << Journal();
+        // "WLAN_CONNECTION_NOTIFICATION_DATA structure": the reason is
+        // WLAN_REASON_CODE_SUCCESS in every connection notification but
+        // connection_complete, which carries the outcome.
         for (const Seen& s : r.Copy()) {
             EXPECT_NE(s.thread, GetCurrentThreadId()) << "a callback ran on the caller's thread";
-            if (s.code == kFail || s.code == kComplete) {
-                EXPECT_EQ(s.reason, c.reason);
-            }
+            EXPECT_EQ(s.reason, s.code == kComplete ? c.reason : 0u) << "notification " << s.code;
         }
         EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
         m_client = nullptr;
@@ -268,7 +269,8 @@ TEST_F(SimTest, RadioOffEndsTheAttemptWithAReason)
     ASSERT_EQ(wlan_interface_state_not_ready, WaitForState(wlan_interface_state_not_ready, 2000));
     ASSERT_TRUE(r.WaitFor(3, 2000));
     EXPECT_EQ(r.CodesFor(L"Cafe"), (std::vector<DWORD>{kStart, kFail, kComplete}));
-    EXPECT_EQ(0x3800Bu, r.Copy()[1].reason);
+    EXPECT_EQ(0u, r.Copy()[1].reason) << "the attempt failure carries no reason";
+    EXPECT_EQ(0x3800Bu, r.Copy()[2].reason) << "connection_complete carries the outcome";
     // The recorder goes with this scope: no callback may reach it afterwards.
     EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
     m_client = nullptr;
@@ -332,4 +334,145 @@ TEST_F(SimTest, ClosingFromInsideTheCallbackIsReported)
     EXPECT_EQ(1u, WlanSimCallbackViolationCount());
     EXPECT_NE(std::string::npos, Journal().find("error WlanCloseHandle")) << Journal();
     EXPECT_EQ(1u, r.Copy().size()) << "notifications went on after the close";
+}
+
+// "WLAN_NOTIFICATION_ACM enumeration": zero or more connection_attempt_fail
+// between connection_start and connection_complete. Access points that refuse
+// the association each give one; the outcome comes with connection_complete.
+TEST_F(SimTest, AccessPointsThatRefuseGiveAttemptFailuresBeforeTheOutcome)
+{
+    struct Case {
+        const char* name;
+        const char* refusing;  // bss_count and refusing_aps
+        const wchar_t* password;
+        std::vector<DWORD> codes;
+        DWORD reason;
+        DWORD state;
+    };
+    const Case cases[] = {
+        {"one refuses, the next one takes it",
+         "bss_count = 2\nrefusing_aps = 1\n",
+         L"orvane-demo",
+         {kStart, kFail, kComplete},
+         0,
+         wlan_interface_state_connected},
+        {"two refuse",
+         "bss_count = 3\nrefusing_aps = 2\n",
+         L"orvane-demo",
+         {kStart, kFail, kFail, kComplete},
+         0,
+         wlan_interface_state_connected},
+        {"one refuses, the next one rejects the password",
+         "bss_count = 2\nrefusing_aps = 1\n",
+         L"wrong",
+         {kStart, kFail, kFail, kComplete},
+         0x50005,
+         wlan_interface_state_disconnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WlanSimLoadScenarioText(
+            (std::string("[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\ndescription = Test Adapter\n"
+                         "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                         "accept_user = demo@orvane.edu\naccept_password = orvane-demo\n") +
+             c.refusing)
+                .c_str()))
+            << c.refusing;
+        m_client = nullptr;
+        Open();
+        ASSERT_EQ(0u, SetProfile(EnterpriseProfile(L"eduroam")));
+        std::wstring creds = Credentials(L"eduroam", L"demo@orvane.edu", c.password);
+        ASSERT_EQ(0u, WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr));
+        Recorder r;
+        ASSERT_EQ(0u, Register(m_client, r));
+        ASSERT_EQ(0u, ConnectProfile(L"eduroam"));
+        ASSERT_TRUE(r.WaitFor(c.codes.size(), 3000)) << Journal();
+        Sleep(100);
+        EXPECT_EQ(r.CodesFor(L"eduroam"), c.codes) << Journal();
+        for (const Seen& s : r.Copy()) EXPECT_EQ(s.reason, s.code == kComplete ? c.reason : 0u);
+        EXPECT_EQ(c.state, State());
+        EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
+        m_client = nullptr;
+    }
+}
+
+// An access point must be left to take the connection: refusing_aps counts
+// from the network's bss_count.
+TEST(SimNotification, RefusingAccessPointsNeedOneThatIsNot)
+{
+    const std::string head = "[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\n[network]\nssid = x\n";
+    EXPECT_FALSE(WlanSimLoadScenarioText((head + "refusing_aps = 1\n").c_str())) << "bss_count is 1 by default";
+    wchar_t error[200] = {};
+    WlanSimLastScenarioError(error, 200);
+    EXPECT_EQ(0, wcsncmp(error, L"line 3: refusing_aps", 20)) << "the [network] line is named";
+    EXPECT_FALSE(WlanSimLoadScenarioText((head + "refusing_aps = 2\nbss_count = 2\n").c_str()));
+    EXPECT_TRUE(WlanSimLoadScenarioText((head + "bss_count = 2\nrefusing_aps = 1\n").c_str()));
+    EXPECT_TRUE(WlanSimLoadScenarioText((head + "refusing_aps = 1\nbss_count = 2\n").c_str()))
+        << "the order of the keys does not matter";
+    WlanSimReset();
+}
+
+namespace {
+
+struct ScanSeen {
+    std::mutex mutex;
+    std::vector<DWORD> codes;
+    bool dataless = true;
+
+    static VOID WINAPI Callback(PWLAN_NOTIFICATION_DATA data, PVOID context)
+    {
+        auto* self = static_cast<ScanSeen*>(context);
+        std::lock_guard<std::mutex> guard(self->mutex);
+        self->codes.push_back(data->NotificationCode);
+        if (data->pData != nullptr || data->dwDataSize != 0) self->dataless = false;
+    }
+};
+
+}  // namespace
+
+// "WlanScan function": it returns at once and a client registered for ACM
+// learns of the end from wlan_notification_acm_scan_complete, which has no data.
+TEST_F(SimTest, AScanEndsWithScanComplete)
+{
+    Open();
+    ScanSeen seen;
+    ASSERT_EQ(0u, WlanRegisterNotification(m_client, WLAN_NOTIFICATION_SOURCE_ACM, FALSE, &ScanSeen::Callback, &seen,
+                                           nullptr, nullptr));
+    ASSERT_EQ(0u, WlanScan(m_client, &kIfGuid, nullptr, nullptr, nullptr));
+    const DWORD start = GetTickCount();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(seen.mutex);
+            if (!seen.codes.empty() || GetTickCount() - start > 2000) break;
+        }
+        Sleep(5);
+    }
+    Sleep(100);
+    // The recorder goes with this scope: no callback may reach it afterwards.
+    EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
+    m_client = nullptr;
+    EXPECT_EQ(seen.codes, std::vector<DWORD>{wlan_notification_acm_scan_complete}) << Journal();
+    EXPECT_TRUE(seen.dataless);
+}
+
+// bIgnoreDuplicate ("WlanRegisterNotification function"): a notification
+// identical to the one before is not sent again; two access points refusing
+// in a row give the same attempt failure twice.
+TEST_F(SimTest, IgnoringDuplicatesDropsARepeatedAttemptFailureOnly)
+{
+    ASSERT_TRUE(WlanSimLoadScenarioText("[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\n"
+                                        "[network]\nssid = Cafe\nauth = open\ncipher = none\nbss_count = 3\n"
+                                        "refusing_aps = 2\ntimeline = associating:50\n"));
+    Open();
+    ASSERT_EQ(0u, SetProfile(OpenProfile(L"Cafe")));
+    Recorder r;
+    ASSERT_EQ(0u, WlanRegisterNotification(m_client, WLAN_NOTIFICATION_SOURCE_ACM, TRUE, &Recorder::Callback, &r,
+                                           nullptr, nullptr));
+    ASSERT_EQ(0u, ConnectProfile(L"Cafe"));
+    ASSERT_EQ(wlan_interface_state_connected, WaitForState(wlan_interface_state_connected, 3000)) << Journal();
+    Sleep(100);
+    EXPECT_EQ(r.CodesFor(L"Cafe"), (std::vector<DWORD>{kStart, kFail, kComplete})) << Journal();
+    // The recorder goes with this scope: no callback may reach it afterwards.
+    EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
+    m_client = nullptr;
 }

@@ -1,0 +1,343 @@
+// The 802.1X notifications (WLAN_NOTIFICATION_SOURCE_ONEX): how an 802.1X
+// authentication ends, in the ONEX_RESULT_UPDATE_DATA layout of Microsoft's
+// dot1x.h pages, and in which order with the ACM notifications.
+#include "SimTestSupport.h"
+
+#include "win/Dot1xNames.h"
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The layout the pages give, with the natural alignment of the SDK's headers.
+static_assert(sizeof(ONEX_VARIABLE_BLOB) == 8, "ONEX_VARIABLE_BLOB");
+static_assert(sizeof(ONEX_STATUS) == 12, "ONEX_STATUS");
+static_assert(offsetof(ONEX_RESULT_UPDATE_DATA, BackendSupport) == 12, "BackendSupport");
+static_assert(offsetof(ONEX_RESULT_UPDATE_DATA, fBackendEngaged) == 16, "fBackendEngaged");
+static_assert(offsetof(ONEX_RESULT_UPDATE_DATA, authParams) == 24, "authParams");
+static_assert(offsetof(ONEX_RESULT_UPDATE_DATA, eapError) == 32, "eapError");
+static_assert(sizeof(ONEX_RESULT_UPDATE_DATA) == 40, "ONEX_RESULT_UPDATE_DATA");
+static_assert(sizeof(EAP_METHOD_TYPE) == 16, "EAP_METHOD_TYPE");
+static_assert(offsetof(ONEX_EAP_ERROR, dwReasonCode) == 20, "dwReasonCode");
+static_assert(offsetof(ONEX_EAP_ERROR, rootCauseGuid) == 24, "rootCauseGuid");
+static_assert(offsetof(ONEX_EAP_ERROR, RootCauseString) == 76, "RootCauseString");
+static_assert(sizeof(ONEX_EAP_ERROR) == 92, "ONEX_EAP_ERROR");
+static_assert(OneXNotificationTypeResultUpdate == 1, "ONEX_NOTIFICATION_TYPE");
+static_assert(OneXAuthInProgress == 1 && OneXAuthSuccess == 3 && OneXAuthFailure == 4, "ONEX_AUTH_STATUS");
+static_assert(ONEX_EAP_FAILURE_RECEIVED == 0x50005 && ONEX_NO_RESPONSE_TO_IDENTITY == 0x50007, "ONEX_REASON_CODE");
+
+namespace {
+
+struct Note {
+    DWORD source;
+    DWORD code;
+    std::wstring profile;  // ACM only
+    DWORD reason;          // ACM only
+    std::vector<unsigned char> data;
+};
+
+struct Recorder {
+    std::mutex mutex;
+    std::vector<Note> notes;
+
+    static VOID WINAPI Callback(PWLAN_NOTIFICATION_DATA data, PVOID context)
+    {
+        auto* self = static_cast<Recorder*>(context);
+        Note n{data->NotificationSource, data->NotificationCode, std::wstring(), 0, {}};
+        const auto* bytes = static_cast<const unsigned char*>(data->pData);
+        if (bytes != nullptr) n.data.assign(bytes, bytes + data->dwDataSize);
+        if (data->NotificationSource == WLAN_NOTIFICATION_SOURCE_ACM && bytes != nullptr) {
+            const auto* c = static_cast<const WLAN_CONNECTION_NOTIFICATION_DATA*>(data->pData);
+            n.profile = c->strProfileName;
+            n.reason = c->wlanReasonCode;
+        }
+        std::lock_guard<std::mutex> guard(self->mutex);
+        self->notes.push_back(n);
+    }
+
+    std::vector<Note> Copy()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return notes;
+    }
+
+    bool WaitFor(size_t count, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < timeoutMs) {
+            if (Copy().size() >= count) return true;
+            Sleep(5);
+        }
+        return false;
+    }
+};
+
+const DWORD kAcm = WLAN_NOTIFICATION_SOURCE_ACM;
+const DWORD kOnex = WLAN_NOTIFICATION_SOURCE_ONEX;
+const DWORD kStart = wlan_notification_acm_connection_start;
+const DWORD kComplete = wlan_notification_acm_connection_complete;
+const DWORD kFail = wlan_notification_acm_connection_attempt_fail;
+const DWORD kResult = OneXNotificationTypeResultUpdate;
+
+// An ONEX_RESULT_UPDATE_DATA read the way a client must: every blob checked
+// against the block's size, each offset from the structure that holds it.
+struct Result {
+    ONEX_RESULT_UPDATE_DATA head = {};
+    bool hasEapError = false;
+    ONEX_EAP_ERROR eap = {};
+    std::wstring rootCause;
+    std::wstring repair;
+};
+
+bool ReadString(const std::vector<unsigned char>& block, size_t base, const ONEX_VARIABLE_BLOB& blob, std::wstring& out)
+{
+    if (blob.dwSize < sizeof(wchar_t) || blob.dwSize % sizeof(wchar_t) != 0) return false;
+    if (base + blob.dwOffset + blob.dwSize > block.size()) return false;
+    std::wstring text(blob.dwSize / sizeof(wchar_t), L'\0');
+    memcpy(&text[0], block.data() + base + blob.dwOffset, blob.dwSize);
+    if (text.back() != L'\0') return false;  // NUL-terminated, within its size
+    text.pop_back();
+    out = text;
+    return text.find(L'\0') == std::wstring::npos;
+}
+
+::testing::AssertionResult Parse(const std::vector<unsigned char>& block, Result& r)
+{
+    if (block.size() < sizeof(ONEX_RESULT_UPDATE_DATA)) return ::testing::AssertionFailure() << "short block";
+    memcpy(&r.head, block.data(), sizeof r.head);
+    if (r.head.fOneXAuthParams) return ::testing::AssertionFailure() << "authParams are not sent";
+    r.hasEapError = r.head.fEapError != 0;
+    if (!r.hasEapError) {
+        if (r.head.eapError.dwSize != 0) return ::testing::AssertionFailure() << "an eapError blob without fEapError";
+        return ::testing::AssertionSuccess();
+    }
+    const size_t at = r.head.eapError.dwOffset;
+    if (r.head.eapError.dwSize < sizeof(ONEX_EAP_ERROR) || at + r.head.eapError.dwSize > block.size()) {
+        return ::testing::AssertionFailure() << "eapError outside the block";
+    }
+    memcpy(&r.eap, block.data() + at, sizeof r.eap);
+    const std::vector<unsigned char> eap(block.begin() + static_cast<std::ptrdiff_t>(at),
+                                         block.begin() + static_cast<std::ptrdiff_t>(at + r.head.eapError.dwSize));
+    if (!r.eap.fRootCauseString || !ReadString(eap, 0, r.eap.RootCauseString, r.rootCause)) {
+        return ::testing::AssertionFailure() << "no root cause within the EAP error";
+    }
+    if (!r.eap.fRepairString || !ReadString(eap, 0, r.eap.RepairString, r.repair)) {
+        return ::testing::AssertionFailure() << "no repair text within the EAP error";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string Base(const char* extra)
+{
+    return std::string("[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\ndescription = Test Adapter\n"
+                       "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                       "accept_user = demo@orvane.edu\naccept_password = orvane-demo\n"
+                       "timeline = associating:50, authenticating:50\n") +
+           extra;
+}
+
+class OnexTest : public SimTest {
+protected:
+    // Loads the scenario, stores the enterprise profile with that password,
+    // registers `sources` and connects.
+    void Start(const std::string& scenario, const wchar_t* password, DWORD sources, Recorder& r)
+    {
+        ASSERT_TRUE(WlanSimLoadScenarioText(scenario.c_str())) << scenario;
+        m_client = nullptr;
+        Open();
+        ASSERT_EQ(0u, SetProfile(EnterpriseProfile(L"eduroam")));
+        std::wstring creds = Credentials(L"eduroam", L"demo@orvane.edu", password);
+        ASSERT_EQ(0u, WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr));
+        ASSERT_EQ(0u, WlanRegisterNotification(m_client, sources, FALSE, &Recorder::Callback, &r, nullptr, nullptr));
+        ASSERT_EQ(0u, ConnectProfile(L"eduroam"));
+    }
+
+    void Finish()
+    {
+        EXPECT_EQ(0u, WlanCloseHandle(m_client, nullptr));
+        m_client = nullptr;
+    }
+};
+
+std::vector<std::pair<DWORD, DWORD>> Sequence(const std::vector<Note>& notes)
+{
+    std::vector<std::pair<DWORD, DWORD>> s;
+    for (const Note& n : notes) s.push_back({n.source, n.code});
+    return s;
+}
+
+}  // namespace
+
+// How an authentication ends, one case per onex_result (and the credentials
+// the network refuses on its own): the ONEX result comes ahead of the ACM
+// end, with the fields a client shows the user.
+TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
+{
+    struct Case {
+        const char* scenario;
+        const wchar_t* password;
+        ONEX_AUTH_STATUS status;
+        DWORD onexReason;
+        DWORD acmReason;  // of connection_complete
+        ONEX_EAP_METHOD_BACKEND_SUPPORT backend;
+        BOOL engaged;
+        DWORD eapError;  // 0: none
+        DWORD eapReason;
+        GUID rootCause;
+        GUID repair;
+        const wchar_t* rootCauseWord;
+    };
+    const GUID none = {};
+    const Case cases[] = {
+        {"", L"orvane-demo", OneXAuthSuccess, 0, 0, OneXEapMethodBackendSupported, TRUE, 0, 0, none, none, nullptr},
+        {"", L"wrong-password", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED, 0x50005, OneXEapMethodBackendSupported,
+         TRUE, eaphost::kUserCredentialsRejected, eaphost::kUserNamePasswordRejected, eaphost::kCauseUserCredsRejected,
+         eaphost::kRepairUserAuthFailure, L"password"},
+        {"onex_result = credentials_rejected\n", L"orvane-demo", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED, 0x50005,
+         OneXEapMethodBackendSupported, TRUE, eaphost::kUserCredentialsRejected, eaphost::kUserNamePasswordRejected,
+         eaphost::kCauseUserCredsRejected, eaphost::kRepairUserAuthFailure, L"password"},
+        {"onex_result = server_cert_untrusted\n", L"orvane-demo", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED, 0x50005,
+         OneXEapMethodBackendSupported, TRUE, eaphost::kServerRootCertNotFound, eaphost::kServerRootCertNotFound,
+         eaphost::kCauseServerRootCertNotFound, eaphost::kRepairContactAdminRootCertNotFound, L"root"},
+        {"onex_result = server_name_mismatch\n", L"orvane-demo", OneXAuthFailure, ONEX_EAP_FAILURE_RECEIVED, 0x50005,
+         OneXEapMethodBackendSupported, TRUE, eaphost::kServerCertInvalid, eaphost::kServerCertInvalid,
+         eaphost::kCauseServerCertInvalid, eaphost::kRepairContactAdminCertNameAbsent, L"name"},
+        {"onex_result = server_no_answer\n", L"orvane-demo", OneXAuthFailure, ONEX_NO_RESPONSE_TO_IDENTITY, 0x50007,
+         OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + (c.status == OneXAuthSuccess ? "success" : ""));
+        Recorder r;
+        Start(Base(c.scenario), c.password, kAcm | kOnex, r);
+        const bool ok = c.status == OneXAuthSuccess;
+        const std::vector<std::pair<DWORD, DWORD>> expected =
+            ok ? std::vector<std::pair<DWORD, DWORD>>{{kAcm, kStart}, {kOnex, kResult}, {kAcm, kComplete}}
+               : std::vector<std::pair<DWORD, DWORD>>{
+                     {kAcm, kStart}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
+        ASSERT_TRUE(r.WaitFor(expected.size(), 3000)) << Journal();
+        Sleep(100);
+        const std::vector<Note> notes = r.Copy();
+        ASSERT_EQ(expected, Sequence(notes)) << Journal();
+        EXPECT_EQ(c.acmReason, notes.back().reason);
+
+        Result res;
+        ASSERT_TRUE(Parse(notes[1].data, res));
+        EXPECT_EQ(c.status, res.head.oneXStatus.authStatus);
+        EXPECT_EQ(c.onexReason, res.head.oneXStatus.dwReason);
+        EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
+        EXPECT_EQ(c.backend, res.head.BackendSupport);
+        EXPECT_EQ(c.engaged, res.head.fBackendEngaged);
+        EXPECT_EQ(c.eapError != 0, res.hasEapError);
+        if (res.hasEapError) {
+            EXPECT_EQ(c.eapError, res.eap.dwWinError);
+            EXPECT_EQ(c.eapReason, res.eap.dwReasonCode);
+            EXPECT_EQ(eaphost::kEapTypePeap, res.eap.type.eapType.type);
+            EXPECT_EQ(eaphost::kEapAuthorMicrosoft, res.eap.type.dwAuthorId);
+            EXPECT_TRUE(IsEqualGUID(c.rootCause, res.eap.rootCauseGuid));
+            EXPECT_TRUE(IsEqualGUID(c.repair, res.eap.repairGuid));
+            EXPECT_TRUE(IsEqualGUID(eaphost::kHelpFailedAuth, res.eap.helpLinkGuid));
+            EXPECT_NE(std::wstring::npos, res.rootCause.find(c.rootCauseWord))
+                << std::string(res.rootCause.begin(), res.rootCause.end());
+            EXPECT_FALSE(res.repair.empty());
+            // The strings count from the EAP error, not from the outer data.
+            EXPECT_NE(0u, res.head.eapError.dwOffset);
+            std::wstring misread;
+            EXPECT_FALSE(ReadString(notes[1].data, 0, res.eap.RootCauseString, misread) && misread == res.rootCause);
+        }
+        EXPECT_EQ(std::string::npos, Journal().find("orvane-demo")) << "a password in the journal";
+        EXPECT_EQ(std::string::npos, Journal().find("wrong-password")) << "a password in the journal";
+        EXPECT_NE(std::string::npos, Journal().find(" onex result_update ")) << Journal();
+        Finish();
+    }
+}
+
+// Waiting for the user: an in-progress result and then nothing; the attempt
+// stays authenticating, no connection_complete comes.
+TEST_F(OnexTest, WaitingForTheUserGivesAnInProgressResultAndNoEnd)
+{
+    struct Case {
+        const char* scenario;
+        ONEX_EAP_METHOD_BACKEND_SUPPORT backend;
+        BOOL engaged;
+    };
+    const Case cases[] = {
+        {"onex_result = waiting_for_user_credentials\n", OneXEapMethodBackendSupportUnknown, FALSE},
+        {"onex_result = waiting_for_user_trust\n", OneXEapMethodBackendSupported, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        Recorder r;
+        Start(Base(c.scenario), L"orvane-demo", kAcm | kOnex, r);
+        ASSERT_TRUE(r.WaitFor(2, 3000)) << Journal();
+        Sleep(400);
+        const std::vector<Note> notes = r.Copy();
+        const std::vector<std::pair<DWORD, DWORD>> expected = {{kAcm, kStart}, {kOnex, kResult}};
+        ASSERT_EQ(expected, Sequence(notes)) << Journal();
+        Result res;
+        ASSERT_TRUE(Parse(notes[1].data, res));
+        EXPECT_EQ(OneXAuthInProgress, res.head.oneXStatus.authStatus);
+        EXPECT_EQ(0u, res.head.oneXStatus.dwReason);
+        EXPECT_EQ(0u, res.head.oneXStatus.dwError);
+        EXPECT_EQ(c.backend, res.head.BackendSupport);
+        EXPECT_EQ(c.engaged, res.head.fBackendEngaged);
+        EXPECT_FALSE(res.hasEapError);
+        EXPECT_EQ(static_cast<DWORD>(wlan_interface_state_authenticating), State());
+        DWORD tick = 0;
+        EXPECT_FALSE(WlanSimTimelineEndTick(&kIfGuid, &tick)) << "a wait for the user has no end";
+        Finish();
+    }
+}
+
+// Each source gets only what it registered for: ACM alone sees no 802.1X
+// result, ONEX alone no connection events.
+TEST_F(OnexTest, OnlyTheRegisteredSourcesAreCalledBack)
+{
+    struct Case {
+        DWORD sources;
+        std::vector<std::pair<DWORD, DWORD>> expected;
+    };
+    const Case cases[] = {
+        {kAcm, {{kAcm, kStart}, {kAcm, kFail}, {kAcm, kComplete}}},
+        {kOnex, {{kOnex, kResult}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sources);
+        Recorder r;
+        Start(Base(""), L"wrong-password", c.sources, r);
+        ASSERT_TRUE(r.WaitFor(c.expected.size(), 3000)) << Journal();
+        Sleep(300);
+        EXPECT_EQ(c.expected, Sequence(r.Copy())) << Journal();
+        Finish();
+    }
+}
+
+// A profile without 802.1X never authenticates with it: no ONEX result even
+// where the network names one.
+TEST_F(OnexTest, APersonalProfileGetsNoOnexResult)
+{
+    ASSERT_TRUE(WlanSimLoadScenarioText(
+        "[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\n"
+        "[network]\nssid = Home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\ntimeline = associating:50\n"
+        "onex_result = server_no_answer\n"));
+    Open();
+    ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", L"correct-horse")));
+    Recorder r;
+    ASSERT_EQ(0u, WlanRegisterNotification(m_client, kAcm | kOnex, FALSE, &Recorder::Callback, &r, nullptr, nullptr));
+    ASSERT_EQ(0u, ConnectProfile(L"Home"));
+    ASSERT_TRUE(r.WaitFor(2, 3000));
+    Sleep(200);
+    const std::vector<std::pair<DWORD, DWORD>> expected = {{kAcm, kStart}, {kAcm, kComplete}};
+    EXPECT_EQ(expected, Sequence(r.Copy())) << Journal();
+    Finish();
+}
+
+TEST(SimOnex, OnexResultIsOneOfItsNamesAndLeavesTheOutcomeToItself)
+{
+    EXPECT_TRUE(WlanSimLoadScenarioText(Base("onex_result = auto\n").c_str()));
+    EXPECT_FALSE(WlanSimLoadScenarioText(Base("onex_result = rejected\n").c_str()));
+    EXPECT_FALSE(WlanSimLoadScenarioText(Base("onex_result = server_no_answer\noutcome = connected\n").c_str()));
+    EXPECT_FALSE(WlanSimLoadScenarioText(Base("outcome = disconnected\nonex_result = credentials_rejected\n").c_str()));
+    EXPECT_TRUE(WlanSimLoadScenarioText(Base("outcome = disconnected\nonex_result = auto\n").c_str()));
+    WlanSimReset();
+}
