@@ -57,9 +57,18 @@ const OnexCase kCases[] = {
      L"be resolved."},
     {Onex::ServerNoAnswer, "server_no_answer", OneXAuthFailure, ONEX_NO_RESPONSE_TO_IDENTITY,
      OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
+    // Windows asks the user whether to trust the server: the exchange is
+    // still in progress and already carries the EAP error of a server not
+    // (yet) trusted.
     {Onex::WaitingForUserTrust, "waiting_for_user_trust", OneXAuthInProgress, ONEX_REASON_CODE_SUCCESS,
-     OneXEapMethodBackendSupported, TRUE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
-    {Onex::WaitingForUserCredentials, "waiting_for_user_credentials", OneXAuthInProgress, ONEX_REASON_CODE_SUCCESS,
+     OneXEapMethodBackendSupported, TRUE, eaphost::kServerRootCertNotFound, eaphost::kServerRootCertNotFound,
+     eaphost::kCauseServerRootCertNotFound, eaphost::kRepairContactAdminRootCertNotFound,
+     L"The server's certificate does not chain to a trusted root certificate on this computer.",
+     L"Contact your network administrator. The certificate used by the server for this network needs to be "
+     L"properly installed on your computer."},
+    // Windows asks the user for credentials it cannot take from the profile
+    // ("unable to identify a set of credentials to be used").
+    {Onex::WaitingForUserCredentials, "waiting_for_user_credentials", OneXAuthInProgress, ONEX_UNABLE_TO_IDENTIFY_USER,
      OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
 };
 

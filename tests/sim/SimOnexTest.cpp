@@ -253,17 +253,23 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
 }
 
 // Waiting for the user: an in-progress result and then nothing; the attempt
-// stays authenticating, no connection_complete comes.
+// stays authenticating, no connection_complete comes. A server to trust
+// shows as the EAP error of a root not (yet) trusted; credentials Windows
+// must ask for as "unable to identify a set of credentials".
 TEST_F(OnexTest, WaitingForTheUserGivesAnInProgressResultAndNoEnd)
 {
     struct Case {
         const char* scenario;
         ONEX_EAP_METHOD_BACKEND_SUPPORT backend;
         BOOL engaged;
+        DWORD reason;
+        DWORD eapError;  // 0: none
     };
     const Case cases[] = {
-        {"onex_result = waiting_for_user_credentials\n", OneXEapMethodBackendSupportUnknown, FALSE},
-        {"onex_result = waiting_for_user_trust\n", OneXEapMethodBackendSupported, TRUE},
+        {"onex_result = waiting_for_user_credentials\n", OneXEapMethodBackendSupportUnknown, FALSE,
+         ONEX_UNABLE_TO_IDENTIFY_USER, 0},
+        {"onex_result = waiting_for_user_trust\n", OneXEapMethodBackendSupported, TRUE, 0,
+         eaphost::kServerRootCertNotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -277,11 +283,12 @@ TEST_F(OnexTest, WaitingForTheUserGivesAnInProgressResultAndNoEnd)
         Result res;
         ASSERT_TRUE(Parse(notes[1].data, res));
         EXPECT_EQ(OneXAuthInProgress, res.head.oneXStatus.authStatus);
-        EXPECT_EQ(0u, res.head.oneXStatus.dwReason);
-        EXPECT_EQ(0u, res.head.oneXStatus.dwError);
+        EXPECT_EQ(c.reason, res.head.oneXStatus.dwReason);
+        EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
         EXPECT_EQ(c.backend, res.head.BackendSupport);
         EXPECT_EQ(c.engaged, res.head.fBackendEngaged);
-        EXPECT_FALSE(res.hasEapError);
+        EXPECT_EQ(c.eapError != 0, res.hasEapError);
+        if (res.hasEapError) EXPECT_EQ(c.eapError, res.eap.dwWinError);
         EXPECT_EQ(static_cast<DWORD>(wlan_interface_state_authenticating), State());
         DWORD tick = 0;
         EXPECT_FALSE(WlanSimTimelineEndTick(&kIfGuid, &tick)) << "a wait for the user has no end";
