@@ -63,6 +63,8 @@ constexpr StatusMessage kStatusMessages[] = {
     {kStatusConnectTimeout, L"连接ssid超时... "},
     {kStatusProfileRefused, L"无线配置写入失败..."},
     {kStatusCredentialsRefused, L"认证失败，请检查帐号和密码"},
+    {kStatusServerNotTrusted, L"认证服务器的证书未通过验证，这可能不是本单位的网络。请联系网络管理员"},
+    {kStatusServerNoAnswer, L"认证服务器没有响应，请稍后再试"},
     {87, L"参数错误.."},    // ERROR_INVALID_PARAMETER
     {5023, L"请求错误.."},  // ERROR_INVALID_STATE
 };
@@ -73,6 +75,7 @@ constexpr wchar_t kConnectFailedPrefix[] = L"连接失败：";
 // The notice line while an attempt runs.
 constexpr wchar_t kPhaseAuthenticating[] = L"正在验证身份…";
 constexpr wchar_t kPhaseWaitingForNetwork[] = L"正在等待网络可用…";
+constexpr wchar_t kPhaseWaitingForUser[] = L"请在 Windows 弹出的网络提示中继续";
 inline std::wstring PhaseConnecting(const std::wstring& network)
 {
     return L"正在连接 " + network + L"…";

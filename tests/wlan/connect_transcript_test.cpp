@@ -133,11 +133,11 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
          {ConnectReport(FALSE, kStatusProfileRefused)},
          {L"WlanSetProfile 失败码:1206,reason=65537", L"WlanSetProfile 失败:The reason is unknown."},
          L"创建连接失败The reason is unknown."},
-        // The profile step's own client handle (the 4th opened: the list, the
-        // state check, the worker's handle, then this one).
+        // The profile step's own client handle (the 5th opened: the list, the
+        // state check, the worker's handle, the watch's, then this one).
         {"no client handle for the profile",
          L"correct horse",
-         4,
+         5,
          0,
          {ConnectReport(FALSE, kStatusClientOpenFailed), ConnectReport(FALSE, ERROR_NOT_FOUND)},
          {L"打开wifi失败:5"},

@@ -60,6 +60,14 @@ std::string RefusalScenario(int failAfterMs)
            Numbered("timeline = associating:%d\n", failAfterMs);
 }
 
+std::string EnterpriseRefusalScenario(int failAfterMs, const char* onexResult)
+{
+    return std::string(kInterface) +
+           "[network]\nssid = Bench-Enterprise\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+           "onex_result = " + onexResult + "\n" +
+           Numbered("timeline = associating:%d\n", failAfterMs);
+}
+
 std::string WatchScenario()
 {
     return std::string(kInterface) +

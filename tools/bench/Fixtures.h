@@ -23,6 +23,10 @@ std::string LatencyScenario(int connectAfterMs);
 // One WPA2-Personal network "Bench-PSK" that refuses the bench's pass phrase
 // `failAfterMs` after the connect request.
 std::string RefusalScenario(int failAfterMs);
+// One WPA2-Enterprise network "Bench-Enterprise" whose 802.1X authentication
+// ends as onexResult says (a scenario's onex_result) failAfterMs after the
+// request.
+std::string EnterpriseRefusalScenario(int failAfterMs, const char* onexResult);
 // One open network "Bench-Unreachable" that connects at once but on which
 // no network is ever reachable.
 std::string WatchScenario();

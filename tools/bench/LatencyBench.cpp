@@ -72,7 +72,27 @@ bool RunLatencyBench(const BenchOptions& options)
         [](const CTimedListener& l) { return !l.Success() && l.Code() == 17; }, &WlanSimTimelineEndTick);
     const bool a = Print("latency", success, "median <= 20 ms");
     const bool b = Print("latency_refused", refusal, "<= 3000 ms");
-    return a && b;
+    // Each kind of 802.1X failure: from connection_complete (with the 802.1X
+    // result before it) to the report that carries the kind's code.
+    struct Kind {
+        const char* name;
+        const char* onexResult;
+        int code;
+    };
+    const Kind kinds[] = {
+        {"latency_8021x_credentials", "credentials_rejected", 17},
+        {"latency_8021x_server_certificate", "server_cert_untrusted", 19},
+        {"latency_8021x_no_answer", "server_no_answer", 20},
+    };
+    bool all = a && b;
+    for (const Kind& kind : kinds) {
+        const Figures f = Measure(
+            options.latencyAttempts, [&kind](int ms) { return EnterpriseRefusalScenario(ms, kind.onexResult); },
+            L"Bench-Enterprise", [&kind](const CTimedListener& l) { return !l.Success() && l.Code() == kind.code; },
+            &WlanSimTimelineEndTick);
+        all = Print(kind.name, f, "median <= 50 ms") && all;
+    }
+    return all;
 }
 
 }  // namespace bench
