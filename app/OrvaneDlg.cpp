@@ -157,6 +157,12 @@ void COrvaneDlg::OnCancel()
 
 void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
 {
+    // The close of the window menu or of the taskbar also while a box of the
+    // dialog's own holds it (the default handling ignores a disabled window).
+    if ((id & 0xFFF0) == SC_CLOSE) {
+        OnCancel();
+        return;
+    }
     // The About item (IDM_ABOUTBOX) goes to the default handling as well,
     // which ignores it.
     CDialog::OnSysCommand(id, lParam);

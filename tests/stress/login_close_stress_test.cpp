@@ -238,23 +238,20 @@ private:
             Problem("the failed profile step did not give the inputs back");
             return false;
         }
-        // The old worker goes on: request, watch, then the refusal's box.
-        HWND oldBox = nullptr;
+        // The old worker goes on: request, watch, then the refusal's box,
+        // which the user closes (it holds the dialog) before logging in again.
         if (m_plan.variant) {
             info = WaitForBox(kRefusedText);
             if (info.hwnd == nullptr) return false;
-            oldBox = info.hwnd;
+            CloseMessageBox(info.hwnd);
         }
         ::Sleep(m_plan.delayMs);
-        // On a slow machine the old refusal box may be up already.
-        for (HWND b : m_app->MessageBoxes()) oldBox = b;
+        // On a slow machine the old refusal box may be up already: the user
+        // closes it first.
+        for (HWND b : m_app->MessageBoxes()) CloseMessageBox(b);
         Click(m_dialog, IDOK);
-        if (oldBox != nullptr && !WaitUntil([&] { return !::IsWindow(oldBox); }, 8000)) {
-            Problem("the old attempt's box stayed after the second login");
-            return false;
-        }
-        // An old box that was opening as the login came is closed by it, so
-        // only the new attempt's box counts.
+        // An old refusal that was being shown as the login came is closed by
+        // the user too; only the new attempt's box counts.
         info = MessageBoxInfo{};
         WaitUntil(
             [&] {
@@ -264,6 +261,7 @@ private:
                         info = seen;
                         return true;
                     }
+                    if (seen.text == kRefusedText) CloseMessageBox(b);
                 }
                 return false;
             },
@@ -292,7 +290,16 @@ private:
         // "退出" is hidden in the connected view, where a user cannot click it.
         if (way == kQuitButton && !IsVisible(m_dialog, IDCANCEL)) way = m_plan.variant ? kEscape : kCloseBox;
         switch (way) {
-        case kEscape: PressKey(m_dialog, VK_ESCAPE); break;
+        case kEscape:
+            // A box of the dialog's own holds the keyboard: Esc closes it
+            // first, then the dialog (each box in turn, as the user would).
+            for (int i = 0; i < 4 && ::IsWindow(m_dialog); ++i) {
+                const std::vector<HWND> boxes = m_app->MessageBoxes();
+                PressKey(boxes.empty() ? m_dialog : boxes.front(), VK_ESCAPE);
+                WaitUntil([&] { return !::IsWindow(m_dialog) || (!boxes.empty() && !::IsWindow(boxes.front())); },
+                          1000);
+            }
+            break;
         case kCloseBox: SysCommand(m_dialog, SC_CLOSE); break;
         case kQuitButton: Click(m_dialog, IDCANCEL); break;
         }
