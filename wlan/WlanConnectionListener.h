@@ -74,6 +74,16 @@ public:
     // unchanged, as opposed to one of the manager's own codes, which share the
     // number space (a raw 5 or 6 is not the manager's 5 or 6). A listener
     // that does not tell them apart gets the plain failure report.
+    // The network's stored profile uses another EAP method, which the tool
+    // leaves as it is: nothing was written and no connection was asked for.
+    // methodName is for the message only. A listener without its own
+    // handling gets the plain report of a refused profile.
+    virtual void OnOtherMethodInstalled(const std::wstring& methodName)
+    {
+        (void)methodName;
+        OnConnectResult(0, kStatusProfileRefused);
+    }
+
     virtual void OnConnectServiceError(WlanCall call, int code)
     {
         (void)call;
