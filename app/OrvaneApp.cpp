@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/ComApartment.h"
 #include "app/ConsoleClose.h"
 #include "app/OrvaneDlg.h"
 #include "app/SingleInstance.h"
@@ -39,6 +40,9 @@ BOOL COrvaneApp::InitInstance()
         return FALSE;
     }
 
+    // The dialog's thread is this one; the shell call of the location
+    // settings needs COM there (ComApartment.h).
+    const CComApartment com;
     {
         COrvaneDlg dlg(dataFolder);
         m_pMainWnd = &dlg;

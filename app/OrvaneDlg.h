@@ -40,6 +40,7 @@ public:
     void OnConnectPhase(ConnectPhase phase) override;
     void OnConnectFailed(int code, const std::wstring& reasonText) override;
     void OnConnectServiceError(WlanCall call, int code) override;
+    void OnOtherMethodInstalled(const std::wstring& methodName) override;
     void OnDisconnectServiceError(WlanCall call, int code) override;
 
 protected:

@@ -56,6 +56,10 @@ void COrvaneDlg::OnBnClickedOk()
             ShowMessage(BadPassPhraseText());
             return;
         }
+        if (check == CWlanManager::kLoginBadWpa3PassPhrase) {
+            ShowMessage(BadWpa3PassPhraseText());
+            return;
+        }
     }
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back): it is ended first, and whatever it
@@ -161,6 +165,14 @@ void COrvaneDlg::OnConnectServiceError(WlanCall call, int code)
         ShowMessage(ServiceErrorText(code).c_str());
     }
     EndFailedConnect();
+}
+
+void COrvaneDlg::OnOtherMethodInstalled(const std::wstring& methodName)
+{
+    m_bConnected = FALSE;
+    ShowMessage(OtherMethodInstalledText(methodName).c_str());
+    EndFailedConnect();
+    ShowOwnerNotice();
 }
 
 void COrvaneDlg::EndFailedConnect()

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include <sddl.h>
+
 #include <cstdint>
 #include <cwchar>
 #include <vector>
@@ -19,6 +21,24 @@ BOOL CALLBACK FindMarkedWindow(HWND hwnd, LPARAM param)
         return FALSE;
     }
     return TRUE;
+}
+
+// A mutex every authenticated user may open and wait on ("Synchronization
+// Object Security and Access Rights": SYNCHRONIZE is all a waiter needs).
+HANDLE CreateSharedMutex(const std::wstring& name)
+{
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    SECURITY_ATTRIBUTES sa{};
+    sa.nLength = sizeof(sa);
+    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;GA;;;AU)(A;;GA;;;SY)", SDDL_REVISION_1, &sd,
+                                                               nullptr)) {
+        sa.lpSecurityDescriptor = sd;
+    }
+    HANDLE mutex = ::CreateMutexExW(sd ? &sa : nullptr, name.c_str(), 0, SYNCHRONIZE);
+    const DWORD error = ::GetLastError();
+    if (sd) ::LocalFree(sd);
+    ::SetLastError(error);
+    return mutex;
 }
 
 }  // namespace
@@ -47,11 +67,21 @@ UINT ShowDialogMessage()
 
 CSingleInstance::CSingleInstance(const std::wstring& dataFolder) : m_key(InstanceKey(dataFolder))
 {
-    const std::wstring name = L"Local\\" + m_key;
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
-    const DWORD error = ::GetLastError();
-    m_mutex.Reset(mutex);
-    m_first = !(mutex != nullptr && error == ERROR_ALREADY_EXISTS);
+    // In the global namespace, so that a copy in another logon session (fast
+    // user switching, one portable folder) counts too. Every signed-in user
+    // may open it, so that such a copy sees it exists instead of being
+    // refused. Where the global namespace is refused, the session's own.
+    for (const wchar_t* space : {L"Global\\", L"Local\\"}) {
+        const std::wstring name = space + m_key;
+        HANDLE mutex = CreateSharedMutex(name);
+        const DWORD error = ::GetLastError();
+        if (mutex == nullptr) continue;
+        m_mutex.Reset(mutex);
+        m_name = name;
+        m_first = error != ERROR_ALREADY_EXISTS;
+        return;
+    }
+    m_first = true;
 }
 
 CSingleInstance::~CSingleInstance()

@@ -19,8 +19,9 @@ UINT ShowDialogMessage();
 
 class CSingleInstance {
 public:
-    // Claims the data folder for this process (a mutex in the session's
-    // namespace, so other users' copies are not affected).
+    // Claims the data folder for this process: a mutex in the global
+    // namespace, so that copies in other logon sessions sharing the folder
+    // count as well, or in the session's own where the global one is refused.
     explicit CSingleInstance(const std::wstring& dataFolder);
     ~CSingleInstance();
     CSingleInstance(const CSingleInstance&) = delete;
@@ -31,9 +32,13 @@ public:
     // Asks the other copy's dialog to show itself, waiting up to timeoutMs
     // for it to exist (that copy may still be starting). True when asked.
     bool ActivateOther(DWORD timeoutMs) const;
+    // The mutex's full name ("Global\\Orvane-..." or "Local\\..."); empty
+    // when neither could be made.
+    const std::wstring& MutexName() const { return m_name; }
 
 private:
     std::wstring m_key;
+    std::wstring m_name;
     CWin32Handle m_mutex;
     bool m_first = true;
 };

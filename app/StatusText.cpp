@@ -48,3 +48,13 @@ std::wstring FailureText(int code)
     if (code == kStatusNoInterfaceGuid) return StatusText(kStatusNoAdapter);
     return ServiceErrorText(code);
 }
+
+const wchar_t* BadWpa3PassPhraseText()
+{
+    return L"密码格式不正确：WPA3 无线网络的密码应为8到63个字符";
+}
+
+std::wstring OtherMethodInstalledText(const std::wstring& methodName)
+{
+    return L"此网络已由其他程序配置（" + methodName + L"），本工具不会更改它。请在 Windows 的网络列表中连接";
+}

@@ -6,6 +6,9 @@ namespace wlansim {
 
 namespace {
 
+const DWORD kEapTls = 13;
+const DWORD kEapPeap = 25;
+
 const wchar_t* AuthName(DWORD code)
 {
     switch (code) {
@@ -68,6 +71,13 @@ bool KeyFits(const SimNetwork& n, const StoredProfile& p)
 
 bool EapFits(const SimNetwork& n, const StoredProfile& p)
 {
+    // "EAP for network access": WPA3-Enterprise 192-bit mode allows EAP-TLS
+    // alone; any other method fails as a refused EAP exchange.
+    const bool certificate = p.eapType == kEapTls || (p.eapType == kEapPeap && p.innerEapType == kEapTls);
+    if (n.auth == DOT11_AUTH_ALGO_WPA3) return p.eapType == kEapTls;
+    // A certificate method needs no user name or password: the user's
+    // store is taken to hold the certificate.
+    if (certificate) return true;
     return p.hasEapUserData && (n.acceptUser.empty() || n.acceptUser == p.eapUsername) &&
            (n.acceptPassword.empty() || n.acceptPassword == p.eapPassword);
 }

@@ -281,6 +281,9 @@ DWORD CheckKey(const XmlElement& sharedKey, const std::wstring& auth, StoredProf
     p.hasKey = true;
     p.keyProtected = isProtected;
     p.key = material;
+    // "sharedKey (security) element": "When it has a value of WPA3SAE,
+    // keyType must be set to passPhrase", encrypted or not.
+    if (auth == L"WPA3SAE" && keyType != L"passPhrase") return kReasonWrongKeyType;
     if (isProtected) return 0;  // an encrypted blob the service alone can read
     // A WPA3-Personal (SAE) password is held to the same rule as a WPA2
     // pass phrase: no page of Microsoft's allows more, so nothing more is.
@@ -344,6 +347,47 @@ void ReadServerValidation(const XmlElement& oneX, StoredProfile& p)
     if (accept && ParseBoolean(accept->text, flag)) p.acceptServerName = flag;
 }
 
+// An EAP type number (EapCommon Type, BaseEap Type: xs:unsignedByte in
+// Microsoft's schemas); false for anything else.
+bool ParseEapType(const std::wstring& raw, DWORD& type)
+{
+    const std::wstring v = Trimmed(raw);
+    if (v.empty() || v.size() > 3) return false;
+    DWORD n = 0;
+    for (wchar_t c : v) {
+        if (c < L'0' || c > L'9') return false;
+        n = n * 10 + (c - L'0');
+    }
+    if (n > 255) return false;
+    type = n;
+    return true;
+}
+
+// The method of the 802.1X part: EapMethod/Type and, for PEAP, the type of
+// its inner Eap. Other installers write EAP-TTLS (21) and EAP-TLS (13) as in
+// Microsoft's samples ("EAP-TLS Connection Properties", "PEAP-TLS
+// Connection Properties"): the method's own Config element, in its own
+// namespace, is then an extension the schemas above take unchecked. Where a
+// BaseEap Eap is given its Type must be the method's, as in every sample.
+DWORD ReadEapMethod(const XmlElement& oneX, StoredProfile& p)
+{
+    const XmlElement* host = Child(Child(&oneX, kOneX, L"EAPConfig"), kEapHost, L"EapHostConfig");
+    const XmlElement* method = Child(host, kEapHost, L"EapMethod");
+    if (!ParseEapType(Child(method, kEapCommon, L"Type")->text, p.eapType)) return kReasonInvalidProfileSchema;
+    p.innerEapType = 0;
+    const XmlElement* outer = Child(Child(host, kEapHost, L"Config"), kBaseEap, L"Eap");
+    if (!outer) return 0;
+    DWORD configType = 0;
+    if (!ParseEapType(Child(outer, kBaseEap, L"Type")->text, configType) || configType != p.eapType) {
+        return kReasonInvalidProfileSchema;
+    }
+    const XmlElement* inner = Child(Child(outer, kPeap1, L"EapType"), kBaseEap, L"Eap");
+    if (p.eapType == 25 && inner && !ParseEapType(Child(inner, kBaseEap, L"Type")->text, p.innerEapType)) {
+        return kReasonInvalidProfileSchema;
+    }
+    return 0;
+}
+
 }  // namespace
 
 DWORD ValidateProfile(const std::wstring& xml, StoredProfile& p)
@@ -397,7 +441,10 @@ DWORD ValidateProfile(const std::wstring& xml, StoredProfile& p)
     if (p.useOneX && p.encryption == L"none") return kReasonOneXEnabled;
     const XmlElement* oneX = Child(security, kOneX, L"OneX");
     if (p.useOneX && !oneX) return kReasonOneXEnabled;
-    if (oneX) ReadServerValidation(*oneX, p);
+    if (oneX) {
+        ReadServerValidation(*oneX, p);
+        if (DWORD why = ReadEapMethod(*oneX, p)) return why;
+    }
 
     const XmlElement* sharedKey = Child(security, kWlan, L"sharedKey");
     if (sharedKey) {

@@ -23,6 +23,7 @@ const wchar_t* ReasonText(DWORD code)
         {kReasonOneXDisabled, L"802.1X is disabled where it is required."},
         {kReasonOneXEnabled, L"802.1X is enabled where it is not allowed."},
         {kReasonPassphraseChar, L"The pass phrase holds an invalid character."},
+        {kReasonWrongKeyType, L"The key type does not fit the authentication."},
         {kReasonPskMismatchSuspected, L"The pass phrase does not match the network."},
         {kReasonOneXAuthFailed, L"802.1X authentication failed."},
         {kReasonInvalidProfileSchema, L"The profile does not follow the profile schema."},

@@ -19,6 +19,7 @@ const DWORD kReasonInvalidAuthCipher = 0x40009;
 const DWORD kReasonOneXDisabled = 0x4000A;
 const DWORD kReasonOneXEnabled = 0x4000B;
 const DWORD kReasonPassphraseChar = 0x40016;
+const DWORD kReasonWrongKeyType = 0x40018;  // WLAN_REASON_CODE_MSMSEC_PROFILE_WRONG_KEYTYPE
 const DWORD kReasonPskMismatchSuspected = 0x48014;
 const DWORD kReasonOneXAuthFailed = 0x50005;
 const DWORD kReasonInvalidProfileSchema = 0x80001;

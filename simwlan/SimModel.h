@@ -88,6 +88,10 @@ struct StoredProfile {
     std::vector<std::wstring> trustedRootCAs;
     bool acceptServerName = false;
     bool disableServerPrompt = false;
+    // The EAP method of an 802.1X profile (EapMethod/Type) and, for PEAP,
+    // the inner method; a profile given by fields is PEAP / MS-CHAP v2.
+    DWORD eapType = 25;
+    DWORD innerEapType = 26;
     bool autoConnect = false;  // the service falls back to it after a failed attempt
 };
 

@@ -10,6 +10,20 @@ namespace wlansim {
 
 namespace {
 
+// The 802.1X part of a profile given by fields: PEAP / MS-CHAP v2 as in
+// Microsoft's "WPA2-Enterprise with PEAP-MSCHAPv2 Profile Sample".
+const wchar_t kPeapOneX[] =
+    L"<OneX xmlns=\"http://www.microsoft.com/networking/OneX/v1\"><EAPConfig>"
+    L"<EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\">"
+    L"<EapMethod><Type xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">25</Type>"
+    L"<AuthorId xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</AuthorId></EapMethod>"
+    L"<Config><Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\"><Type>25</Type>"
+    L"<EapType xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\">"
+    L"<Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\"><Type>26</Type>"
+    L"<EapType xmlns=\"http://www.microsoft.com/provisioning/MsChapV2ConnectionPropertiesV1\">"
+    L"<UseWinLogonCredentials>false</UseWinLogonCredentials></EapType></Eap>"
+    L"</EapType></Eap></Config></EapHostConfig></EAPConfig></OneX>";
+
 // The SSID goes as hex (and as name when it is printable ASCII), as the
 // service stores it.
 std::wstring BuiltXml(const StoredProfile& p)
@@ -30,6 +44,7 @@ std::wstring BuiltXml(const StoredProfile& p)
         xml += L"<sharedKey><keyType>passPhrase</keyType><protected>false</protected><keyMaterial>" + p.key +
                L"</keyMaterial></sharedKey>";
     }
+    if (p.useOneX) xml += kPeapOneX;
     xml += L"</security></MSM></WLANProfile>";
     return xml;
 }

@@ -23,13 +23,17 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile(const GUID& interface
     if (StopRequested()) return ProfileStep::Failed;
 
     // Never weaker than what is installed: a profile the group policy holds
-    // is used as it is, and an institution's server checks are kept.
+    // is used as it is, another EAP method is left alone, and an
+    // institution's server checks are kept.
     const InstalledProfile installed = ReadInstalledProfile(client.Get());
     const bool enterprise = plan.choice.kind == kProfileEnterprise;
     if (installed.groupPolicy) {
         Log(ConsoleOnly(L"ConnectionFromTemp 组策略配置,不改写:" + m_profileName));
         if (enterprise && !StopRequested()) SetCredentials(client.Get());
         return ProfileStep::Written;
+    }
+    if (installed.found && installed.facts.enterprise && !IsPeapMsChapV2(installed.facts)) {
+        return LeaveOtherMethod(installed);
     }
     if (installed.keepServerChecks) plan.values.serverChecks = &installed.serverChecks;
 
@@ -38,7 +42,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile(const GUID& interface
     DWORD stored = ERROR_INSUFFICIENT_BUFFER;
     if (BuildProfileXml(plan, xml)) {
         if (StopRequested()) return ProfileStep::Failed;
-        stored = StoreProfile(client.Get(), xml, reason);
+        stored = StoreProfile(client.Get(), xml, installed, reason);
     }
     xml.clear();
     if (stored != ERROR_SUCCESS) {
@@ -46,6 +50,14 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile(const GUID& interface
         Log({L"创建连接失败", L"WlanSetProfile 失败:" + reasonText});
         Log(FileOnly(reasonText));
         Log(ConsoleOnly(L"WlanSetProfile 失败码:" + std::to_wstring(stored) + L",reason=" + std::to_wstring(reason)));
+        if (enterprise && installed.found && installed.facts.enterprise) {
+            // A PEAP / MS-CHAP v2 profile this user may not rewrite (an
+            // administrator's, or one of the other type): it serves as it
+            // is, with this user's credentials, as a group policy's does.
+            Log({L"使用已安装的配置:" + m_profileName, L"ConnectionFromTemp 无法改写,使用已安装的配置:" + m_profileName});
+            if (!StopRequested()) SetCredentials(client.Get());
+            return ProfileStep::Written;
+        }
         // A refused profile ends the attempt: connecting now would fail
         // with a code that says nothing, or use an older profile of the name.
         ReportConnect(FALSE, kStatusProfileRefused);
@@ -53,6 +65,22 @@ CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile(const GUID& interface
     }
     if (enterprise && !StopRequested()) SetCredentials(client.Get());
     return ProfileStep::Written;
+}
+
+// An enterprise profile of another method (an institution's EAP-TTLS or
+// EAP-TLS "eduroam") works with what its installer set up: certificates,
+// trusted roots, an identity the tool knows nothing of. Rewriting it as PEAP
+// would take all that away, so nothing is written and nothing connected.
+CConnectAttempt::ProfileStep CConnectAttempt::LeaveOtherMethod(const InstalledProfile& installed)
+{
+    const std::wstring name = EapMethodName(installed.facts.method);
+    Log({L"已安装的配置使用" + name + L",不改写:" + m_profileName,
+         L"ConnectionFromTemp 已安装的配置使用其他认证方式,不改写:" + name});
+    AttemptReport report;
+    report.kind = AttemptReport::Kind::OtherMethod;
+    report.methodName = name;
+    Report(report);
+    return ProfileStep::Refused;
 }
 
 // Written when the profile can be made. Otherwise the network is not known
@@ -78,7 +106,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
         return ProfileStep::Refused;
     }
     if (kind == kProfilePersonal) {
-        plan.keyType = KeyTypeForPassword(m_request.password.str());
+        plan.keyType = KeyTypeForPassword(m_request.password.str(), plan.choice.passPhraseOnly);
         if (plan.keyType == nullptr) {
             Log({L"无线网络密码格式不正确", L"ConnectionFromTemp 无线网络密码格式不正确"});
             ReportConnect(FALSE, kStatusProfileRefused);
@@ -96,6 +124,7 @@ CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
     values.authentication = plan.choice.authentication;
     values.encryption = plan.choice.encryption;
     if (plan.keyType != nullptr) values.keyType = plan.keyType;
+    values.nonBroadcast = !row.seenInRange;
     return ProfileStep::Written;
 }
 
@@ -107,7 +136,14 @@ CConnectAttempt::InstalledProfile CConnectAttempt::ReadInstalledProfile(HANDLE c
     const DWORD rc =
         WlanGetProfile(client, &m_interfaceGuid, m_profileName.c_str(), nullptr, xml.Receive(), &flags, nullptr);
     if (rc != ERROR_SUCCESS) return installed;
+    installed.found = true;
+    installed.flags = flags;
     installed.groupPolicy = (flags & WLAN_PROFILE_GROUP_POLICY) != 0;
+    if (xml) installed.facts = ReadStoredProfileFacts(xml.Get());
+    if (installed.facts.methodNamed) {
+        Log(ConsoleOnly(L"ConnectionFromTemp 已安装配置的认证方式:" + EapMethodName(installed.facts.method) +
+                        ((flags & WLAN_PROFILE_USER) ? L",当前用户" : L",所有用户")));
+    }
     // The tool's own settings, when there are any, win over what is stored.
     const ServerValidationSettings& own = m_request.serverValidation;
     const bool ownSettings = !own.serverNames.empty() || !own.trustedRootCAs.empty();
@@ -135,13 +171,18 @@ bool CConnectAttempt::BuildProfileXml(ProfilePlan& plan, CSecretString& xml)
     return true;
 }
 
-DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, DWORD& reason)
+// A stored profile is rewritten as the type it is: WlanSetProfile does not
+// overwrite a profile of the other type (all-user against per-user) and
+// returns ERROR_ALREADY_EXISTS instead. A new one is written for all users,
+// or, where a Wi-Fi policy lets only administrators add those ("Native Wifi
+// API Permissions"), as this user's own.
+DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, const InstalledProfile& installed,
+                                    DWORD& reason)
 {
-    DWORD rc = WlanSetProfile(client, &m_interfaceGuid, 0, xml.c_str(), nullptr, TRUE, nullptr, &reason);
-    if (rc == ERROR_ACCESS_DENIED && !StopRequested()) {
-        // A Wi-Fi policy may let only administrators add profiles for all
-        // users ("Native Wifi API Permissions"): this user's own profile
-        // serves the login as well.
+    const DWORD flags = installed.found ? (installed.flags & WLAN_PROFILE_USER) : 0;
+    if (flags != 0) Log(ConsoleOnly(L"WlanSetProfile 改写当前用户配置"));
+    DWORD rc = WlanSetProfile(client, &m_interfaceGuid, flags, xml.c_str(), nullptr, TRUE, nullptr, &reason);
+    if (rc == ERROR_ACCESS_DENIED && !installed.found && !StopRequested()) {
         Log(ConsoleOnly(L"WlanSetProfile 无权写入所有用户配置,改写当前用户配置"));
         reason = 0xFFFFFFFF;
         rc = WlanSetProfile(client, &m_interfaceGuid, WLAN_PROFILE_USER, xml.c_str(), nullptr, TRUE, nullptr, &reason);

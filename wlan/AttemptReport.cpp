@@ -8,6 +8,7 @@ void DeliverReport(const AttemptReport& report, CWlanConnectionListener& listene
     case AttemptReport::Kind::Disconnect: listener.OnDisconnectResult(report.success, report.code); break;
     case AttemptReport::Kind::Failed: listener.OnConnectFailed(report.code, report.reasonText); break;
     case AttemptReport::Kind::ServiceError: listener.OnConnectServiceError(report.call, report.code); break;
+    case AttemptReport::Kind::OtherMethod: listener.OnOtherMethodInstalled(report.methodName); break;
     }
 }
 

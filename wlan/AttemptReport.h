@@ -23,6 +23,7 @@ struct AttemptReport {
         Disconnect,    // OnDisconnectResult
         Failed,        // OnConnectFailed
         ServiceError,  // OnConnectServiceError
+        OtherMethod,   // OnOtherMethodInstalled
     };
     unsigned attempt = 0;  // number of the attempt that made it
     Kind kind = Kind::Connect;
@@ -31,6 +32,7 @@ struct AttemptReport {
     ConnectPhase phase = ConnectPhase::Connecting;
     WlanCall call = WlanCall::Connect;
     std::wstring reasonText;  // Failed only
+    std::wstring methodName;  // OtherMethod only
 };
 
 // Calls the listener operation the report stands for, on the calling thread.

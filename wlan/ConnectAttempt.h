@@ -24,6 +24,7 @@
 #include "win/Secret.h"
 #include "wlan/AcmWatch.h"
 #include "wlan/AttemptReport.h"
+#include "wlan/InstalledProfile.h"
 #include "wlan/InterfaceQuery.h"
 #include "wlan/NetworkEntry.h"
 #include "wlan/ProfileChoice.h"
@@ -92,7 +93,10 @@ private:
     };
     // What a stored profile of the same name asks of the step.
     struct InstalledProfile {
+        bool found = false;
+        DWORD flags = 0;  // WLAN_PROFILE_USER / WLAN_PROFILE_GROUP_POLICY
         bool groupPolicy = false;
+        StoredProfileFacts facts;
         bool keepServerChecks = false;
         ServerChecks serverChecks;
     };
@@ -121,7 +125,8 @@ private:
     ProfileStep PlanProfile(ProfilePlan& plan);
     InstalledProfile ReadInstalledProfile(HANDLE client);
     bool BuildProfileXml(ProfilePlan& plan, CSecretString& xml);
-    DWORD StoreProfile(HANDLE client, const CSecretString& xml, DWORD& reason);
+    DWORD StoreProfile(HANDLE client, const CSecretString& xml, const InstalledProfile& installed, DWORD& reason);
+    ProfileStep LeaveOtherMethod(const InstalledProfile& installed);
     void SetCredentials(HANDLE client);
 
     // Parts of the watch.

@@ -25,6 +25,9 @@ struct NetworkEntry {
     uint32_t authAlgorithm = 1;    // DOT11_AUTH_ALGORITHM, open by default
     uint32_t cipherAlgorithm = 0;  // DOT11_CIPHER_ALGORITHM
     uint32_t flags = 0;            // WLAN_AVAILABLE_NETWORK_* flags
+    // False for a network the user may pick without the service having seen
+    // it broadcast its name (the unlisted "eduroam" row).
+    bool seenInRange = true;
 
     // The SSID exactly as the service reported it. A name that is not ASCII
     // only round-trips through these bytes, not through either decoding.

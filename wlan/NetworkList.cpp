@@ -142,6 +142,7 @@ NetworkEntry UnlistedEnterpriseRow(const std::wstring& ssid)
     // Both readings agree for the ASCII names this is used for.
     row.ansiSsid = DecodeSsid(CP_ACP, row.ssidBytes, row.ssidLength);
     row.securityEnabled = 1;
+    row.seenInRange = false;
     row.bssType = dot11_BSS_type_infrastructure;
     row.authAlgorithm = DOT11_AUTH_ALGO_RSNA;
     row.cipherAlgorithm = DOT11_CIPHER_ALGO_CCMP;

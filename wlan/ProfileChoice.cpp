@@ -24,8 +24,9 @@ struct ProfileRow {
 };
 
 // The table of the README ("The profiles Orvane writes"). The WPA3 profiles
-// use CCMP (AES), the 192-bit mode GCMP-256 ("authEncryption (security)
-// element").
+// use CCMP (AES) ("authEncryption (security) element"). The 192-bit mode
+// (DOT11_AUTH_ALGO_WPA3) is not in the table: Windows allows only EAP-TLS
+// there ("EAP for network access"), and the tool writes PEAP alone.
 const ProfileRow kProfiles[] = {
     {DOT11_AUTH_ALGO_80211_OPEN, Where::Anywhere, kProfileOpen, nullptr, nullptr},
     {DOT11_AUTH_ALGO_80211_SHARED_KEY, Where::Anywhere, kProfileOpen, nullptr, nullptr},
@@ -34,7 +35,6 @@ const ProfileRow kProfiles[] = {
     {DOT11_AUTH_ALGO_RSNA, Where::InfrastructureOnly, kProfileEnterprise, nullptr, nullptr},
     {DOT11_AUTH_ALGO_WPA_PSK, Where::InfrastructureOnly, kProfilePersonal, nullptr, nullptr},
     {DOT11_AUTH_ALGO_RSNA_PSK, Where::InfrastructureOnly, kProfilePersonal, nullptr, nullptr},
-    {DOT11_AUTH_ALGO_WPA3, Where::Anywhere, kProfileEnterprise, L"WPA3ENT192", L"GCMP256"},
     {DOT11_AUTH_ALGO_WPA3_ENT, Where::Anywhere, kProfileEnterprise, L"WPA3ENT", L"AES"},
     {DOT11_AUTH_ALGO_WPA3_SAE, Where::Anywhere, kProfilePersonal, L"WPA3SAE", L"AES"},
     {DOT11_AUTH_ALGO_OWE, Where::Anywhere, kProfileOpen, L"OWE", L"AES"},
@@ -51,10 +51,11 @@ ProfileChoice ChooseProfile(DWORD bssType, DWORD authAlgorithm)
         choice.kind = applies ? row.kind : kProfileOpen;
         if (applies && row.authentication != nullptr) choice.authentication = row.authentication;
         if (applies && row.encryption != nullptr) choice.encryption = row.encryption;
+        choice.passPhraseOnly = applies && authAlgorithm == DOT11_AUTH_ALGO_WPA3_SAE;
         return choice;
     }
-    // An unknown or vendor-specific algorithm: an open profile would only
-    // fail after the time-out.
+    // An unknown or vendor-specific algorithm, or the 192-bit mode: an open
+    // or a PEAP profile would only fail after the time-out.
     choice.kind = kProfileUnsupported;
     return choice;
 }

@@ -14,6 +14,9 @@ struct ProfileChoice {
     int kind = 0;
     std::wstring authentication;  // empty: the template's own
     std::wstring encryption;
+    // WPA3-Personal: the password is a pass phrase, never a network key
+    // ("sharedKey (security) element").
+    bool passPhraseOnly = false;
 };
 
 constexpr int kProfileUnsupported = -1;

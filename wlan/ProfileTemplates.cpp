@@ -42,7 +42,7 @@ const wchar_t kEnterpriseTemplate[] =
     L"<?xml version=\"1.0\" ?>"
     L"<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
     L"<name>%s</name>"
-    L"<SSIDConfig><SSID>%s<name>%s</name></SSID><nonBroadcast>true</nonBroadcast></SSIDConfig>"
+    L"<SSIDConfig><SSID>%s<name>%s</name></SSID><nonBroadcast>%s</nonBroadcast></SSIDConfig>"
     L"<connectionType>ESS</connectionType>"
     L"<connectionMode>auto</connectionMode>"
     L"<autoSwitch>false</autoSwitch>"
@@ -194,7 +194,8 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
         else if (values.serverValidation)
             checks = ServerChecksFromSettings(*values.serverValidation);
         return Fill(kEnterpriseTemplate,
-                    {name, hex, name, OrDefault(values.authentication, L"WPA2"), OrDefault(values.encryption, L"AES"),
+                    {name, hex, name, Flag(values.nonBroadcast), OrDefault(values.authentication, L"WPA2"),
+                     OrDefault(values.encryption, L"AES"),
                      Flag(checks.disableUserPrompt), XmlEscape(checks.serverNames), TrustedRootElements(checks),
                      Flag(checks.acceptServerName)},
                     capacity, out);
@@ -220,9 +221,9 @@ std::wstring RoutingIdentityFor(const std::wstring& account, const std::wstring&
     return L"anonymous@" + account.substr(at + 1);
 }
 
-const wchar_t* KeyTypeForPassword(const std::wstring& password)
+const wchar_t* KeyTypeForPassword(const std::wstring& password, bool passPhraseOnly)
 {
-    if (password.size() == 64) {
+    if (password.size() == 64 && !passPhraseOnly) {
         bool hex = true;
         for (wchar_t c : password) hex = hex && IsHexDigit(c);
         if (hex) return kKeyTypeNetworkKey;

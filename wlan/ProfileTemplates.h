@@ -51,6 +51,10 @@ struct ProfileValues {
     std::wstring authentication;
     std::wstring encryption;
     std::wstring keyType;  // personal only; empty: passPhrase
+    // Enterprise only: the PC asks for the network by name wherever it is
+    // ("nonBroadcast (SSIDConfig)"); only for a network that is not seen
+    // broadcasting its name.
+    bool nonBroadcast = false;
 };
 
 // Fills the template of `kind` (an unknown kind gets the open one) into
@@ -72,7 +76,9 @@ std::wstring RoutingIdentityFor(const std::wstring& account, const std::wstring&
 // Which key a personal network's password is: a pass phrase of 8 to 63
 // characters U+0020 to U+007E, or exactly 64 hex digits as the network key
 // ("sharedKey (security) element", keyMaterial); null for anything else.
-const wchar_t* KeyTypeForPassword(const std::wstring& password);
+// With passPhraseOnly (WPA3SAE, where "keyType must be set to passPhrase")
+// only the pass phrase counts.
+const wchar_t* KeyTypeForPassword(const std::wstring& password, bool passPhraseOnly = false);
 
 // The name under which the profile of a network is stored and connected: the
 // network name itself, except that control characters (U+0000 to U+001F),

@@ -88,6 +88,16 @@ public:
         OnDisconnectResult(0, code);
     }
 
+    // The network's stored profile uses another EAP method, which the tool
+    // leaves as it is: nothing was written and no connection was asked for.
+    // methodName is for the message only. A listener without its own
+    // handling gets the plain report of a refused profile.
+    virtual void OnOtherMethodInstalled(const std::wstring& methodName)
+    {
+        (void)methodName;
+        OnConnectResult(0, kStatusProfileRefused);
+    }
+
 protected:
     // Nobody deletes a listener through this interface.
     ~CWlanConnectionListener() = default;

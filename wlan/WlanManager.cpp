@@ -166,8 +166,11 @@ CWlanManager::LoginCheck CWlanManager::CheckLogin(const std::wstring& ssidText, 
     const NetworkEntry* row = FindNetworkRow(m_networks, ssidText);
     // A network not in the list is the attempt's to report (code 11).
     if (row == nullptr) return kLoginOk;
-    const int kind = ChooseProfile(*row).kind;
+    const ProfileChoice choice = ChooseProfile(*row);
+    const int kind = choice.kind;
     if (kind == kProfileUnsupported) return kLoginUnsupportedNetwork;
-    if (kind == kProfilePersonal && KeyTypeForPassword(password) == nullptr) return kLoginBadPassPhrase;
+    if (kind == kProfilePersonal && KeyTypeForPassword(password, choice.passPhraseOnly) == nullptr) {
+        return choice.passPhraseOnly ? kLoginBadWpa3PassPhrase : kLoginBadPassPhrase;
+    }
     return kLoginOk;
 }

@@ -57,7 +57,8 @@ public:
     enum LoginCheck {
         kLoginOk,
         kLoginUnsupportedNetwork,
-        kLoginBadPassPhrase
+        kLoginBadPassPhrase,
+        kLoginBadWpa3PassPhrase
     };
     LoginCheck CheckLogin(const std::wstring& ssidText, const std::wstring& password) const;
 

@@ -39,6 +39,12 @@ constexpr wchar_t kSuccessText[] = L"认证已通过，请继续访问网络";
 constexpr wchar_t kNoAdapterText[] = L"读取无线网卡失败";
 constexpr wchar_t kUnsupportedNetworkText[] = L"不支持该无线网络的认证方式";
 constexpr wchar_t kBadPassPhraseText[] = L"密码格式不正确：无线网络密码应为8到63个字符，或64位十六进制密钥";
+constexpr wchar_t kBadWpa3PassPhraseText[] = L"密码格式不正确：WPA3 无线网络的密码应为8到63个字符";
+// Said when the network's stored profile uses another EAP method.
+inline std::wstring OtherMethodText(const std::wstring& method)
+{
+    return L"此网络已由其他程序配置（" + method + L"），本工具不会更改它。请在 Windows 的网络列表中连接";
+}
 
 // The message for each status code that has one: the manager's codes and the
 // two service errors the dialog knows.

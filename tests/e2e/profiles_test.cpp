@@ -51,6 +51,47 @@ const char kInstallerXml[] =
     "</AcceptServerName></PeapExtensions></EapType></Eap></Config></EapHostConfig></EAPConfig></OneX></security></MSM>"
     "</WLANProfile>";
 
+// Other installers' eduroam: EAP-TTLS with a trusted root's hash and no
+// prompt, and EAP-TLS as in Microsoft's "EAP-TLS Connection Properties".
+const char kTtlsXml[] =
+    "<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
+    "<name>eduroam</name><SSIDConfig><SSID><name>eduroam</name></SSID><nonBroadcast>false</nonBroadcast>"
+    "</SSIDConfig><connectionType>ESS</connectionType><connectionMode>auto</connectionMode><MSM><security>"
+    "<authEncryption><authentication>WPA2</authentication><encryption>AES</encryption><useOneX>true</useOneX>"
+    "</authEncryption><OneX xmlns=\"http://www.microsoft.com/networking/OneX/v1\"><EAPConfig>"
+    "<EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\"><EapMethod>"
+    "<Type xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">21</Type>"
+    "<VendorId xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</VendorId>"
+    "<VendorType xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</VendorType>"
+    "<AuthorId xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">311</AuthorId></EapMethod>"
+    "<Config><EapTtls xmlns=\"http://www.microsoft.com/provisioning/EapTtlsConnectionPropertiesV1\">"
+    "<ServerValidation><ServerNames>radius.example.edu</ServerNames>"
+    "<TrustedRootCAHash>01 23 45 67 89 ab cd ef 01 23 45 67 89 ab cd ef 01 23 45 67</TrustedRootCAHash>"
+    "<DisablePrompt>true</DisablePrompt></ServerValidation>"
+    "<Phase2Authentication><MSCHAPv2Authentication><UseWinlogonCredentials>false</UseWinlogonCredentials>"
+    "</MSCHAPv2Authentication></Phase2Authentication><Phase1Identity><IdentityPrivacy>true</IdentityPrivacy>"
+    "<AnonymousIdentity>anonymous@example.edu</AnonymousIdentity></Phase1Identity></EapTtls></Config>"
+    "</EapHostConfig></EAPConfig></OneX></security></MSM></WLANProfile>";
+
+const char kTlsXml[] =
+    "<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
+    "<name>eduroam</name><SSIDConfig><SSID><name>eduroam</name></SSID></SSIDConfig>"
+    "<connectionType>ESS</connectionType><connectionMode>auto</connectionMode><MSM><security>"
+    "<authEncryption><authentication>WPA2</authentication><encryption>AES</encryption><useOneX>true</useOneX>"
+    "</authEncryption><OneX xmlns=\"http://www.microsoft.com/networking/OneX/v1\"><EAPConfig>"
+    "<EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\" "
+    "xmlns:eapCommon=\"http://www.microsoft.com/provisioning/EapCommon\"><EapMethod>"
+    "<eapCommon:Type>13</eapCommon:Type><eapCommon:AuthorId>0</eapCommon:AuthorId></EapMethod>"
+    "<Config xmlns:baseEap=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\" "
+    "xmlns:eapTls=\"http://www.microsoft.com/provisioning/EapTlsConnectionPropertiesV1\">"
+    "<baseEap:Eap><baseEap:Type>13</baseEap:Type><eapTls:EapType><eapTls:CredentialsSource>"
+    "<eapTls:CertificateStore /></eapTls:CredentialsSource><eapTls:ServerValidation>"
+    "<eapTls:DisableUserPromptForServerValidation>true</eapTls:DisableUserPromptForServerValidation>"
+    "<eapTls:ServerNames>radius.example.edu</eapTls:ServerNames>"
+    "<eapTls:TrustedRootCA>01 23 45 67 89 ab cd ef 01 23 45 67 89 ab cd ef 01 23 45 67 </eapTls:TrustedRootCA>"
+    "</eapTls:ServerValidation><eapTls:DifferentUsername>false</eapTls:DifferentUsername></eapTls:EapType>"
+    "</baseEap:Eap></Config></EapHostConfig></EAPConfig></OneX></security></MSM></WLANProfile>";
+
 struct Story {
     std::unique_ptr<Sandbox> box;
     std::unique_ptr<App> app;
@@ -116,6 +157,11 @@ TEST(Profiles, EnterpriseLoginTheStrictServiceAcceptsWithARoutableOuterIdentity)
                                 "LogonDomain=\"\"", "(matches) -> 0"}))
         << journal;
     End(s);
+    // eduroam is in range: the PC does not go asking for it by name
+    // wherever it is, which is what a fake access point waits for.
+    const Sandbox::LogFile log = s.box->ReadLog();
+    EXPECT_NE(log.text.find(L"<nonBroadcast>false</nonBroadcast>"), std::wstring::npos);
+    EXPECT_EQ(log.text.find(L"<nonBroadcast>true</nonBroadcast>"), std::wstring::npos);
 }
 
 TEST(Profiles, Wpa3NetworksGetFittingProfiles)
@@ -260,4 +306,111 @@ TEST(Profiles, APerUserProfileWhenAllUserProfilesAreForAdministrators)
         << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanConnect", {"profile=\"eduroam\"", "-> 0"})) << journal;
     End(s);
+}
+
+TEST(Profiles, AnotherInstallersMethodIsLeftAlone)
+{
+    const struct {
+        const char* what;
+        const char* xml;
+        const wchar_t* method;
+    } cases[] = {
+        {"EAP-TTLS", kTtlsXml, L"EAP-TTLS"},
+        {"EAP-TLS", kTlsXml, L"EAP-TLS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string scenario = std::string(kAdapter) + kEduroam + "[profile]\nxml = " + c.xml + "\n";
+        Story s = Start(L"other-method", scenario);
+        ASSERT_NE(s.dialog, nullptr);
+        EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), OtherMethodText(c.method));
+        // The inputs are back, and nothing was written or connected.
+        EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
+        EXPECT_TRUE(s.app->NoMessageBoxFor(1000)) << "a further report followed";
+        const std::string journal = s.box->ReadJournal();
+        EXPECT_TRUE(JournalHasLine(journal, "WlanGetProfile", {"name=\"eduroam\"", "-> 0"})) << journal;
+        EXPECT_FALSE(Has(journal, "WlanSetProfile handle")) << journal;
+        EXPECT_FALSE(Has(journal, "WlanSetProfileEapXmlUserData")) << journal;
+        EXPECT_FALSE(Has(journal, "WlanConnect ")) << journal;
+        End(s);
+        const Sandbox::LogFile log = s.box->ReadLog();
+        EXPECT_NE(log.text.find(std::wstring(L"已安装的配置使用") + c.method + L",不改写:eduroam"), std::wstring::npos)
+            << "log.txt does not name the stored method";
+    }
+}
+
+TEST(Profiles, AnAdministratorsAllUserEduroamServesAsItIs)
+{
+    // All-user profiles are the administrators' here: the user's write is
+    // refused, and a per-user one of the name could not replace it (183).
+    std::string adapter = kAdapter;
+    adapter += "deny_all_user_profiles = yes\n";
+    const std::string scenario = adapter + kEduroam + "[profile]\nscope = all_user\nxml = " + kInstallerXml + "\n";
+    Story s = Start(L"admin-eduroam", scenario);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanGetProfile", {"name=\"eduroam\"", "-> 0 flags=0"})) << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=0", "-> 5"})) << journal;
+    EXPECT_FALSE(JournalHasLine(journal, "WlanSetProfile", {"flags=2"})) << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData", {"profile=\"eduroam\"", "(matches) -> 0"}))
+        << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanConnect", {"profile=\"eduroam\"", "-> 0"})) << journal;
+    End(s);
+}
+
+TEST(Profiles, APerUserEduroamFromBeforeIsRewrittenAsPerUser)
+{
+    const std::string scenario = std::string(kAdapter) + kEduroam +
+                                 "[profile]\nname = eduroam\nssid = eduroam\nauthentication = WPA2\nencryption = AES\n"
+                                 "onex = yes\nscope = user\n";
+    Story s = Start(L"per-user-before", scenario);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanGetProfile", {"name=\"eduroam\"", "-> 0 flags=2"})) << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=2", "name=\"eduroam\"", "-> 0"})) << journal;
+    EXPECT_FALSE(JournalHasLine(journal, "WlanSetProfile", {"flags=0"})) << journal;
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData", {"profile=\"eduroam\"", "(matches) -> 0"}))
+        << journal;
+    End(s);
+}
+
+TEST(Profiles, Wpa3192BitAndWpa3PersonalKeys)
+{
+    const std::string scenario =
+        std::string(kAdapter) +
+        "[network]\nssid = Suite-B\nauth = WPA3\ncipher = GCMP_256\nsecurity = yes\n"
+        "[network]\nssid = Home-SAE\nauth = WPA3_SAE\ncipher = CCMP\nsecurity = yes\n"
+        "accept_passphrase = sae-phrase-42\ntimeline = associating:100, authenticating:100\n";
+    Story s = Start(L"wpa3-keys", scenario);
+    ASSERT_NE(s.dialog, nullptr);
+    const struct {
+        const wchar_t* network;
+        const wchar_t* password;
+        std::wstring message;
+    } cases[] = {
+        // 192-bit mode takes EAP-TLS alone; the tool writes PEAP only.
+        {L"Suite-B", L"Pa55-w0rd!", kUnsupported},
+        // WPA3SAE takes a pass phrase, never a 64-digit network key.
+        {L"Home-SAE", L"0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF", kBadWpa3PassPhraseText},
+        {L"Home-SAE", L"1234567", kBadWpa3PassPhraseText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.network));
+        const size_t before = s.box->ReadJournal().size();
+        EXPECT_EQ(Login(s, c.network, L"me", c.password), c.message);
+        EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
+        const std::string since = JournalSince(*s.box, before);
+        EXPECT_FALSE(Has(since, "WlanSetProfile")) << since;
+        EXPECT_FALSE(Has(since, "WlanConnect")) << since;
+    }
+    EXPECT_EQ(Login(s, L"Home-SAE", L"me", L"sae-phrase-42"), kSuccess);
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"name=\"Home-SAE\"", "auth=WPA3SAE", "(matches)", "-> 0"}))
+        << journal;
+    End(s);
+    const Sandbox::LogFile log = s.box->ReadLog();
+    EXPECT_NE(log.text.find(L"<keyType>passPhrase</keyType>"), std::wstring::npos);
+    EXPECT_EQ(log.text.find(L"sae-phrase-42"), std::wstring::npos) << "the pass phrase is in log.txt";
 }

@@ -308,9 +308,11 @@ TEST_F(SimTest, Wpa3AndOweNetworksTakeOnlyFittingProfiles)
          Replace(Replace(EnterpriseProfile(L"Ent"), L">WPA2<", L">WPA3ENT<"), L">AES<", L">AES<"),
          wlan_interface_state_connected},
         {"WPA3-Enterprise with WPA2", L"Ent", EnterpriseProfile(L"Ent"), wlan_interface_state_disconnected},
-        {"192-bit with WPA3ENT192/GCMP256", L"Suite",
+        // Fitting suite and cipher, but 192-bit mode allows EAP-TLS alone
+        // (A192BitNetworkTakesEapTlsOnly).
+        {"192-bit with PEAP in WPA3ENT192/GCMP256", L"Suite",
          Replace(Replace(EnterpriseProfile(L"Suite"), L">WPA2<", L">WPA3ENT192<"), L">AES<", L">GCMP256<"),
-         wlan_interface_state_connected},
+         wlan_interface_state_disconnected},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(WlanSimLoadScenarioText(scenario.c_str()));

@@ -170,3 +170,80 @@ DWORD SimTest::WaitForState(DWORD wanted, DWORD timeoutMs)
     }
     return s;
 }
+
+namespace {
+
+std::wstring WithEapHostConfig(const std::wstring& name, const std::wstring& auth, const std::wstring& enc,
+                               const std::wstring& eapHostConfig)
+{
+    return L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
+           L"<name>" +
+           name + L"</name><SSIDConfig><SSID><name>" + name +
+           L"</name></SSID><nonBroadcast>false</nonBroadcast></SSIDConfig><connectionType>ESS</connectionType>"
+           L"<connectionMode>auto</connectionMode><MSM><security><authEncryption><authentication>" +
+           auth + L"</authentication><encryption>" + enc +
+           L"</encryption><useOneX>true</useOneX></authEncryption>"
+           L"<OneX xmlns=\"http://www.microsoft.com/networking/OneX/v1\"><EAPConfig>" +
+           eapHostConfig + L"</EAPConfig></OneX></security></MSM></WLANProfile>";
+}
+
+}  // namespace
+
+std::wstring TtlsProfile(const std::wstring& name)
+{
+    return WithEapHostConfig(
+        name, L"WPA2", L"AES",
+        L"<EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\"><EapMethod>"
+        L"<Type xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">21</Type>"
+        L"<VendorId xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</VendorId>"
+        L"<VendorType xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</VendorType>"
+        L"<AuthorId xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">311</AuthorId></EapMethod>"
+        L"<Config><EapTtls xmlns=\"http://www.microsoft.com/provisioning/EapTtlsConnectionPropertiesV1\">"
+        L"<ServerValidation><ServerNames>radius.orvane.edu</ServerNames>"
+        L"<TrustedRootCAHash>0a 1b 2c 3d 4e 5f 60 71 82 93 a4 b5 c6 d7 e8 f9 0a 1b 2c 3d</TrustedRootCAHash>"
+        L"<DisablePrompt>true</DisablePrompt></ServerValidation>"
+        L"<Phase2Authentication><PAPAuthentication/></Phase2Authentication>"
+        L"<Phase1Identity><IdentityPrivacy>true</IdentityPrivacy><AnonymousIdentity>anonymous@orvane.edu"
+        L"</AnonymousIdentity></Phase1Identity></EapTtls></Config></EapHostConfig>");
+}
+
+std::wstring TlsProfile(const std::wstring& name, const std::wstring& auth, const std::wstring& enc)
+{
+    // "EAP-TLS Connection Properties", with its prefixes.
+    return WithEapHostConfig(
+        name, auth, enc,
+        L"<EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\" "
+        L"xmlns:eapCommon=\"http://www.microsoft.com/provisioning/EapCommon\" "
+        L"xmlns:baseEap=\"http://www.microsoft.com/provisioning/BaseEapMethodConfig\"><EapMethod>"
+        L"<eapCommon:Type>13</eapCommon:Type><eapCommon:AuthorId>0</eapCommon:AuthorId></EapMethod>"
+        L"<Config xmlns:baseEap=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\" "
+        L"xmlns:eapTls=\"http://www.microsoft.com/provisioning/EapTlsConnectionPropertiesV1\">"
+        L"<baseEap:Eap><baseEap:Type>13</baseEap:Type><eapTls:EapType><eapTls:CredentialsSource>"
+        L"<eapTls:CertificateStore /></eapTls:CredentialsSource><eapTls:ServerValidation>"
+        L"<eapTls:DisableUserPromptForServerValidation>false</eapTls:DisableUserPromptForServerValidation>"
+        L"<eapTls:ServerNames /><eapTls:TrustedRootCA /></eapTls:ServerValidation>"
+        L"<eapTls:DifferentUsername>false</eapTls:DifferentUsername></eapTls:EapType></baseEap:Eap></Config>"
+        L"</EapHostConfig>");
+}
+
+std::wstring PeapTlsProfile(const std::wstring& name)
+{
+    // "PEAP-TLS Connection Properties".
+    return WithEapHostConfig(
+        name, L"WPA2", L"AES",
+        L"<EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\" "
+        L"xmlns:eapCommon=\"http://www.microsoft.com/provisioning/EapCommon\"><EapMethod>"
+        L"<eapCommon:Type>25</eapCommon:Type><eapCommon:AuthorId>0</eapCommon:AuthorId></EapMethod>"
+        L"<Config xmlns:baseEap=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\" "
+        L"xmlns:msPeap=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\" "
+        L"xmlns:eapTls=\"http://www.microsoft.com/provisioning/EapTlsConnectionPropertiesV1\">"
+        L"<baseEap:Eap><baseEap:Type>25</baseEap:Type><msPeap:EapType><msPeap:ServerValidation>"
+        L"<msPeap:DisableUserPromptForServerValidation>false</msPeap:DisableUserPromptForServerValidation>"
+        L"<msPeap:ServerNames /><msPeap:TrustedRootCA /></msPeap:ServerValidation>"
+        L"<msPeap:FastReconnect>true</msPeap:FastReconnect><msPeap:InnerEapOptional>0</msPeap:InnerEapOptional>"
+        L"<baseEap:Eap><baseEap:Type>13</baseEap:Type><eapTls:EapType><eapTls:CredentialsSource>"
+        L"<eapTls:CertificateStore /></eapTls:CredentialsSource></eapTls:EapType></baseEap:Eap>"
+        L"<msPeap:EnableQuarantineChecks>false</msPeap:EnableQuarantineChecks>"
+        L"<msPeap:RequireCryptoBinding>false</msPeap:RequireCryptoBinding></msPeap:EapType></baseEap:Eap>"
+        L"</Config></EapHostConfig>");
+}

@@ -16,6 +16,11 @@ std::string Journal();
 std::wstring OpenProfile(const std::wstring& name);
 std::wstring PersonalProfile(const std::wstring& name, const std::wstring& key);
 std::wstring EnterpriseProfile(const std::wstring& name);
+// An 802.1X profile of another installer: EAP-TTLS (21), EAP-TLS (13) or PEAP
+// with EAP-TLS inside (25/13), written as Microsoft's samples write them.
+std::wstring TtlsProfile(const std::wstring& name);
+std::wstring TlsProfile(const std::wstring& name, const std::wstring& auth = L"WPA2", const std::wstring& enc = L"AES");
+std::wstring PeapTlsProfile(const std::wstring& name);
 std::wstring Credentials(const std::wstring& routing, const std::wstring& user, const std::wstring& password);
 
 class SimTest : public ::testing::Test {

@@ -128,6 +128,28 @@ TEST(SingleInstance, TheSecondClaimOfAFolderIsNotTheFirstAndADifferentFolderIs)
     }
 }
 
+TEST(SingleInstance, TheClaimHoldsAcrossLogonSessions)
+{
+    // A copy in another session of the same folder holds the global name
+    // (fast user switching with a portable folder); a session-local name of
+    // the same key, as older copies made, does not stand for it.
+    const std::wstring folder = L"C:\\orvane-global-test-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring key = InstanceKey(folder);
+    {
+        CSingleInstance first(folder);
+        EXPECT_EQ(L"Global\\" + key, first.MutexName());
+    }
+    HANDLE otherSession = CreateMutexW(nullptr, FALSE, (L"Global\\" + key).c_str());
+    ASSERT_NE(otherSession, nullptr);
+    {
+        CSingleInstance second(folder);
+        EXPECT_FALSE(second.IsFirst());
+    }
+    CloseHandle(otherSession);
+    CSingleInstance again(folder);
+    EXPECT_TRUE(again.IsFirst());
+}
+
 TEST(SingleInstance, ASecondStartFindsTheMarkedWindowAndAsksItToShow)
 {
     const std::wstring folder = L"C:\\orvane-window-test-" + std::to_wstring(GetCurrentProcessId());

@@ -588,7 +588,9 @@ TEST(NetworkNames, EachAlgorithmGetsItsProfileOrNone)
         {1, 7, kProfilePersonal, L"", L""},
         {1, 1, kProfileOpen, L"", L""},
         {2, 6, kProfileOpen, L"", L""},
-        {1, 8, kProfileEnterprise, L"WPA3ENT192", L"GCMP256"},
+        // 192-bit mode allows EAP-TLS only ("EAP for network access").
+        {1, 8, kProfileUnsupported, L"", L""},
+        {2, 8, kProfileUnsupported, L"", L""},
         {1, 9, kProfilePersonal, L"WPA3SAE", L"AES"},
         {1, 10, kProfileOpen, L"OWE", L"AES"},
         {1, 11, kProfileEnterprise, L"WPA3ENT", L"AES"},
@@ -606,5 +608,6 @@ TEST(NetworkNames, EachAlgorithmGetsItsProfileOrNone)
         EXPECT_EQ(c.kind, choice.kind) << c.bss << "/" << c.auth;
         EXPECT_EQ(c.authentication, choice.authentication) << c.bss << "/" << c.auth;
         EXPECT_EQ(c.encryption, choice.encryption) << c.bss << "/" << c.auth;
+        EXPECT_EQ(c.kind == kProfilePersonal && c.auth == 9, choice.passPhraseOnly) << c.bss << "/" << c.auth;
     }
 }

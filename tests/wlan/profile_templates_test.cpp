@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/wlan/profile_xml_reader.h"
+#include "wlan/InstalledProfile.h"
 #include "wlan/ProfileTemplates.h"
 #include "config/ServerValidation.h"
 #include "wlan/XmlEscape.h"
@@ -109,7 +110,8 @@ TEST(ProfileTemplates, EnterpriseProfileIsPeapMsChapV2InThePublishedNamespaces)
     const std::vector<Row> expected = {
         {L"WLANProfile/name", kWlanNs, L"eduroam"},
         {L"WLANProfile/SSIDConfig/SSID/name", kWlanNs, L"eduroam"},
-        {L"WLANProfile/SSIDConfig/nonBroadcast", kWlanNs, L"true"},
+        // A network seen in range is not asked for by name elsewhere.
+        {L"WLANProfile/SSIDConfig/nonBroadcast", kWlanNs, L"false"},
         {L"WLANProfile/connectionType", kWlanNs, L"ESS"},
         {L"WLANProfile/connectionMode", kWlanNs, L"auto"},
         {L"WLANProfile/autoSwitch", kWlanNs, L"false"},
@@ -277,25 +279,31 @@ TEST(ProfileTemplates, AuthEncryptionPairAndKeyTypeAreTheCallers)
 
 TEST(ProfileTemplates, PasswordsOfPersonalNetworks)
 {
+    // WPA2-Personal, then WPA3-Personal, whose keyType "must be set to
+    // passPhrase" ("sharedKey (security) element").
     const struct {
         std::wstring password;
         const wchar_t* keyType;
+        const wchar_t* sae;
     } cases[] = {
-        {L"1234567", nullptr},
-        {L"12345678", kKeyTypePassPhrase},
-        {std::wstring(63, L'~'), kKeyTypePassPhrase},
-        {std::wstring(64, L'k'), nullptr},
-        {std::wstring(64, L'F'), kKeyTypeNetworkKey},
-        {std::wstring(63, L'0') + L"g", nullptr},
-        {std::wstring(65, L'0'), nullptr},
-        {L"abcdefg\x7F", nullptr},
-        {L"abcdefg\x00E9", nullptr},
-        {L"        ", kKeyTypePassPhrase},
+        {L"1234567", nullptr, nullptr},
+        {L"12345678", kKeyTypePassPhrase, kKeyTypePassPhrase},
+        {std::wstring(63, L'~'), kKeyTypePassPhrase, kKeyTypePassPhrase},
+        {std::wstring(64, L'k'), nullptr, nullptr},
+        {std::wstring(64, L'F'), kKeyTypeNetworkKey, nullptr},
+        {std::wstring(63, L'0') + L"g", nullptr, nullptr},
+        {std::wstring(65, L'0'), nullptr, nullptr},
+        {L"abcdefg\x7F", nullptr, nullptr},
+        {L"abcdefg\x00E9", nullptr, nullptr},
+        {L"        ", kKeyTypePassPhrase, kKeyTypePassPhrase},
     };
     for (const auto& c : cases) {
         const wchar_t* got = KeyTypeForPassword(c.password);
         EXPECT_EQ(std::wstring(c.keyType ? c.keyType : L"-"), std::wstring(got ? got : L"-"))
             << std::string(c.password.begin(), c.password.end());
+        const wchar_t* sae = KeyTypeForPassword(c.password, true);
+        EXPECT_EQ(std::wstring(c.sae ? c.sae : L"-"), std::wstring(sae ? sae : L"-"))
+            << "WPA3SAE " << std::string(c.password.begin(), c.password.end());
     }
 }
 
@@ -483,3 +491,96 @@ TEST_F(ServerValidationRegistry, PolicyWinsValueByValue)
 }
 
 }  // namespace
+
+TEST(ProfileTemplates, OnlyANetworkNotSeenInRangeIsAskedForByName)
+{
+    for (bool hidden : {false, true}) {
+        ProfileValues values;
+        values.name = L"eduroam";
+        values.nonBroadcast = hidden;
+        std::wstring text;
+        ASSERT_TRUE(FillProfileTemplate(kProfileEnterprise, values, kProfileTextChars, text));
+        const std::wstring expected = hidden ? L"<nonBroadcast>true</nonBroadcast>" : L"<nonBroadcast>false</nonBroadcast>";
+        EXPECT_NE(std::wstring::npos, text.find(expected)) << hidden;
+    }
+}
+
+namespace {
+
+// A stored profile's security part around an EapHostConfig's inside.
+std::wstring StoredEnterprise(const std::wstring& eapHost, const wchar_t* useOneX = L"true")
+{
+    return L"<?xml version=\"1.0\"?><WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"
+           L"<name>eduroam</name><MSM><security><authEncryption><authentication>WPA2</authentication>"
+           L"<encryption>AES</encryption><useOneX>" +
+           std::wstring(useOneX) +
+           L"</useOneX></authEncryption><OneX xmlns=\"http://www.microsoft.com/networking/OneX/v1\"><EAPConfig>"
+           L"<EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\" "
+           L"xmlns:eapCommon=\"http://www.microsoft.com/provisioning/EapCommon\" "
+           L"xmlns:baseEap=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\">" +
+           eapHost + L"</EapHostConfig></EAPConfig></OneX></security></MSM></WLANProfile>";
+}
+
+std::wstring Method(int type)
+{
+    return L"<EapMethod><eapCommon:Type>" + std::to_wstring(type) +
+           L"</eapCommon:Type><eapCommon:AuthorId>0</eapCommon:AuthorId></EapMethod>";
+}
+
+std::wstring Peap(int inner)
+{
+    return Method(25) + L"<Config><baseEap:Eap><baseEap:Type>25</baseEap:Type><msPeap:EapType "
+                        L"xmlns:msPeap=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\">"
+                        L"<msPeap:ServerValidation><msPeap:ServerNames /></msPeap:ServerValidation>"
+                        L"<baseEap:Eap><baseEap:Type>" +
+           std::to_wstring(inner) + L"</baseEap:Type></baseEap:Eap></msPeap:EapType></baseEap:Eap></Config>";
+}
+
+}  // namespace
+
+TEST(InstalledProfile, TheStoredMethodDecidesWhetherTheToolMayRewriteIt)
+{
+    const struct {
+        const char* what;
+        std::wstring xml;
+        bool enterprise;
+        DWORD type, inner;
+        bool peapMsChapV2;
+        const wchar_t* name;
+    } cases[] = {
+        {"PEAP / MS-CHAP v2", StoredEnterprise(Peap(26)), true, 25, 26, true, L"PEAP (MS-CHAP v2)"},
+        {"PEAP / EAP-TLS", StoredEnterprise(Peap(13)), true, 25, 13, false, L"PEAP (EAP-TLS)"},
+        {"EAP-TTLS", StoredEnterprise(Method(21) + L"<Config><EapTtls xmlns=\"urn:x\"><Type>99</Type></EapTtls></Config>"),
+         true, 21, 0, false, L"EAP-TTLS"},
+        {"EAP-TLS", StoredEnterprise(Method(13) + L"<Config><baseEap:Eap><baseEap:Type>13</baseEap:Type></baseEap:Eap></Config>"),
+         true, 13, 0, false, L"EAP-TLS"},
+        {"EAP-SIM", StoredEnterprise(Method(18)), true, 18, 0, false, L"EAP-SIM"},
+        {"a method without a name", StoredEnterprise(Method(99)), true, 99, 0, false, L"EAP 类型 99"},
+        // Not 802.1X: whatever it holds, not an enterprise profile.
+        {"useOneX false", StoredEnterprise(Method(21), L"false"), false, 0, 0, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StoredProfileFacts facts = ReadStoredProfileFacts(c.xml);
+        EXPECT_EQ(c.enterprise, facts.enterprise);
+        EXPECT_EQ(c.type, facts.method.type);
+        EXPECT_EQ(c.inner, facts.method.innerType);
+        EXPECT_EQ(c.peapMsChapV2, IsPeapMsChapV2(facts));
+        if (c.name) {
+            EXPECT_EQ(std::wstring(c.name), EapMethodName(facts.method));
+        }
+    }
+}
+
+TEST(InstalledProfile, KeptRootsAreWrittenAsHexBinaryWithoutSeparators)
+{
+    // Windows' own exports space the bytes; xs:hexBinary has no separators.
+    const std::wstring xml = StoredEnterprise(
+        Method(25) + L"<ServerNames>radius.example.edu</ServerNames>"
+                     L"<TrustedRootCA>3a 1b 2c 3d 4e 5f 60 71 82 93 a4 b5 c6 d7 e8 f9 0a 1b 2c 3d </TrustedRootCA>"
+                     L"<TrustedRootCA>not a thumbprint</TrustedRootCA>");
+    ServerChecks checks;
+    ASSERT_TRUE(StoredServerChecks(xml, checks));
+    ASSERT_EQ(1u, checks.trustedRootCAs.size());
+    EXPECT_EQ(L"3A1B2C3D4E5F60718293A4B5C6D7E8F90A1B2C3D", checks.trustedRootCAs[0]);
+}
