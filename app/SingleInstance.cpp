@@ -23,20 +23,21 @@ BOOL CALLBACK FindMarkedWindow(HWND hwnd, LPARAM param)
     return TRUE;
 }
 
-// A mutex every authenticated user may open and wait on ("Synchronization
-// Object Security and Access Rights": SYNCHRONIZE is all a waiter needs).
+// A mutex every authenticated user may open and wait on, and no more
+// ("Synchronization Object Security and Access Rights": SYNCHRONIZE is all a
+// waiter needs); full rights stay with its owner and the system.
 HANDLE CreateSharedMutex(const std::wstring& name)
 {
-    PSECURITY_DESCRIPTOR sd = nullptr;
+    CLocalMemory<void> sd;
     SECURITY_ATTRIBUTES sa{};
     sa.nLength = sizeof(sa);
-    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;GA;;;AU)(A;;GA;;;SY)", SDDL_REVISION_1, &sd,
-                                                               nullptr)) {
-        sa.lpSecurityDescriptor = sd;
+    const wchar_t* const kAccess = L"D:(A;;GA;;;SY)(A;;GA;;;OW)(A;;0x00100000;;;AU)";
+    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(kAccess, SDDL_REVISION_1, sd.Receive(), nullptr)) {
+        sa.lpSecurityDescriptor = sd.Get();
     }
     HANDLE mutex = ::CreateMutexExW(sd ? &sa : nullptr, name.c_str(), 0, SYNCHRONIZE);
     const DWORD error = ::GetLastError();
-    if (sd) ::LocalFree(sd);
+    sd.Reset();
     ::SetLastError(error);
     return mutex;
 }

@@ -157,10 +157,14 @@ void CConnectAttempt::WaitForConnected()
         if (state == wlan_interface_state_connected) {
             const Owner owner = CurrentConnectionOwner();
             if (StopRequested()) return;
-            // A connection that cannot be read (refused without location
-            // consent) counts only with this profile's own successful
-            // connection_complete: a reachable network alone proves nothing.
-            if (owner == Owner::ThisAttempt || (owner == Owner::Unknown && facts.completed)) {
+            // Decided by this profile's own successful connection_complete
+            // where notifications come, so also for a connection that cannot
+            // be read (refused without location consent): a reachable network
+            // alone proves nothing. Without notifications, only a connection
+            // read as this one's counts.
+            const bool ours = watching ? facts.completed && (owner == Owner::ThisAttempt || owner == Owner::Unknown)
+                                       : owner == Owner::ThisAttempt;
+            if (ours) {
                 DWORD flags = 0;
                 // Only the call's own last error counts, not one left over.
                 SetLastError(0);

@@ -32,7 +32,7 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
                           -1,
                           -2147483647 - 1,
                           kStatusConnectFailed,
-                          19,
+                          21,
                           86,
                           88,
                           5022,
