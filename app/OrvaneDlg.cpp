@@ -101,6 +101,7 @@ BOOL COrvaneDlg::OnInitDialog()
         CloseDialogOnConsoleEvents(m_hWnd);
     }
 
+    LoadInstitution();
     FillWifiCombo();
 
     AddTrayIcon();
@@ -111,7 +112,7 @@ BOOL COrvaneDlg::OnInitDialog()
 
 void COrvaneDlg::ShowOwnerNotice()
 {
-    ShowNotice(kOwnerNotice);
+    ShowNotice(m_institutionNotice.empty() ? std::wstring(kOwnerNotice) : m_institutionNotice);
 }
 
 void COrvaneDlg::AddAboutMenuItem()

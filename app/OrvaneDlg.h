@@ -94,6 +94,13 @@ private:
     void ShowNotice(const std::wstring& text);
     void ShowOwnerNotice();
 
+    // The institution's settings file beside the program: read at start-up,
+    // its networks then get its server checks and identity privacy.
+    void LoadInstitution();
+    // The message of a failed report: the institution's realm for a refused
+    // account, its helpdesk under each failure of the 802.1X authentication.
+    std::wstring FailureMessage(int code) const;
+
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
     HICON m_hIcon = nullptr;   // the application icon: window, tray and drag
@@ -118,6 +125,8 @@ private:
     bool m_bLocationRefused = false;
     // Where attempts post their reports; closed when the window goes.
     std::shared_ptr<CWindowReportSink> m_reportSink;
+    // The loaded institution's "已载入：" line; empty without one.
+    std::wstring m_institutionNotice;
     // Reports waiting for their turn: one whose message box is open holds
     // back the ones that come meanwhile, so boxes come one at a time and in
     // the order of the reports.

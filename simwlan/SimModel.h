@@ -88,6 +88,9 @@ struct StoredProfile {
     std::vector<std::wstring> trustedRootCAs;
     bool acceptServerName = false;
     bool disableServerPrompt = false;
+    // PEAP identity privacy: the name sent in the clear in place of the user's.
+    bool identityPrivacy = false;
+    std::wstring anonymousUserName;
     // The EAP method of an 802.1X profile (EapMethod/Type) and, for PEAP,
     // the inner method; a profile given by fields is PEAP / MS-CHAP v2.
     DWORD eapType = 25;
