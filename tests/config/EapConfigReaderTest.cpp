@@ -186,3 +186,24 @@ TEST(CaCertificate, RejectsWhatIsNotACertificate)
 }
 
 }  // namespace
+
+#include "config/InstitutionFile.h"
+#include "tests/config/TestFiles.h"
+
+namespace {
+
+TEST(InstitutionFile, TheFirstEapConfigFileOfTheFolderByName)
+{
+    TempFolder folder;
+    EXPECT_EQ(L"", FindInstitutionFile(folder.path()));
+    WriteFileBytes(folder.File(L"notes.txt"), "x");
+    WriteFileBytes(folder.File(L"old.eap-config-old"), "x");
+    CreateDirectoryW(folder.File(L"a.eap-config").c_str(), nullptr);
+    EXPECT_EQ(L"", FindInstitutionFile(folder.path()));
+    WriteFileBytes(folder.File(L"zeta.eap-config"), "x");
+    WriteFileBytes(folder.File(L"Beta.EAP-CONFIG"), "x");
+    EXPECT_EQ(folder.File(L"Beta.EAP-CONFIG"), FindInstitutionFile(folder.path()));
+    RemoveDirectoryW(folder.File(L"a.eap-config").c_str());
+}
+
+}  // namespace
