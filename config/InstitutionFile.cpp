@@ -23,6 +23,16 @@ bool EndsWithExtension(const std::wstring& name)
 
 }  // namespace
 
+std::wstring ImportedInstitutionPath(const std::wstring& dataFolder)
+{
+    return dataFolder + L"\\imported.eap-config";
+}
+
+bool IsInstitutionFileName(const std::wstring& path)
+{
+    return EndsWithExtension(path);
+}
+
 std::wstring FindInstitutionFile(const std::wstring& folder)
 {
     if (folder.empty()) return std::wstring();

@@ -157,3 +157,33 @@ TEST(Institution, AFileWithoutPeapIsRefusedAndChangesNothing)
         << journal;
     End(s);
 }
+
+// "Orvane.exe file.eap-config" while a copy runs: the second start hands the
+// path over and ends; the running copy imports the file into its data folder
+// and uses it from there, also at its next start.
+TEST(Institution, ASecondStartHandsAFileToTheRunningCopy)
+{
+    Story s;
+    s.box = std::make_unique<Sandbox>(L"inst-import");
+    ASSERT_TRUE(s.box->Ready());
+    ASSERT_TRUE(s.box->WriteScenario(Eduroam("ca.sha1")));
+    s.app = std::make_unique<App>(*s.box);
+    s.dialog = s.app->WaitForDialog();
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE).find(L"已载入"), std::wstring::npos);
+
+    ASSERT_TRUE(s.box->WriteBytes(L"incoming.eap-config", Fixture("good.eap-config")));
+    App second(*s.box, L"\"" + s.box->PathOf(L"incoming.eap-config") + L"\"");
+    DWORD exitCode = 1;
+    EXPECT_TRUE(second.WaitForExit(10000, &exitCode)) << "the second start did not end";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE).find(L"已载入：") == 0; }))
+        << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
+    EXPECT_EQ(s.box->ReadBytes(L"imported.eap-config"), Fixture("good.eap-config"));
+    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!"), kSuccessText);
+    const std::string journal = s.box->ReadJournal();
+    EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
+                               {"servers=\"radius.example.edu;radius2.example.edu\" roots=1", "-> 0 reason=0"}))
+        << journal;
+    End(s);
+}
