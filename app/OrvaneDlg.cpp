@@ -86,8 +86,9 @@ BOOL COrvaneDlg::OnInitDialog()
     // From now on a second start finds this dialog rather than starting over.
     MarkInstanceWindow(m_hWnd, m_instanceKey);
 
-    AddAboutMenuItem();
+    // The About item stays the menu's last.
     AddInstitutionMenuItems();
+    AddAboutMenuItem();
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));

@@ -180,10 +180,24 @@ TEST(Institution, ASecondStartHandsAFileToTheRunningCopy)
     EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE).find(L"已载入：") == 0; }))
         << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
     EXPECT_EQ(s.box->ReadBytes(L"imported.eap-config"), Fixture("good.eap-config"));
+    // The copy serves from now on, not the file handed over.
+    EXPECT_TRUE(::DeleteFileW(s.box->PathOf(L"incoming.eap-config").c_str()));
     EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!"), kSuccessText);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
                                {"servers=\"radius.example.edu;radius2.example.edu\" roots=1", "-> 0 reason=0"}))
         << journal;
+
+    // The system menu's remove command takes the imported copy away again.
+    UINT importId = 0, removeId = 0;
+    for (const auto& item : s.app->SystemMenuItems()) {
+        if (item.second == L"导入单位配置文件...") importId = item.first;
+        if (item.second == L"移除单位配置") removeId = item.first;
+    }
+    EXPECT_NE(importId, 0u);
+    ASSERT_NE(removeId, 0u);
+    SysCommand(s.dialog, removeId);
+    EXPECT_TRUE(WaitUntil([&] { return !s.box->Exists(L"imported.eap-config"); }));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE).find(L"已载入") == std::wstring::npos; }));
     End(s);
 }
