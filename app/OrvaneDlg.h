@@ -110,6 +110,11 @@ private:
     void ImportInstitution(const std::wstring& path);
     // Removes the imported copy; a file beside the program serves again.
     void RemoveInstitution();
+    // Before a login to one of the institution's networks: each of its root
+    // CAs that the user does not trust yet is added to the user's root store,
+    // after one sentence why (Windows then asks). False, with a message,
+    // when one was not added: the login does not start.
+    bool TrustInstitutionRoots(const std::wstring& ssidText);
     // The system-menu commands, the file-open box, a dropped file and a
     // path handed over by a second start.
     void AddInstitutionMenuItems();

@@ -16,6 +16,7 @@
 #include "config/EapConfigReader.h"
 #include "config/EapConfigText.h"
 #include "config/InstitutionFile.h"
+#include "config/RootStore.h"
 #include "ui/MessageBox.h"
 #include "win/ScopedOwner.h"
 
@@ -165,6 +166,29 @@ bool COrvaneDlg::OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam
         return true;
     }
     return false;
+}
+
+bool COrvaneDlg::TrustInstitutionRoots(const std::wstring& ssidText)
+{
+    const EapConfig* institution = m_wlanManager.InstitutionForNetwork(ssidText);
+    if (institution == nullptr || m_wlanManager.PolicySetsRoots()) return true;
+    bool told = false;
+    for (size_t i = 0; i < institution->rootThumbprints.size() && i < institution->rootCertificates.size(); ++i) {
+        const std::wstring& thumbprint = institution->rootThumbprints[i];
+        if (IsRootTrusted(thumbprint)) continue;
+        if (!told) {
+            ShowMessage(L"为了核对认证服务器确属本单位，需要把本单位的根证书加入您的受信任证书，接下来 Windows 会请您确认。");
+            told = true;
+        }
+        const DWORD rc = AddUserRoot(institution->rootCertificates[i]);
+        m_log->Write({L"添加单位根证书:" + thumbprint + L"\n",
+                      L"TrustInstitutionRoots " + thumbprint + L" -> " + std::to_wstring(rc)});
+        if (rc != ERROR_SUCCESS) {
+            ShowMessage(L"未添加本单位的根证书，无法核对认证服务器，本次不登录");
+            return false;
+        }
+    }
+    return true;
 }
 
 std::wstring COrvaneDlg::FailureMessage(int code) const

@@ -66,6 +66,7 @@ void COrvaneDlg::OnBnClickedOk()
             return;
         }
     }
+    if (!TrustInstitutionRoots(m_comboWifi.GetWindowText())) return;
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back): it is ended first, and whatever it
     // posted is dropped by its number.

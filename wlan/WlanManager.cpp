@@ -162,6 +162,15 @@ void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid)
     m_networks.push_back(UnlistedEnterpriseRow(ssid));
 }
 
+const EapConfig* CWlanManager::InstitutionForNetwork(const std::wstring& ssidText) const
+{
+    const NetworkEntry* row = FindNetworkRow(m_networks, ssidText);
+    const EapConfig* institution = m_institution.get();
+    if (row == nullptr || institution == nullptr) return nullptr;
+    if (ChooseProfile(*row).kind != kProfileEnterprise || !institution->AppliesTo(row->ssid)) return nullptr;
+    return institution;
+}
+
 CWlanManager::LoginCheck CWlanManager::CheckLogin(const std::wstring& ssidText, const std::wstring& password,
                                                   const std::wstring& account) const
 {

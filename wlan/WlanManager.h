@@ -68,6 +68,12 @@ public:
     // checks and identity privacy. Set by the dialog before any attempt.
     void SetInstitution(std::shared_ptr<const EapConfig> institution) { m_institution = std::move(institution); }
     const EapConfig* Institution() const { return m_institution.get(); }
+    // The institution's settings when the picker's network is one of its
+    // (an enterprise network in the list), else null.
+    const EapConfig* InstitutionForNetwork(const std::wstring& ssidText) const;
+    // True when the administrator's policy names the trusted roots: the
+    // file's roots then go into no profile.
+    bool PolicySetsRoots() const { return !m_policyValidation.trustedRootCAs.empty(); }
 
     // --- login attempts ---------------------------------------------------
     // Where attempts post their reports; set by the dialog (a window of its

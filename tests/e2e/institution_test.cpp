@@ -5,6 +5,8 @@
 
 #include "StorySupport.h"
 
+#include <wincrypt.h>
+
 using namespace e2e;
 
 namespace {
@@ -35,6 +37,31 @@ std::string Eduroam(const std::string& rootFile)
            "timeline = associating:100, authenticating:100\n"
            "server_root = " +
            Thumbprint(rootFile) + "\nserver_name = radius.example.edu\n";
+}
+
+const std::wstring kRootSentence =
+    L"为了核对认证服务器确属本单位，需要把本单位的根证书加入您的受信任证书，接下来 Windows 会请您确认。";
+
+// The test root in the user's root store. The prefix is shared by every test
+// program and keeps what was added, so a test reads the state it starts in.
+PCCERT_CONTEXT FindTestRoot(HCERTSTORE store)
+{
+    std::string hex = Thumbprint("ca.sha1");
+    BYTE hash[20] = {};
+    for (int i = 0; i < 20 && hex.size() == 40; ++i) hash[i] = static_cast<BYTE>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
+    CRYPT_HASH_BLOB blob = {20, hash};
+    return CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_SHA1_HASH, &blob, nullptr);
+}
+
+bool TestRootTrusted()
+{
+    HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
+    if (!store) return false;
+    PCCERT_CONTEXT found = FindTestRoot(store);
+    const bool trusted = found != nullptr;
+    if (found) CertFreeCertificateContext(found);
+    CertCloseStore(store, 0);
+    return trusted;
 }
 
 struct Story {
@@ -70,14 +97,23 @@ Story Start(const wchar_t* name, const std::string& scenario, const std::string&
     return s;
 }
 
-std::wstring Login(Story& s, const std::wstring& account, const std::wstring& password)
+// Logs in and returns the login's message; the sentence before the root CA
+// is added, when it comes, is closed on the way (rootSentence tells).
+std::wstring Login(Story& s, const std::wstring& account, const std::wstring& password, bool* rootSentence = nullptr)
 {
+    if (rootSentence) *rootSentence = false;
     if (!FillLogin(s.dialog, L"eduroam", account, password, false)) {
         ADD_FAILURE() << "cannot fill the login";
         return L"";
     }
     Click(s.dialog, IDOK);
-    const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+    MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+    if (box.hwnd != nullptr && box.text == kRootSentence) {
+        if (rootSentence) *rootSentence = true;
+        EXPECT_TRUE(CloseMessageBox(box.hwnd));
+        EXPECT_TRUE(WaitUntil([&] { return s.app->MessageBoxes().empty() || ReadMessageBox(s.app->MessageBoxes().front()).text != kRootSentence; }));
+        box = s.app->WaitForMessageBox(20000);
+    }
     if (box.hwnd == nullptr) {
         ADD_FAILURE() << "no message after the login";
         return L"";
@@ -102,7 +138,13 @@ TEST(Institution, AFileBesideTheProgramChecksTheServerAndHidesTheName)
     ASSERT_NE(s.dialog, nullptr);
     const std::wstring notice = ControlText(s.dialog, IDC_STATIC_NOTICE);
     EXPECT_TRUE(notice == L"已载入：Example University" || notice == L"已载入：示例大学") << WideToUtf8(notice);
-    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!"), kSuccessText);
+    // A root not trusted yet gets one sentence why, then it is added; a
+    // trusted one neither.
+    const bool trustedBefore = TestRootTrusted();
+    bool rootSentence = false;
+    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!", &rootSentence), kSuccessText);
+    EXPECT_EQ(rootSentence, !trustedBefore);
+    EXPECT_TRUE(TestRootTrusted());
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
                                {"name=\"eduroam\"", "onex=1",
@@ -147,10 +189,12 @@ TEST(Institution, AFileWithoutPeapIsRefusedAndChangesNothing)
 {
     std::wstring message;
     Story s = Start(L"inst-ttls", Eduroam("ca.sha1"), "ttls-only.eap-config", &message);
+    bool rootSentence = true;
     ASSERT_NE(s.dialog, nullptr);
     EXPECT_EQ(message, L"该配置文件中没有本工具支持的认证方式（PEAP/MS-CHAPv2）");
     EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE).find(L"已载入"), std::wstring::npos);
-    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!"), kSuccessText);
+    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!", &rootSentence), kSuccessText);
+    EXPECT_FALSE(rootSentence) << "a refused file adds no root";
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
                                {"servers=\"\" roots=0 accept_server_name=0 no_server_prompt=0", "-> 0 reason=0"}))
