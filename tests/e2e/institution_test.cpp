@@ -7,6 +7,8 @@
 
 #include <wincrypt.h>
 
+#include "win/CertHandles.h"
+
 using namespace e2e;
 
 namespace {
@@ -44,24 +46,18 @@ const std::wstring kRootSentence =
 
 // The test root in the user's root store. The prefix is shared by every test
 // program and keeps what was added, so a test reads the state it starts in.
-PCCERT_CONTEXT FindTestRoot(HCERTSTORE store)
-{
-    std::string hex = Thumbprint("ca.sha1");
-    BYTE hash[20] = {};
-    for (int i = 0; i < 20 && hex.size() == 40; ++i) hash[i] = static_cast<BYTE>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
-    CRYPT_HASH_BLOB blob = {20, hash};
-    return CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_SHA1_HASH, &blob, nullptr);
-}
-
 bool TestRootTrusted()
 {
-    HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
+    const std::string hex = Thumbprint("ca.sha1");
+    if (hex.size() != 40) return false;
+    BYTE hash[20] = {};
+    for (int i = 0; i < 20; ++i) hash[i] = static_cast<BYTE>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
+    CRYPT_HASH_BLOB blob = {20, hash};
+    CCertStore store(CertOpenSystemStoreW(0, L"ROOT"));
     if (!store) return false;
-    PCCERT_CONTEXT found = FindTestRoot(store);
-    const bool trusted = found != nullptr;
-    if (found) CertFreeCertificateContext(found);
-    CertCloseStore(store, 0);
-    return trusted;
+    CCertContext found(
+        CertFindCertificateInStore(store.Get(), X509_ASN_ENCODING, 0, CERT_FIND_SHA1_HASH, &blob, nullptr));
+    return found.IsValid();
 }
 
 struct Story {
