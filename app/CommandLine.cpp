@@ -1,6 +1,12 @@
 #include "app/CommandLine.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <cwchar>
+
+#include "config/InstitutionFile.h"
+#include "win/ScopedOwner.h"
 
 const wchar_t* SkipProgramPath(const wchar_t* commandLine)
 {
@@ -23,4 +29,25 @@ bool HasDebugSwitch(const wchar_t* commandLine)
 {
     const wchar_t* arguments = SkipProgramPath(commandLine);
     return arguments != nullptr && std::wcsstr(arguments, L"-d") != nullptr;
+}
+
+std::wstring InstitutionFileArgument(const wchar_t* commandLine)
+{
+    if (commandLine == nullptr) return std::wstring();
+    int count = 0;
+    CLocalMemory<LPWSTR> argv(::CommandLineToArgvW(commandLine, &count));
+    if (!argv) return std::wstring();
+    // argv[0] is the program itself.
+    for (int i = 1; i < count; ++i) {
+        const std::wstring argument = argv.Get()[i];
+        if (!IsInstitutionFileName(argument)) continue;
+        const DWORD needed = ::GetFullPathNameW(argument.c_str(), 0, nullptr, nullptr);
+        if (needed == 0) return std::wstring();
+        std::wstring full(needed, L'\0');
+        const DWORD length = ::GetFullPathNameW(argument.c_str(), needed, &full[0], nullptr);
+        if (length == 0 || length >= needed) return std::wstring();
+        full.resize(length);
+        return full;
+    }
+    return std::wstring();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // True when the arguments of the command line hold the diagnostic switch
 // "-d": a plain, case-sensitive substring of what follows the program's own
 // path ("-debug" counts, "/d" and "-D" do not). The program's path is skipped
@@ -10,3 +12,8 @@ bool HasDebugSwitch(const wchar_t* commandLine);
 // The arguments: the command line after the program's path and the blanks
 // that follow it.
 const wchar_t* SkipProgramPath(const wchar_t* commandLine);
+
+// The first argument that names an institution's settings file
+// ("*.eap-config"), made a full path against the current folder; empty
+// when there is none.
+std::wstring InstitutionFileArgument(const wchar_t* commandLine);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/CommandLine.h"
 #include "app/ComApartment.h"
 #include "app/ConsoleClose.h"
 #include "app/OrvaneDlg.h"
@@ -35,8 +36,11 @@ BOOL COrvaneApp::InitInstance()
     // dialog back instead and ends.
     const DataFolder dataFolder = ChooseDataFolder();
     CSingleInstance instance(dataFolder.folder);
+    const std::wstring importFile = InstitutionFileArgument(::GetCommandLineW());
     if (!instance.IsFirst()) {
-        instance.ActivateOther(kFindFirstCopyMs);
+        // A settings file to import goes to the copy that holds the folder.
+        if (importFile.empty() || !instance.HandOverFile(importFile, kFindFirstCopyMs))
+            instance.ActivateOther(kFindFirstCopyMs);
         return FALSE;
     }
 
@@ -44,7 +48,7 @@ BOOL COrvaneApp::InitInstance()
     // settings needs COM there (ComApartment.h).
     const CComApartment com;
     {
-        COrvaneDlg dlg(dataFolder);
+        COrvaneDlg dlg(dataFolder, importFile);
         m_pMainWnd = &dlg;
         dlg.DoModal();
         m_pMainWnd = nullptr;

@@ -30,12 +30,14 @@ const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnAttemptReport>(WM_ATTEMPT_REPORT),
 };
 
-COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder)
+COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importFile)
     : CDialog(IDD_LOGIN_DIALOG, nullptr),
       m_log(OpenDiagLog(dataFolder.LogPath())),
       m_wlanManager(m_log),
       m_accountConfig(dataFolder.ConfigPath(), dataFolder.configToCarryOver),
-      m_instanceKey(InstanceKey(dataFolder.folder))
+      m_instanceKey(InstanceKey(dataFolder.folder)),
+      m_dataFolder(dataFolder.folder),
+      m_pendingImport(importFile)
 {
     m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     // Explorer sends this to every top-level window when it (re)starts.
@@ -74,6 +76,7 @@ bool COrvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         result = OnTaskbarCreated();
         return true;
     }
+    if (OnInstitutionMessage(message, wParam, lParam, result)) return true;
     return DispatchMessageMap(s_messageMap, *this, message, wParam, lParam, result);
 }
 
@@ -83,6 +86,8 @@ BOOL COrvaneDlg::OnInitDialog()
     // From now on a second start finds this dialog rather than starting over.
     MarkInstanceWindow(m_hWnd, m_instanceKey);
 
+    // The About item stays the menu's last.
+    AddInstitutionMenuItems();
     AddAboutMenuItem();
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -101,17 +106,19 @@ BOOL COrvaneDlg::OnInitDialog()
         CloseDialogOnConsoleEvents(m_hWnd);
     }
 
+    LoadInstitution();
     FillWifiCombo();
 
     AddTrayIcon();
 
     ShowOwnerNotice();
+    if (!m_pendingImport.empty()) ::PostMessageW(m_hWnd, WM_IMPORT_INSTITUTION, 0, 0);
     return TRUE;
 }
 
 void COrvaneDlg::ShowOwnerNotice()
 {
-    ShowNotice(kOwnerNotice);
+    ShowNotice(m_institutionNotice.empty() ? std::wstring(kOwnerNotice) : m_institutionNotice);
 }
 
 void COrvaneDlg::AddAboutMenuItem()
@@ -161,6 +168,14 @@ void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
     // dialog's own holds it (the default handling ignores a disabled window).
     if ((id & 0xFFF0) == SC_CLOSE) {
         OnCancel();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_IMPORT_INSTITUTION) {
+        ChooseInstitutionFile();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_REMOVE_INSTITUTION) {
+        RemoveInstitution();
         return;
     }
     // The About item (IDM_ABOUTBOX) goes to the default handling as well,

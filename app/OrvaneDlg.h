@@ -24,6 +24,12 @@
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 0x100;
 // A report of a login attempt, posted by its worker (AttemptReport.h).
 constexpr UINT WM_ATTEMPT_REPORT = WM_USER + 0x101;
+// Posted to the dialog itself: import the settings file in m_pendingImport
+// (from the command line, or handed over by a second start).
+constexpr UINT WM_IMPORT_INSTITUTION = WM_USER + 0x102;
+// System-menu commands (below 0xF000, the low four bits clear).
+constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
+constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
 
 // The login dialog: network and account pickers, password, log in / log out,
 // and the notification-area icon. Every report of the WLAN manager reaches
@@ -31,7 +37,9 @@ constexpr UINT WM_ATTEMPT_REPORT = WM_USER + 0x101;
 class COrvaneDlg : public CDialog, public CWlanConnectionListener {
 public:
     // config.ini and log.txt live in dataFolder.
-    explicit COrvaneDlg(const DataFolder& dataFolder);
+    // importFile: an institution's settings file named on the command line,
+    // imported once the dialog is up; empty for none.
+    COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importFile = std::wstring());
     ~COrvaneDlg() override;
 
     // CWlanConnectionListener
@@ -94,6 +102,28 @@ private:
     void ShowNotice(const std::wstring& text);
     void ShowOwnerNotice();
 
+    // The institution's settings file beside the program: read at start-up,
+    // its networks then get its server checks and identity privacy.
+    void LoadInstitution();
+    // Reads a settings file the user chose, copies it into the data folder
+    // (asking before it replaces an earlier import) and uses it from there.
+    void ImportInstitution(const std::wstring& path);
+    // Removes the imported copy; a file beside the program serves again.
+    void RemoveInstitution();
+    // Before a login to one of the institution's networks: each of its root
+    // CAs that the user does not trust yet is added to the user's root store,
+    // after one sentence why (Windows then asks). False, with a message,
+    // when one was not added: the login does not start.
+    bool TrustInstitutionRoots(const std::wstring& ssidText);
+    // The system-menu commands, the file-open box, a dropped file and a
+    // path handed over by a second start.
+    void AddInstitutionMenuItems();
+    void ChooseInstitutionFile();
+    bool OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The message of a failed report: the institution's realm for a refused
+    // account, its helpdesk under each failure of the 802.1X authentication.
+    std::wstring FailureMessage(int code) const;
+
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
     HICON m_hIcon = nullptr;   // the application icon: window, tray and drag
@@ -118,6 +148,10 @@ private:
     bool m_bLocationRefused = false;
     // Where attempts post their reports; closed when the window goes.
     std::shared_ptr<CWindowReportSink> m_reportSink;
+    // The loaded institution's "已载入：" line; empty without one.
+    std::wstring m_institutionNotice;
+    std::wstring m_dataFolder;     // where config.ini, log.txt and an imported file live
+    std::wstring m_pendingImport;  // a settings file waiting for WM_IMPORT_INSTITUTION
     // Reports waiting for their turn: one whose message box is open holds
     // back the ones that come meanwhile, so boxes come one at a time and in
     // the order of the reports.

@@ -47,7 +47,8 @@ void COrvaneDlg::OnBnClickedOk()
     // stay as they are for the user to correct.
     {
         const CSecretString password(m_editPassword.GetWindowText());
-        const CWlanManager::LoginCheck check = m_wlanManager.CheckLogin(m_comboWifi.GetWindowText(), password.str());
+        const CWlanManager::LoginCheck check = m_wlanManager.CheckLogin(m_comboWifi.GetWindowText(), password.str(),
+                                                                         m_comboAccount.GetWindowText());
         if (check == CWlanManager::kLoginUnsupportedNetwork) {
             ShowMessage(UnsupportedNetworkText());
             return;
@@ -60,7 +61,12 @@ void COrvaneDlg::OnBnClickedOk()
             ShowMessage(BadWpa3PassPhraseText());
             return;
         }
+        if (check == CWlanManager::kLoginAccountRealm) {
+            ShowMessage(FailureMessage(kStatusAccountRealm).c_str());
+            return;
+        }
     }
+    if (!TrustInstitutionRoots(m_comboWifi.GetWindowText())) return;
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back): it is ended first, and whatever it
     // posted is dropped by its number.
@@ -119,7 +125,7 @@ void COrvaneDlg::OnConnectResult(int success, int code)
         ShowConnectedView(TRUE);
     } else {
         m_bConnected = FALSE;
-        ShowMessage(FailureText(code).c_str());
+        ShowMessage(FailureMessage(code).c_str());
         EndFailedConnect();
     }
     ShowOwnerNotice();
@@ -202,9 +208,8 @@ void COrvaneDlg::OnDisconnectResult(int success, int code)
 
 void COrvaneDlg::ShowStatusText(int code)
 {
-    const wchar_t* text = StatusText(code);
-    if (text != nullptr) {
-        ShowMessage(text);
+    if (StatusText(code) != nullptr || code == kStatusAccountRealm) {
+        ShowMessage(FailureMessage(code).c_str());
     }
 }
 

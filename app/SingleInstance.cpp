@@ -90,22 +90,45 @@ CSingleInstance::~CSingleInstance()
     // The mutex goes with its owner: the next start is the first again.
 }
 
-bool CSingleInstance::ActivateOther(DWORD timeoutMs) const
+HWND CSingleInstance::FindOther(DWORD timeoutMs) const
 {
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
         FindMarked find{m_key.c_str(), nullptr};
         ::EnumWindows(&FindMarkedWindow, reinterpret_cast<LPARAM>(&find));
-        if (find.found != nullptr) {
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(find.found, &pid);
-            // The other copy may take the foreground: the user asked for it.
-            ::AllowSetForegroundWindow(pid);
-            return ::PostMessageW(find.found, ShowDialogMessage(), 0, 0) != FALSE;
-        }
-        if (::GetTickCount64() - start >= timeoutMs) return false;
+        if (find.found != nullptr) return find.found;
+        if (::GetTickCount64() - start >= timeoutMs) return nullptr;
         ::Sleep(50);
     }
+}
+
+bool CSingleInstance::ActivateOther(DWORD timeoutMs) const
+{
+    const HWND other = FindOther(timeoutMs);
+    if (other == nullptr) return false;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(other, &pid);
+    // The other copy may take the foreground: the user asked for it.
+    ::AllowSetForegroundWindow(pid);
+    return ::PostMessageW(other, ShowDialogMessage(), 0, 0) != FALSE;
+}
+
+bool CSingleInstance::HandOverFile(const std::wstring& path, DWORD timeoutMs) const
+{
+    if (path.empty() || path.size() > kMaxHandedPath) return false;
+    const HWND other = FindOther(timeoutMs);
+    if (other == nullptr) return false;
+    COPYDATASTRUCT data = {};
+    data.dwData = kImportFileCopyData;
+    data.cbData = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+    data.lpData = const_cast<wchar_t*>(path.data());
+    DWORD_PTR taken = 0;
+    // The dialog only takes the path here and imports it later, so this
+    // returns at once unless that copy hangs.
+    const bool sent = ::SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                            SMTO_ABORTIFHUNG, timeoutMs, &taken) != 0;
+    ActivateOther(0);
+    return sent && taken == TRUE;
 }
 
 void MarkInstanceWindow(HWND dialog, const std::wstring& key)

@@ -8,19 +8,41 @@
 # outside a git checkout), the build folders are mapped out of the program,
 # and the zip's entries have a fixed order, date and attributes.
 #
-#   bash scripts/package.sh [--build-dir DIR] [--out-dir DIR]
+# With --institution FILE.eap-config the zip is
+# dist/Orvane-<version>-<name>-win64.zip (name: the file's own name without
+# .eap-config) and holds the file beside Orvane.exe, so the program uses it
+# from its first start.
+#
+#   bash scripts/package.sh [--build-dir DIR] [--out-dir DIR] [--institution FILE.eap-config]
 # ORVANE_JOBS sets the build's parallel jobs (default: all processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-release
 out=$root/dist
+institution=
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build=$2; shift 2 ;;
         --out-dir) out=$2; shift 2 ;;
-        *) echo "usage: $0 [--build-dir DIR] [--out-dir DIR]" >&2; exit 2 ;;
+        --institution) institution=$2; shift 2 ;;
+        *) echo "usage: $0 [--build-dir DIR] [--out-dir DIR] [--institution FILE.eap-config]" >&2; exit 2 ;;
     esac
 done
+name=
+if [ -n "$institution" ]; then
+    base=$(basename "$institution")
+    name=${base%.eap-config}
+    # The name goes into the zip's file name: plain letters, digits, "." "_" "-".
+    if [ "$name" = "$base" ] || ! [[ "$name" =~ ^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$ ]]; then
+        echo "package: --institution needs a file named <name>.eap-config (letters, digits, . _ -)" >&2
+        exit 2
+    fi
+    if [ ! -f "$institution" ] || [ "$(stat -c %s "$institution")" -gt 1048576 ] ||
+       ! grep -q "EAPIdentityProviderList" "$institution"; then
+        echo "package: $institution is not an eap-config file of at most 1 MB" >&2
+        exit 2
+    fi
+fi
 
 # cmake, the MinGW-w64 cross compiler and python3 (for the zip).
 bash "$root/scripts/setup.sh"
@@ -42,7 +64,13 @@ rm -f "$build/bin/Orvane.exe"
 cmake --build "$build" -j"${ORVANE_JOBS:-$(nproc)}" --target Orvane
 
 mkdir -p "$out"
-zip="$out/Orvane-$version-win64.zip"
-python3 "$root/scripts/release_zip.py" "$build/bin/Orvane.exe" "$root/docs/user-guide.txt" "$zip" "$SOURCE_DATE_EPOCH"
+if [ -n "$name" ]; then
+    zip="$out/Orvane-$version-$name-win64.zip"
+    python3 "$root/scripts/release_zip.py" "$build/bin/Orvane.exe" "$root/docs/user-guide.txt" "$zip" \
+        "$SOURCE_DATE_EPOCH" "$institution"
+else
+    zip="$out/Orvane-$version-win64.zip"
+    python3 "$root/scripts/release_zip.py" "$build/bin/Orvane.exe" "$root/docs/user-guide.txt" "$zip" "$SOURCE_DATE_EPOCH"
+fi
 echo "package: $zip"
 sha256sum "$zip"

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the release zip of Orvane: Orvane.exe, the user guide and SHA256SUMS.
 
-Usage: release_zip.py EXE GUIDE OUTPUT.zip EPOCH
+Usage: release_zip.py EXE GUIDE OUTPUT.zip EPOCH [INSTITUTION.eap-config]
+
+INSTITUTION, when given, goes in as it is under its own file name, after the
+guide, so the program finds it beside itself; SHA256SUMS lists it too.
 
 GUIDE is the user guide as kept in the source tree (UTF-8, LF line ends); it
 goes into the zip as 使用说明.txt in the form Notepad on every Windows
@@ -13,6 +16,7 @@ two-second steps), fixed attributes and compression.
 """
 
 import hashlib
+import os
 import sys
 import time
 import zipfile
@@ -36,20 +40,24 @@ def guide_bytes(path):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6):
         sys.exit(__doc__)
-    exe_path, guide_path, out_path, epoch = sys.argv[1:]
+    exe_path, guide_path, out_path, epoch = sys.argv[1:5]
     with open(exe_path, "rb") as f:
         exe = f.read()
     guide = guide_bytes(guide_path)
+    files = [("Orvane.exe", exe), (GUIDE_NAME, guide)]
+    if len(sys.argv) == 6:
+        with open(sys.argv[5], "rb") as f:
+            files.append((os.path.basename(sys.argv[5]), f.read()))
     sums = "".join(
         "%s  %s\n" % (hashlib.sha256(data).hexdigest(), name)
-        for name, data in (("Orvane.exe", exe), (GUIDE_NAME, guide))
+        for name, data in files
     ).encode("utf-8")
 
     date = zip_date(epoch)
     with zipfile.ZipFile(out_path, "w") as z:
-        for name, data in (("Orvane.exe", exe), (GUIDE_NAME, guide), ("SHA256SUMS", sums)):
+        for name, data in files + [("SHA256SUMS", sums)]:
             info = zipfile.ZipInfo(name, date_time=date)
             info.compress_type = zipfile.ZIP_DEFLATED
             info.create_system = 0  # MS-DOS / Windows attributes

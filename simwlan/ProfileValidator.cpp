@@ -50,10 +50,14 @@ SEQ(kServerValidation, {kPeap1, L"DisableUserPromptForServerValidation", 0, 1, n
 SEQ(kChapEapType, {kChap, L"UseWinLogonCredentials", 0, 1, nullptr}, {nullptr, nullptr, 0, kMany, nullptr})
 SEQ(kInnerEap, {kBaseEap, L"Type", 1, 1, nullptr}, {kChap, L"EapType", 0, 1, &kChapEapType},
     {nullptr, nullptr, 0, kMany, nullptr})
-// PeapExtensionsType of MsPeapConnectionPropertiesV1, filled from the V2
-// schema as in Microsoft's PEAP-MSCHAPv2 profile sample.
+// IdentityPrivacyParameters of MsPeapConnectionPropertiesV2.
+SEQ(kIdentityPrivacy, {kPeap2, L"EnableIdentityPrivacy", 0, 1, nullptr}, {kPeap2, L"AnonymousUserName", 0, 1, nullptr})
+// PeapExtensionsType of MsPeapConnectionPropertiesV1 ("PeapExtensionsType
+// Complex Type"), filled from the V2 schema as in Microsoft's PEAP-MSCHAPv2
+// profile sample.
 SEQ(kPeapExtensions, {kPeap2, L"PerformServerValidation", 0, 1, nullptr}, {kPeap2, L"AcceptServerName", 0, 1, nullptr},
-    {kPeap2, L"PeapExtensionsV2", 0, 1, nullptr}, {nullptr, nullptr, 0, kMany, nullptr})
+    {kPeap2, L"IdentityPrivacy", 0, 1, &kIdentityPrivacy}, {kPeap2, L"PeapExtensionsV2", 0, 1, nullptr},
+    {nullptr, nullptr, 0, kMany, nullptr})
 SEQ(kPeapEapType, {kPeap1, L"ServerValidation", 0, 1, &kServerValidation}, {kPeap1, L"FastReconnect", 0, 1, nullptr},
     {kPeap1, L"InnerEapOptional", 0, 1, nullptr}, {kBaseEap, L"Eap", 1, 1, &kInnerEap},
     {kPeap1, L"EnableQuarantineChecks", 0, 1, nullptr}, {kPeap1, L"RequireCryptoBinding", 0, 1, nullptr},
@@ -211,6 +215,7 @@ bool BooleansWellFormed(const XmlElement& e)
                                                L"RequireCryptoBinding",
                                                L"PerformServerValidation",
                                                L"AcceptServerName",
+                                               L"EnableIdentityPrivacy",
                                                L"UseWinLogonCredentials"};
     if (KnownNamespace(e.ns) && e.children.empty()) {
         for (const wchar_t* name : kBooleans) {
@@ -343,8 +348,13 @@ void ReadServerValidation(const XmlElement& oneX, StoredProfile& p)
                 p.disableServerPrompt = flag;
         }
     }
-    const XmlElement* accept = Child(Child(peap, kPeap1, L"PeapExtensions"), kPeap2, L"AcceptServerName");
+    const XmlElement* extensions = Child(peap, kPeap1, L"PeapExtensions");
+    const XmlElement* accept = Child(extensions, kPeap2, L"AcceptServerName");
     if (accept && ParseBoolean(accept->text, flag)) p.acceptServerName = flag;
+    const XmlElement* privacy = Child(extensions, kPeap2, L"IdentityPrivacy");
+    const XmlElement* enable = Child(privacy, kPeap2, L"EnableIdentityPrivacy");
+    if (enable && ParseBoolean(enable->text, flag)) p.identityPrivacy = flag;
+    if (const XmlElement* anonymous = Child(privacy, kPeap2, L"AnonymousUserName")) p.anonymousUserName = anonymous->text;
 }
 
 // An EAP type number (EapCommon Type, BaseEap Type: xs:unsignedByte in
@@ -443,6 +453,9 @@ DWORD ValidateProfile(const std::wstring& xml, StoredProfile& p)
     if (p.useOneX && !oneX) return kReasonOneXEnabled;
     if (oneX) {
         ReadServerValidation(*oneX, p);
+        // Windows takes the anonymous name without a realm only: with one,
+        // WlanSetProfile fails with ERROR_BAD_PROFILE.
+        if (p.identityPrivacy && p.anonymousUserName.find(L'@') != std::wstring::npos) return kReasonInvalidProfileSchema;
         if (DWORD why = ReadEapMethod(*oneX, p)) return why;
     }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 
 namespace wlansim {
 
@@ -433,6 +434,17 @@ private:
         if (k == "fail_reason") return ParseNumber(v, n.failReason);
         if (k == "refusing_aps") return ParseNumber(v, n.refusingAps);
         if (k == "onex_result") return ParseOnex(v, n.onexResult) && n.onexResult != Onex::None;
+        if (k == "server_root") {
+            n.serverRoot = Utf8ToWide(v);
+            if (n.serverRoot.size() != 40) return false;
+            for (wchar_t c : n.serverRoot)
+                if (!iswxdigit(c)) return false;
+            return true;
+        }
+        if (k == "server_name") {
+            n.serverName = Utf8ToWide(v);
+            return !n.serverName.empty() && n.serverName.size() <= 255;
+        }
         return false;
     }
 

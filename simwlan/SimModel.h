@@ -23,6 +23,14 @@ enum class Outcome {
     Disconnected
 };
 
+// What a PEAP profile's server checks make of the network's RADIUS server.
+enum class ServerVerdict {
+    NotChecked,     // no checks in the profile, or no server in the scenario
+    Trusted,        // root and name as the profile asks
+    UntrustedRoot,  // the chain ends in a root the profile does not trust
+    NameMismatch    // the server's name is none of the profile's ServerNames
+};
+
 // How an 802.1X authentication ends (scenario key onex_result). Auto: by the
 // EAP credentials; the waiting ones never end on their own.
 enum class Onex {
@@ -62,6 +70,11 @@ struct SimNetwork {
     DWORD failReason = 0;       // reason of a failed attempt (0: the service's own choice)
     DWORD refusingAps = 0;      // access points that refuse an attempt before one takes it (< bssCount)
     Onex onexResult = Onex::Auto;
+    // The RADIUS server's certificate chain: its root's SHA-1 thumbprint (40
+    // hex digits) and the server's name. Empty: the server is not described
+    // and its certificate is not checked.
+    std::wstring serverRoot;
+    std::wstring serverName;
 };
 
 struct StoredProfile {
@@ -88,6 +101,9 @@ struct StoredProfile {
     std::vector<std::wstring> trustedRootCAs;
     bool acceptServerName = false;
     bool disableServerPrompt = false;
+    // PEAP identity privacy: the name sent in the clear in place of the user's.
+    bool identityPrivacy = false;
+    std::wstring anonymousUserName;
     // The EAP method of an 802.1X profile (EapMethod/Type) and, for PEAP,
     // the inner method; a profile given by fields is PEAP / MS-CHAP v2.
     DWORD eapType = 25;
@@ -114,6 +130,9 @@ struct Connection {
     // a wait for the user keeps the attempt authenticating after its steps.
     Onex onex = Onex::None;
     bool waitsForUser = false;
+    // What the profile's server checks made of the network's server
+    // (ServerCheck.h); the credentials go out only to a server that passed.
+    ServerVerdict serverVerdict = ServerVerdict::NotChecked;
     // The first leadSteps steps leave the connection that was up before.
     size_t leadSteps = 0;
     std::wstring oldProfile;

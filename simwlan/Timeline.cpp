@@ -5,6 +5,7 @@
 #include "simwlan/ProfileMatch.h"
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
+#include "simwlan/ServerCheck.h"
 
 #include <wlanapi.h>
 
@@ -66,7 +67,23 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
         c.succeeds = false;
         c.failReason = kReasonPskMismatchSuspected;
     } else if (enterprise) {
-        c.onex = n.onexResult != Onex::Auto ? n.onexResult : EapFits(n, p) ? Onex::Success : Onex::CredentialsRejected;
+        // A server the profile's checks refuse ends the exchange before the
+        // inner method: the credentials are never sent to it.
+        c.serverVerdict = CheckServer(n, p);
+        // Unless the profile says not to, Windows asks the user about a
+        // server it cannot validate ("DisableUserPromptForServerValidation").
+        const bool refused = c.serverVerdict == ServerVerdict::UntrustedRoot ||
+                             c.serverVerdict == ServerVerdict::NameMismatch;
+        if (refused && !p.disableServerPrompt)
+            c.onex = Onex::WaitingForUserTrust;
+        else if (c.serverVerdict == ServerVerdict::UntrustedRoot)
+            c.onex = Onex::ServerCertUntrusted;
+        else if (c.serverVerdict == ServerVerdict::NameMismatch)
+            c.onex = Onex::ServerNameMismatch;
+        else
+            c.onex = n.onexResult != Onex::Auto ? n.onexResult
+                     : EapFits(n, p)            ? Onex::Success
+                                                : Onex::CredentialsRejected;
         c.waitsForUser = OnexWaits(c.onex);
         c.succeeds = c.onex == Onex::Success;
         c.failReason = OnexAcmReason(c.onex);
@@ -131,6 +148,13 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
     c.eventSteps = 1;
     iface.connection = c;
     if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
+    if (c.serverVerdict != ServerVerdict::NotChecked) {
+        const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
+        const bool refused = c.serverVerdict != ServerVerdict::Trusted;
+        journal.Write(L"server " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" root=" + n.serverRoot +
+                      L" name=" + Quote(n.serverName) + L" -> " + ServerVerdictName(c.serverVerdict) +
+                      (refused ? L" credentials=not_sent" : L" credentials=sent"));
+    }
     journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
                   (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
                   (c.succeeds       ? std::wstring(L" outcome=connected")

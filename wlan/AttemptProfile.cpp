@@ -4,6 +4,7 @@
 #include "win/WlanSdkNames.h"
 #include "wlan/ConnectAttempt.h"
 #include "wlan/InstalledProfile.h"
+#include "wlan/InstitutionChecks.h"
 #include "wlan/ReasonText.h"
 
 CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile(const GUID& interfaceGuid)
@@ -125,7 +126,28 @@ CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
     values.encryption = plan.choice.encryption;
     if (plan.keyType != nullptr) values.keyType = plan.keyType;
     values.nonBroadcast = !row.seenInRange;
+    if (const EapConfig* institution = InstitutionFor(kind)) {
+        if (institution->innerIdentityHint && !AccountHasRealm(m_request.account, institution->innerIdentitySuffix)) {
+            Log({L"帐号不是本单位的形式", L"ConnectionFromTemp 帐号不带单位的域:" + institution->innerIdentitySuffix});
+            ReportConnect(FALSE, kStatusAccountRealm);
+            return ProfileStep::Refused;
+        }
+        m_institutionChecks = ServerChecksForInstitution(*institution, m_request.policyValidation);
+        values.serverChecks = &m_institutionChecks;
+        values.identityPrivacy = !institution->outerIdentity.empty();
+        values.anonymousUserName = AnonymousUserNameFor(institution->outerIdentity);
+        Log(ConsoleOnly(L"ConnectionFromTemp 使用单位配置文件的服务器验证:" + m_institutionChecks.serverNames));
+    }
     return ProfileStep::Written;
+}
+
+// The institution's settings when they are for this network (an enterprise
+// one), else null.
+const EapConfig* CConnectAttempt::InstitutionFor(int kind) const
+{
+    const EapConfig* institution = m_request.institution.get();
+    if (!institution || kind != kProfileEnterprise || !institution->AppliesTo(m_request.network.ssid)) return nullptr;
+    return institution;
 }
 
 CConnectAttempt::InstalledProfile CConnectAttempt::ReadInstalledProfile(HANDLE client)
@@ -146,7 +168,8 @@ CConnectAttempt::InstalledProfile CConnectAttempt::ReadInstalledProfile(HANDLE c
     }
     // The tool's own settings, when there are any, win over what is stored.
     const ServerValidationSettings& own = m_request.serverValidation;
-    const bool ownSettings = !own.serverNames.empty() || !own.trustedRootCAs.empty();
+    const bool ownSettings = !own.serverNames.empty() || !own.trustedRootCAs.empty() ||
+                             InstitutionFor(ChooseProfile(m_request.network).kind) != nullptr;
     if (xml && ChooseProfile(m_request.network).kind == kProfileEnterprise && !ownSettings &&
         StoredServerChecks(xml.Get(), installed.serverChecks)) {
         Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + installed.serverChecks.serverNames));

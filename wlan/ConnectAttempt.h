@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 
+#include "config/EapConfig.h"
 #include "config/ServerValidation.h"
 #include "log/DiagLog.h"
 #include "win/Secret.h"
@@ -50,6 +51,11 @@ struct AttemptRequest {
     std::wstring account;
     CSecretString password;
     ServerValidationSettings serverValidation;
+    // The administrator's policy values alone, and the institution's
+    // settings file when one is loaded: for the networks the file names they
+    // take the place of serverValidation.
+    ServerValidationSettings policyValidation;
+    std::shared_ptr<const EapConfig> institution;
     ConnectTiming timing;
 };
 
@@ -124,6 +130,7 @@ private:
     // The profile step's parts.
     ProfileStep PlanProfile(ProfilePlan& plan);
     InstalledProfile ReadInstalledProfile(HANDLE client);
+    const EapConfig* InstitutionFor(int kind) const;
     bool BuildProfileXml(ProfilePlan& plan, CSecretString& xml);
     DWORD StoreProfile(HANDLE client, const CSecretString& xml, const InstalledProfile& installed, DWORD& reason);
     ProfileStep LeaveOtherMethod(const InstalledProfile& installed);
@@ -170,6 +177,7 @@ private:
     // Worker only.
     GUID m_interfaceGuid = {};
     std::wstring m_profileName;  // set by the profile step
+    ServerChecks m_institutionChecks;  // the profile step's, for a network of the institution's file
     std::unique_ptr<CAcmWatch> m_watch;
     unsigned m_seenSequence = 0;
     int m_phase = -1;

@@ -16,6 +16,8 @@ AttemptRequest CWlanManager::MakeRequest(const std::wstring& account, const std:
     request.account = account;
     request.password = password;
     request.serverValidation = m_serverValidation;
+    request.policyValidation = m_policyValidation;
+    request.institution = m_institution;
     request.timing = m_timing;
     return request;
 }

@@ -79,7 +79,7 @@ const wchar_t kEnterpriseTemplate[] =
     L"<RequireCryptoBinding>false</RequireCryptoBinding>"
     L"<PeapExtensions>"
     L"<PerformServerValidation xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">true</PerformServerValidation>"
-    L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">%s</AcceptServerName>"
+    L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">%s</AcceptServerName>%s"
     L"</PeapExtensions>"
     L"</EapType>"
     L"</Eap>"
@@ -149,6 +149,17 @@ std::wstring TrustedRootElements(const ServerChecks& checks)
     return elements;
 }
 
+// PEAP identity privacy (PeapExtensionsType: after AcceptServerName, before
+// PeapExtensionsV2), or nothing.
+std::wstring IdentityPrivacyElement(const ProfileValues& values)
+{
+    if (!values.identityPrivacy) return std::wstring();
+    return L"<IdentityPrivacy xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">"
+           L"<EnableIdentityPrivacy>true</EnableIdentityPrivacy>"
+           L"<AnonymousUserName>" +
+           XmlEscape(values.anonymousUserName) + L"</AnonymousUserName></IdentityPrivacy>";
+}
+
 const wchar_t* Flag(bool value)
 {
     return value ? L"true" : L"false";
@@ -197,7 +208,7 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
                     {name, hex, name, Flag(values.nonBroadcast), OrDefault(values.authentication, L"WPA2"),
                      OrDefault(values.encryption, L"AES"),
                      Flag(checks.disableUserPrompt), XmlEscape(checks.serverNames), TrustedRootElements(checks),
-                     Flag(checks.acceptServerName)},
+                     Flag(checks.acceptServerName), IdentityPrivacyElement(values)},
                     capacity, out);
     }
     default:

@@ -55,6 +55,10 @@ struct ProfileValues {
     // ("nonBroadcast (SSIDConfig)"); only for a network that is not seen
     // broadcasting its name.
     bool nonBroadcast = false;
+    // Enterprise only: PEAP identity privacy, with the name sent in the
+    // clear in place of the user's (no realm: Windows refuses one there).
+    bool identityPrivacy = false;
+    std::wstring anonymousUserName;
 };
 
 // Fills the template of `kind` (an unknown kind gets the open one) into

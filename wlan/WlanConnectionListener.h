@@ -39,6 +39,7 @@ enum WlanStatusCode : int {
     kStatusConnectFailed = 18,       // the service gave another reason (its text comes with the report)
     kStatusServerNotTrusted = 19,    // the authentication server's certificate failed validation
     kStatusServerNoAnswer = 20,      // the authentication server did not answer
+    kStatusAccountRealm = 21,        // the account lacks the realm the institution's file asks for
 };
 
 // How the WLAN manager reports the end of a connect or disconnect step.

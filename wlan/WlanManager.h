@@ -58,9 +58,22 @@ public:
         kLoginOk,
         kLoginUnsupportedNetwork,
         kLoginBadPassPhrase,
-        kLoginBadWpa3PassPhrase
+        kLoginBadWpa3PassPhrase,
+        kLoginAccountRealm  // the institution's file asks for "name@" + its realm
     };
-    LoginCheck CheckLogin(const std::wstring& ssidText, const std::wstring& password) const;
+    LoginCheck CheckLogin(const std::wstring& ssidText, const std::wstring& password,
+                          const std::wstring& account = std::wstring()) const;
+
+    // The institution's settings file, or null: its networks get its server
+    // checks and identity privacy. Set by the dialog before any attempt.
+    void SetInstitution(std::shared_ptr<const EapConfig> institution) { m_institution = std::move(institution); }
+    const EapConfig* Institution() const { return m_institution.get(); }
+    // The institution's settings when the picker's network is one of its
+    // (an enterprise network in the list), else null.
+    const EapConfig* InstitutionForNetwork(const std::wstring& ssidText) const;
+    // True when the administrator's policy names the trusted roots: the
+    // file's roots then go into no profile.
+    bool PolicySetsRoots() const { return !m_policyValidation.trustedRootCAs.empty(); }
 
     // --- login attempts ---------------------------------------------------
     // Where attempts post their reports; set by the dialog (a window of its
@@ -103,6 +116,10 @@ public:
     WorkerThreadStarter m_startWorker = &StartWorkerThread;
     // Server checks of the enterprise profile, read once at construction.
     ServerValidationSettings m_serverValidation = LoadServerValidationSettings();
+    // The administrator's policy values alone, which win over the file's.
+    ServerValidationSettings m_policyValidation =
+        LoadServerValidationSettings(HKEY_LOCAL_MACHINE, kServerValidationPolicyKey, nullptr, nullptr);
+    std::shared_ptr<const EapConfig> m_institution;
 
 private:
     // Reports made on the caller's thread count in m_callerReports, so that

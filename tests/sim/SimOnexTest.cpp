@@ -6,6 +6,7 @@
 #include "win/Dot1xNames.h"
 
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -141,12 +142,13 @@ class OnexTest : public SimTest {
 protected:
     // Loads the scenario, stores the enterprise profile with that password,
     // registers `sources` and connects.
-    void Start(const std::string& scenario, const wchar_t* password, DWORD sources, Recorder& r)
+    void Start(const std::string& scenario, const wchar_t* password, DWORD sources, Recorder& r,
+               const std::wstring& profile = EnterpriseProfile(L"eduroam"))
     {
         ASSERT_TRUE(WlanSimLoadScenarioText(scenario.c_str())) << scenario;
         m_client = nullptr;
         Open();
-        ASSERT_EQ(0u, SetProfile(EnterpriseProfile(L"eduroam")));
+        ASSERT_EQ(0u, SetProfile(profile));
         std::wstring creds = Credentials(L"eduroam", L"demo@orvane.edu", password);
         ASSERT_EQ(0u, WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr));
         ASSERT_EQ(0u, WlanRegisterNotification(m_client, sources, FALSE, &Recorder::Callback, &r, nullptr, nullptr));
@@ -347,4 +349,87 @@ TEST(SimOnex, OnexResultIsOneOfItsNamesAndLeavesTheOutcomeToItself)
     EXPECT_FALSE(WlanSimLoadScenarioText(Base("outcome = disconnected\nonex_result = credentials_rejected\n").c_str()));
     EXPECT_TRUE(WlanSimLoadScenarioText(Base("outcome = disconnected\nonex_result = auto\n").c_str()));
     WlanSimReset();
+}
+
+namespace {
+
+const wchar_t kRoot[] = L"8E4481521303AF0972819FAF1A7DDE49604B9E8B";
+const wchar_t kOtherRoot[] = L"0123456789ABCDEF0123456789ABCDEF01234567";
+
+// The enterprise profile with these server checks.
+std::wstring CheckingProfile(const std::wstring& root, const std::wstring& names, bool noPrompt)
+{
+    std::wstring xml = EnterpriseProfile(L"eduroam");
+    const std::wstring from = L"<ServerValidation>";
+    const size_t begin = xml.find(from);
+    const size_t end = xml.find(L"</ServerValidation>");
+    std::wstring checks = L"<ServerValidation><DisableUserPromptForServerValidation>" +
+                          std::wstring(noPrompt ? L"true" : L"false") + L"</DisableUserPromptForServerValidation>" +
+                          L"<ServerNames>" + names + L"</ServerNames>";
+    if (!root.empty()) checks += L"<TrustedRootCA>" + root + L"</TrustedRootCA>";
+    xml.replace(begin, end - begin, checks);
+    return xml;
+}
+
+}  // namespace
+
+// Once the profile checks the server, a server whose root or name it does not
+// accept ends the authentication with Windows' EAP error before the inner
+// method: the credentials never go out (the journal says so). A profile that
+// lets Windows ask waits for the user instead; one without checks, or a
+// scenario without a server, goes as before.
+TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
+{
+    const std::string server = "server_root = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\nserver_name = radius.example.edu\n";
+    struct Case {
+        const char* what;
+        std::string scenario;
+        std::wstring profile;
+        const wchar_t* password;
+        ONEX_AUTH_STATUS status;
+        DWORD eapError;         // 0: none
+        const char* journal;    // the server line's end, or null for none
+    };
+    const Case cases[] = {
+        {"no checks", server, EnterpriseProfile(L"eduroam"), L"orvane-demo", OneXAuthSuccess, 0, nullptr},
+        {"no server described", "", CheckingProfile(kOtherRoot, L"x.example", true), L"orvane-demo", OneXAuthSuccess, 0,
+         nullptr},
+        {"root and name", server, CheckingProfile(kRoot, L"other.example;RADIUS.example.edu", true), L"orvane-demo",
+         OneXAuthSuccess, 0, "-> trusted credentials=sent"},
+        {"root and name, wrong password", server, CheckingProfile(kRoot, L"radius.example.edu", true),
+         L"wrong-password", OneXAuthFailure, eaphost::kUserCredentialsRejected, "-> trusted credentials=sent"},
+        {"other root", server, CheckingProfile(kOtherRoot, L"radius.example.edu", true), L"orvane-demo",
+         OneXAuthFailure, eaphost::kServerRootCertNotFound, "-> untrusted_root credentials=not_sent"},
+        {"other name", server, CheckingProfile(kRoot, L"radius.example.edu.evil", true), L"orvane-demo",
+         OneXAuthFailure, eaphost::kServerCertInvalid, "-> name_mismatch credentials=not_sent"},
+        {"names alone", server, CheckingProfile(L"", L"nps.example.edu", true), L"orvane-demo", OneXAuthFailure,
+         eaphost::kServerCertInvalid, "-> name_mismatch credentials=not_sent"},
+        {"other root, prompt allowed", server, CheckingProfile(kOtherRoot, L"radius.example.edu", false),
+         L"orvane-demo", OneXAuthInProgress, eaphost::kServerRootCertNotFound, "-> untrusted_root credentials=not_sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder r;
+        Start(Base(c.scenario.c_str()), c.password, kAcm | kOnex, r, c.profile);
+        ASSERT_TRUE(r.WaitFor(2, 3000)) << Journal();
+        Sleep(300);
+        const std::vector<Note> notes = r.Copy();
+        ASSERT_GE(notes.size(), 2u);
+        Result res;
+        ASSERT_TRUE(Parse(notes[1].data, res));
+        EXPECT_EQ(c.status, res.head.oneXStatus.authStatus);
+        EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
+        const std::string journal = Journal();
+        // This case's lines: from its scenario on.
+        const size_t line = journal.find("\nserver {", journal.rfind("scenario "));
+        if (c.journal) {
+            ASSERT_NE(std::string::npos, line) << journal;
+            const std::string text = journal.substr(line + 1, journal.find('\n', line + 1) - line - 1);
+            EXPECT_NE(std::string::npos, text.find("name=\"radius.example.edu\" ")) << text;
+            EXPECT_EQ(text.size() - std::strlen(c.journal), text.rfind(c.journal)) << text;
+        } else {
+            EXPECT_EQ(std::string::npos, line) << journal;
+        }
+        Finish();
+    }
 }

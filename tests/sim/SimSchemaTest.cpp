@@ -46,6 +46,17 @@ const std::wstring kPeapCreds = Credentials(L"anonymous@orvane.edu", L"demo@orva
 
 }  // namespace
 
+namespace {
+
+std::wstring Privacy(const std::wstring& name)
+{
+    return L"<IdentityPrivacy xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">"
+           L"<EnableIdentityPrivacy>true</EnableIdentityPrivacy><AnonymousUserName>" +
+           name + L"</AnonymousUserName></IdentityPrivacy>";
+}
+
+}  // namespace
+
 TEST_F(SimTest, SchemaAttributesCharactersAndOccurrence)
 {
     Open();
@@ -90,6 +101,16 @@ TEST_F(SimTest, SchemaAttributesCharactersAndOccurrence)
              L"<PerformServerValidation",
              L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">false</AcceptServerName><PerformServerValidation"),
          1206, 0x80001},
+        // "PeapExtensionsType Complex Type": IdentityPrivacy after
+        // AcceptServerName; its anonymous name takes no realm.
+        {"identity privacy with a user part",
+         Replace(enterprise, L"false</AcceptServerName>", L"false</AcceptServerName>" + Privacy(L"anonymous")), 0, 0},
+        {"identity privacy with a realm",
+         Replace(enterprise, L"false</AcceptServerName>",
+                 L"false</AcceptServerName>" + Privacy(L"anonymous@example.edu")),
+         1206, 0x80001},
+        {"identity privacy before AcceptServerName",
+         Replace(enterprise, L"<AcceptServerName ", Privacy(L"anonymous") + L"<AcceptServerName "), 1206, 0x80001},
         {"unknown MsChapV2 element",
          Replace(enterprise, L"<UseWinLogonCredentials>false</UseWinLogonCredentials>",
                  L"<UseWinLogonCredentials>false</UseWinLogonCredentials><Extra>1</Extra>"),

@@ -44,6 +44,28 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
     }
 }
 
+TEST(InstitutionArgument, TheFirstSettingsFileArgumentAsAFullPath)
+{
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* path;
+    };
+    const Case cases[] = {
+        {L"Orvane.exe", L""},
+        {L"\"C:\\x\\a.eap-config\\Orvane.exe\"", L""},  // the program's own folder does not count
+        {L"Orvane.exe \"C:\\My Files\\Uni.EAP-CONFIG\" C:\\b.eap-config", L"C:\\My Files\\Uni.EAP-CONFIG"},
+        {L"Orvane.exe -d C:\\t\\b.eap-config", L"C:\\t\\b.eap-config"},
+        {L"Orvane.exe C:\\t\\b.eap-config.txt", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.path, InstitutionFileArgument(c.line)) << c.line;
+    // A relative name is taken against the current folder.
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    std::wstring folder = current;
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    EXPECT_EQ(folder + L"rel.eap-config", InstitutionFileArgument(L"Orvane.exe rel.eap-config"));
+}
+
 TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheArgumentsOnly)
 {
     struct Case {

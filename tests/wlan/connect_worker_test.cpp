@@ -456,3 +456,77 @@ TEST_F(ConnectTest, TheWorkerDoesNotWaitForItsReportsToBeHandled)
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<const EapConfig> InstitutionFor(const std::vector<std::wstring>& ssids)
+{
+    auto institution = std::make_shared<EapConfig>();
+    institution->ssids = ssids;
+    institution->serverIds = {L"radius.example.org"};
+    institution->rootThumbprints = {L"8E4481521303AF0972819FAF1A7DDE49604B9E8B"};
+    institution->outerIdentity = L"anonymous@example.org";
+    institution->innerIdentitySuffix = L"example.org";
+    institution->innerIdentityHint = true;
+    return institution;
+}
+
+std::wstring StoredXml(const wchar_t* name)
+{
+    wchar_t buffer[20480] = {};
+    WlanSimGetProfileXml(&kGuid, name, buffer, 20480);
+    return buffer;
+}
+
+}  // namespace
+
+// For a network of the institution's file its checks and identity privacy
+// go into the profile; the administrator's policy wins over the file, the
+// user's own registry values do not count there.
+TEST_F(ConnectTest, AnInstitutionsNetworkGetsItsChecksUnderThePolicy)
+{
+    LoadAndList(Scenario(kEnterprise));
+    Manager().SetInstitution(InstitutionFor({L"eduroam"}));
+    Manager().m_serverValidation.serverNames = L"user.example";
+    Manager().m_policyValidation.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567"};
+    ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    const std::wstring xml = StoredXml(L"eduroam");
+    EXPECT_NE(std::wstring::npos, xml.find(L"<ServerNames>radius.example.org</ServerNames>"));
+    EXPECT_NE(std::wstring::npos, xml.find(L"<TrustedRootCA>0123456789ABCDEF0123456789ABCDEF01234567</TrustedRootCA>"));
+    EXPECT_EQ(std::wstring::npos, xml.find(L"8E4481521303AF0972819FAF1A7DDE49604B9E8B"));
+    EXPECT_EQ(std::wstring::npos, xml.find(L"user.example"));
+    EXPECT_NE(std::wstring::npos,
+              xml.find(L"<DisableUserPromptForServerValidation>true</DisableUserPromptForServerValidation>"));
+    EXPECT_NE(std::wstring::npos, xml.find(L"<AnonymousUserName>anonymous</AnonymousUserName>"));
+}
+
+TEST_F(ConnectTest, OtherNetworksKeepTheUsersOwnSettings)
+{
+    LoadAndList(Scenario(kEnterprise));
+    Manager().SetInstitution(InstitutionFor({L"example-secure"}));
+    Manager().m_serverValidation.serverNames = L"user.example";
+    ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!"));
+    EXPECT_EQ((std::vector<Report>{ConnectReport(TRUE, kStatusSuccess)}), WaitForReports(1));
+    Manager().StopConnection();
+    const std::wstring xml = StoredXml(L"eduroam");
+    EXPECT_NE(std::wstring::npos, xml.find(L"<ServerNames>user.example</ServerNames>"));
+    EXPECT_EQ(std::wstring::npos, xml.find(L"IdentityPrivacy"));
+}
+
+// Refused before anything is written, by the dialog's check and by the
+// attempt itself.
+TEST_F(ConnectTest, AnAccountWithoutTheInstitutionsRealmWritesNothing)
+{
+    LoadAndList(Scenario(kEnterprise));
+    Manager().SetInstitution(InstitutionFor({L"eduroam"}));
+    EXPECT_EQ(CWlanManager::kLoginAccountRealm, Manager().CheckLogin(L"eduroam", L"s3cret!", L"alice"));
+    EXPECT_EQ(CWlanManager::kLoginOk, Manager().CheckLogin(L"eduroam", L"s3cret!", L"alice@example.org"));
+    ASSERT_TRUE(Manager().Connect(L"alice", kAdapter, L"eduroam", L"s3cret!"));
+    WaitForReports(1);
+    Manager().StopConnection();
+    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusAccountRealm)}), Got());
+    EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfile"));
+    EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
+}

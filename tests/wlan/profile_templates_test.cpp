@@ -10,6 +10,7 @@
 
 #include "tests/wlan/profile_xml_reader.h"
 #include "wlan/InstalledProfile.h"
+#include "wlan/InstitutionChecks.h"
 #include "wlan/ProfileTemplates.h"
 #include "config/ServerValidation.h"
 #include "wlan/XmlEscape.h"
@@ -583,4 +584,97 @@ TEST(InstalledProfile, KeptRootsAreWrittenAsHexBinaryWithoutSeparators)
     ASSERT_TRUE(StoredServerChecks(xml, checks));
     ASSERT_EQ(1u, checks.trustedRootCAs.size());
     EXPECT_EQ(L"3A1B2C3D4E5F60718293A4B5C6D7E8F90A1B2C3D", checks.trustedRootCAs[0]);
+}
+
+namespace {
+
+EapConfig Institution()
+{
+    EapConfig institution;
+    institution.ssids = {L"eduroam"};
+    institution.serverIds = {L"radius.example.edu", L"radius2.example.edu"};
+    institution.rootThumbprints = {L"8E4481521303AF0972819FAF1A7DDE49604B9E8B"};
+    institution.outerIdentity = L"anon<&>@example.edu";
+    return institution;
+}
+
+}  // namespace
+
+// Administrator's policy values, then the file; the file turns both flags on
+// whatever the policy holds.
+TEST(InstitutionChecks, PolicyValuesWinOverTheFileOneByOne)
+{
+    struct Case {
+        std::wstring policyNames;
+        std::vector<std::wstring> policyRoots;
+        std::wstring names;
+        std::vector<std::wstring> roots;
+    };
+    const std::wstring fileRoot = L"8E4481521303AF0972819FAF1A7DDE49604B9E8B";
+    const std::wstring policyRoot = L"0123456789ABCDEF0123456789ABCDEF01234567";
+    const Case cases[] = {
+        {L"", {}, L"radius.example.edu;radius2.example.edu", {fileRoot}},
+        {L"nps.corp", {}, L"nps.corp", {fileRoot}},
+        {L"", {policyRoot}, L"radius.example.edu;radius2.example.edu", {policyRoot}},
+        {L"nps.corp", {policyRoot}, L"nps.corp", {policyRoot}},
+    };
+    for (const Case& c : cases) {
+        ServerValidationSettings policy;
+        policy.serverNames = c.policyNames;
+        policy.trustedRootCAs = c.policyRoots;
+        const ServerChecks checks = ServerChecksForInstitution(Institution(), policy);
+        EXPECT_EQ(c.names, checks.serverNames);
+        EXPECT_EQ(c.roots, checks.trustedRootCAs);
+        EXPECT_TRUE(checks.acceptServerName);
+        EXPECT_TRUE(checks.disableUserPrompt);
+    }
+}
+
+TEST(InstitutionChecks, IdentityPrivacyGoesBetweenAcceptServerNameAndTheEndWithTheUserPartOnly)
+{
+    const EapConfig institution = Institution();
+    const ServerChecks checks = ServerChecksForInstitution(institution, ServerValidationSettings());
+    ProfileValues values;
+    values.name = L"eduroam";
+    values.serverChecks = &checks;
+    values.identityPrivacy = true;
+    values.anonymousUserName = AnonymousUserNameFor(institution.outerIdentity);
+    std::wstring text;
+    ASSERT_TRUE(FillProfileTemplate(kProfileEnterprise, values, kProfileTextChars, text));
+    const auto elements = Parse(text);
+    const std::wstring ext =
+        L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/EapType/PeapExtensions/";
+    std::vector<std::wstring> children;
+    for (const auto& e : Leaves(elements))
+        if (e.first.rfind(ext, 0) == 0) children.push_back(e.first.substr(ext.size()) + L"=" + e.second);
+    const std::vector<std::wstring> expected = {
+        L"PerformServerValidation=true",
+        L"AcceptServerName=true",
+        L"IdentityPrivacy/EnableIdentityPrivacy=true",
+        L"IdentityPrivacy/AnonymousUserName=anon<&>",
+    };
+    EXPECT_EQ(expected, children);
+    EXPECT_EQ(L"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2",
+              FindElement(elements, ext + L"IdentityPrivacy/AnonymousUserName")->ns);
+    // Without identity privacy the profile is as it always was.
+    values.identityPrivacy = false;
+    ASSERT_TRUE(FillProfileTemplate(kProfileEnterprise, values, kProfileTextChars, text));
+    EXPECT_EQ(std::wstring::npos, text.find(L"IdentityPrivacy"));
+}
+
+TEST(InstitutionChecks, AccountsOfTheRealm)
+{
+    struct Case {
+        const wchar_t* account;
+        bool fits;
+    };
+    const Case cases[] = {
+        {L"alice@example.edu", true}, {L"alice@EXAMPLE.edu", true},   {L"alice", false},
+        {L"@example.edu", false},     {L"alice@mail.example.edu", false}, {L"alice@example.edu.cn", false},
+        {L"a@b@example.edu", false},  {L"aliceexample.edu", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.fits, AccountHasRealm(c.account, L"example.edu")) << c.account;
+    EXPECT_EQ(L"anonymous", AnonymousUserNameFor(L"anonymous@example.edu"));
+    EXPECT_EQ(L"", AnonymousUserNameFor(L"@example.edu"));
+    EXPECT_EQ(L"anon", AnonymousUserNameFor(L"anon"));
 }

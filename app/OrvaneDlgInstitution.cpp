@@ -1,0 +1,206 @@
+// The institution's settings file: loaded at start-up (an imported copy in
+// the data folder first, else one beside the program), imported through the
+// system menu, a dropped file, the command line or a second start, shown on
+// the notice line, and its realm and helpdesk in the messages.
+
+#include <windows.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <memory>
+
+#include "app/OrvaneDlg.h"
+#include "app/SingleInstance.h"
+#include "app/StatusText.h"
+#include "config/DataFolder.h"
+#include "config/EapConfigReader.h"
+#include "config/EapConfigText.h"
+#include "config/InstitutionFile.h"
+#include "config/RootStore.h"
+#include "ui/MessageBox.h"
+#include "win/ScopedOwner.h"
+
+namespace {
+
+// A dropped-files handle, given back with DragFinish.
+struct CDropTraits : CPointerTraits<HDROP__> {
+    static void Close(HDROP drop) { ::DragFinish(drop); }
+};
+
+std::wstring FileNameOf(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool FileExists(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+void COrvaneDlg::LoadInstitution()
+{
+    m_institutionNotice.clear();
+    m_wlanManager.SetInstitution(nullptr);
+    std::wstring path = ImportedInstitutionPath(m_dataFolder);
+    if (!FileExists(path)) path = FindInstitutionFile(ExecutableFolder());
+    if (path.empty()) return;
+    const std::wstring fileName = FileNameOf(path);
+    EapConfigResult result = ReadEapConfigFile(path, UserLanguageTag());
+    if (result.status != EapConfigStatus::Ok) {
+        const std::wstring reason = EapConfigRefusalText(result);
+        m_log->Write({L"单位配置文件未载入:" + fileName + L"\n", L"LoadInstitution " + fileName + L":" + reason});
+        ShowMessage(reason.c_str());
+        return;
+    }
+    m_institutionNotice = EapConfigLoadedText(result.config, fileName);
+    std::wstring networks;
+    for (const std::wstring& ssid : result.config.ssids) networks += (networks.empty() ? L"" : L",") + ssid;
+    m_log->Write({L"已载入单位配置文件:" + fileName + L"\n",
+                  L"LoadInstitution " + fileName + L" 网络:" + networks + L" 服务器:" + result.config.ServerNames()});
+    m_wlanManager.SetInstitution(std::make_shared<const EapConfig>(std::move(result.config)));
+}
+
+void COrvaneDlg::ImportInstitution(const std::wstring& path)
+{
+    // Checked before anything is copied: a file the tool cannot use never
+    // replaces one it can.
+    const EapConfigResult checked = ReadEapConfigFile(path, UserLanguageTag());
+    if (checked.status != EapConfigStatus::Ok) {
+        m_log->Write({L"单位配置文件未导入:" + FileNameOf(path) + L"\n",
+                      L"ImportInstitution " + path + L":" + EapConfigRefusalText(checked)});
+        ShowMessage(EapConfigRefusalText(checked).c_str());
+        return;
+    }
+    const std::wstring target = ImportedInstitutionPath(m_dataFolder);
+    if (FileExists(target) && AskYesNo(L"已导入过单位配置文件，要用这个文件替换它吗？") != IDYES) return;
+    if (!::CopyFileW(path.c_str(), target.c_str(), FALSE)) {
+        const DWORD error = ::GetLastError();
+        m_log->Write({L"单位配置文件导入失败\n", L"ImportInstitution CopyFileW 失败:" + std::to_wstring(error)});
+        ShowMessage((L"单位配置文件导入失败：" + target).c_str());
+        return;
+    }
+    m_log->Write({L"已导入单位配置文件:" + FileNameOf(path) + L"\n", L"ImportInstitution " + path + L" -> " + target});
+    LoadInstitution();
+    ShowOwnerNotice();
+}
+
+void COrvaneDlg::RemoveInstitution()
+{
+    const std::wstring target = ImportedInstitutionPath(m_dataFolder);
+    if (!FileExists(target)) {
+        ShowMessage(L"没有导入的单位配置文件");
+        return;
+    }
+    if (!::DeleteFileW(target.c_str())) {
+        ShowMessage((L"单位配置文件无法删除：" + target).c_str());
+        return;
+    }
+    m_log->Write(SameOnBoth(L"已移除导入的单位配置文件\n"));
+    LoadInstitution();
+    ShowOwnerNotice();
+}
+
+void COrvaneDlg::AddInstitutionMenuItems()
+{
+    HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE);
+    if (sysMenu != nullptr) {
+        ::AppendMenuW(sysMenu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuW(sysMenu, MF_STRING, IDM_IMPORT_INSTITUTION, L"导入单位配置文件...");
+        ::AppendMenuW(sysMenu, MF_STRING, IDM_REMOVE_INSTITUTION, L"移除单位配置");
+    }
+    ::DragAcceptFiles(m_hWnd, TRUE);
+}
+
+void COrvaneDlg::ChooseInstitutionFile()
+{
+    wchar_t file[MAX_PATH] = {};
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hWnd;
+    ofn.lpstrFilter = L"单位配置文件 (*.eap-config)\0*.eap-config\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (::GetOpenFileNameW(&ofn)) ImportInstitution(file);
+}
+
+bool COrvaneDlg::OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_COPYDATA) {
+        // Only the path a second start hands over; taken now, imported once
+        // the sender has its answer (a box must not hold it waiting).
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        result = FALSE;
+        if (data && data->dwData == kImportFileCopyData && data->lpData && data->cbData % sizeof(wchar_t) == 0 &&
+            data->cbData > 0 && data->cbData / sizeof(wchar_t) <= kMaxHandedPath) {
+            const std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+            if (path.find(L'\0') == std::wstring::npos && IsInstitutionFileName(path)) {
+                m_pendingImport = path;
+                ::PostMessageW(m_hWnd, WM_IMPORT_INSTITUTION, 0, 0);
+                result = TRUE;
+            }
+        }
+        return true;
+    }
+    if (message == WM_IMPORT_INSTITUTION) {
+        const std::wstring path = std::move(m_pendingImport);
+        m_pendingImport.clear();
+        if (!path.empty()) ImportInstitution(path);
+        result = 0;
+        return true;
+    }
+    if (message == WM_DROPFILES) {
+        CScopedOwner<CDropTraits> drop(reinterpret_cast<HDROP>(wParam));
+        const UINT length = ::DragQueryFileW(drop.Get(), 0, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        if (length > 0 && ::DragQueryFileW(drop.Get(), 0, &path[0], length + 1) == length) {
+            path.resize(length);
+            drop.Reset();
+            if (IsInstitutionFileName(path)) ImportInstitution(path);
+        }
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+bool COrvaneDlg::TrustInstitutionRoots(const std::wstring& ssidText)
+{
+    const EapConfig* institution = m_wlanManager.InstitutionForNetwork(ssidText);
+    if (institution == nullptr || m_wlanManager.PolicySetsRoots()) return true;
+    bool told = false;
+    for (size_t i = 0; i < institution->rootThumbprints.size() && i < institution->rootCertificates.size(); ++i) {
+        const std::wstring& thumbprint = institution->rootThumbprints[i];
+        if (IsRootTrusted(thumbprint)) continue;
+        if (!told) {
+            ShowMessage(L"为了核对认证服务器确属本单位，需要把本单位的根证书加入您的受信任证书，接下来 Windows 会请您确认。");
+            told = true;
+        }
+        const DWORD rc = AddUserRoot(institution->rootCertificates[i]);
+        m_log->Write({L"添加单位根证书:" + thumbprint + L"\n",
+                      L"TrustInstitutionRoots " + thumbprint + L" -> " + std::to_wstring(rc)});
+        if (rc != ERROR_SUCCESS) {
+            ShowMessage(L"未添加本单位的根证书，无法核对认证服务器，本次不登录");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::wstring COrvaneDlg::FailureMessage(int code) const
+{
+    const EapConfig* institution = m_wlanManager.Institution();
+    if (code == kStatusAccountRealm && institution) return EapConfigAccountFormText(institution->innerIdentitySuffix);
+    std::wstring text = FailureText(code);
+    const bool dot1x =
+        code == kStatusCredentialsRefused || code == kStatusServerNotTrusted || code == kStatusServerNoAnswer;
+    if (dot1x && institution) {
+        const std::wstring help = EapConfigHelpdeskText(institution->helpdesk);
+        if (!help.empty()) text += L"\n" + help;
+    }
+    return text;
+}
