@@ -32,7 +32,7 @@ TEST(StatusText, CodesWithTextsAndCodesWithout)
                           -1,
                           -2147483647 - 1,
                           kStatusConnectFailed,
-                          21,
+                          22,
                           86,
                           88,
                           5022,
