@@ -41,5 +41,22 @@ if [ "$(echo "$stamp_utc" | tr -s ' ')" != "$(echo "$want" | tr -s ' ')" ]; then
     echo "PE time stamp '$stamp_utc' (UTC) is not the commit's time '$want'"; status=1
 fi
 python3 "$root/tests/package/check_package.py" "$work/a/dist/$zip" "$work/a/build/bin/Orvane.exe" "$root" || status=1
+
+# An institution's zip from each tree (the program is only linked again): the
+# same bytes, and the file beside Orvane.exe as it was given.
+for tree in a second-tree; do
+    bash "$work/$tree/src/scripts/package.sh" --build-dir "$work/$tree/build" --out-dir "$work/$tree/dist" \
+        --institution "$work/$tree/src/tests/fixtures/eap-config/good.eap-config" >/dev/null
+done
+izip=Orvane-$version-good-win64.zip
+cmp "$work/a/dist/$izip" "$work/second-tree/dist/$izip" || { echo "$izip differs"; status=1; }
+python3 - "$work/a/dist/$izip" "$root/tests/fixtures/eap-config/good.eap-config" <<'PY' || status=1
+import sys, zipfile
+names = zipfile.ZipFile(sys.argv[1]).namelist()
+data = zipfile.ZipFile(sys.argv[1]).read("good.eap-config") if "good.eap-config" in names else None
+if "Orvane.exe" not in names or data != open(sys.argv[2], "rb").read():
+    print("institution zip lacks Orvane.exe or the file as given:", names)
+    sys.exit(1)
+PY
 [ $status -eq 0 ] && echo "reproducible: $(sha256sum "$work/a/dist/$zip" | cut -d' ' -f1)  $zip"
 exit $status
