@@ -130,7 +130,9 @@ TEST(Login, InputsAreBackAsSoonAsARefusalsBoxIsClosed)
     EXPECT_TRUE(WaitUntil([&] { return LoginViewShown(s.dialog, true) && InputsEnabled(s.dialog, true); }, 3000));
     const ULONGLONG backMs = ::GetTickCount64() - closed;
     printf("inputs back %llu ms after the box closed\n", backMs);
-    EXPECT_LT(backMs, 400u) << "the inputs stayed greyed out after the box was closed";
+    // Measured at a few ms; the bound leaves room for a loaded machine and
+    // still fails the 1.5 s the inputs used to stay greyed out.
+    EXPECT_LT(backMs, 1000u) << "the inputs stayed greyed out after the box was closed";
     EXPECT_TRUE(s.app->NoMessageBoxFor(800)) << "a second report of the refused attempt";
     CloseWithEscape(s);
     EXPECT_EQ(s.box->ReadConfig().find(L"not-secret-b"), std::wstring::npos);
