@@ -380,7 +380,9 @@ protected:
         Manager().SetReportSink(std::make_shared<TaggingSink>(m_pump->Sink()));
         m_pump->m_beforeDelivery = [](const AttemptReport& report) {
             std::lock_guard<std::mutex> guard(g_threadsLock);
-            g_handling = g_postedBy[report.attempt];
+            // A phase report never reaches the listener's Report, which is
+            // what takes the poster back: it must not be left for the next.
+            g_handling = report.kind == AttemptReport::Kind::Phase ? 0 : g_postedBy[report.attempt];
         };
         // Watch of 60 polls 5 ms apart: a round never waits long for a worker
         // that is left to end by itself.
