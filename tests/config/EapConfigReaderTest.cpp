@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/InstitutionTexts.h"
 #include "config/CaCertificate.h"
 #include "config/EapConfigReader.h"
-#include "config/EapConfigText.h"
 #include "config/XmlDocument.h"
 
 namespace {
