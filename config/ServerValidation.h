@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "win/Thumbprint.h"
+
 // How the enterprise profile lets Windows check the RADIUS server: which
 // server names to accept and which root certificates to trust. Both empty
-// unless an administrator or the user set them (see README-server-validation.md).
+// unless an administrator or the user set them (README.md, "Server
+// validation for WPA2-Enterprise networks").
 struct ServerValidationSettings {
     std::wstring serverNames;                  // names separated by ";"
     std::vector<std::wstring> trustedRootCAs;  // SHA-1 thumbprints, 40 hex digits each
@@ -25,8 +28,3 @@ ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wch
 
 // The settings of this machine and user (HKLM policy, then HKCU).
 ServerValidationSettings LoadServerValidationSettings();
-
-// A thumbprint as typed or copied from the certificate viewer, with blanks
-// and colons taken out and upper-cased; empty when what is left is not
-// exactly 40 hex digits, so nothing else can reach the profile.
-std::wstring NormalizeThumbprint(const std::wstring& text);

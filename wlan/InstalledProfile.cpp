@@ -1,6 +1,6 @@
 #include "wlan/InstalledProfile.h"
 
-#include "config/ServerValidation.h"
+#include "win/Thumbprint.h"
 
 #include <cwchar>
 #include <utility>
