@@ -28,6 +28,7 @@ COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importF
       m_log(OpenDiagLog(dataFolder.LogPath())),
       m_wlanManager(m_log),
       m_accountConfig(dataFolder.ConfigPath(), dataFolder.configToCarryOver),
+      m_checkSources(ReadCheckSettings()),
       m_instanceKey(InstanceKey(dataFolder.folder)),
       m_dataFolder(dataFolder.folder),
       m_pendingImport(importFile)

@@ -45,7 +45,7 @@ bool FileExists(const std::wstring& path)
 void COrvaneDlg::LoadInstitution()
 {
     m_institutionNotice.clear();
-    m_wlanManager.SetInstitution(nullptr);
+    m_checkSources.institution.reset();
     std::wstring path = ImportedInstitutionPath(m_dataFolder);
     if (!FileExists(path)) path = FindInstitutionFile(ExecutableFolder());
     if (path.empty()) return;
@@ -62,7 +62,7 @@ void COrvaneDlg::LoadInstitution()
     for (const std::wstring& ssid : result.config.ssids) networks += (networks.empty() ? L"" : L",") + ssid;
     m_log->Write({L"已载入单位配置文件:" + fileName + L"\n",
                   L"LoadInstitution " + fileName + L" 网络:" + networks + L" 服务器:" + result.config.ServerNames()});
-    m_wlanManager.SetInstitution(std::make_shared<const EapConfig>(std::move(result.config)));
+    m_checkSources.institution = std::make_shared<const EapConfig>(std::move(result.config));
 }
 
 void COrvaneDlg::ImportInstitution(const std::wstring& path)
@@ -174,10 +174,10 @@ bool COrvaneDlg::OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam
     return false;
 }
 
-bool COrvaneDlg::TrustInstitutionRoots(const std::wstring& ssidText)
+bool COrvaneDlg::TrustInstitutionRoots(const NetworkEntry* row)
 {
-    const EapConfig* institution = m_wlanManager.InstitutionForNetwork(ssidText);
-    if (institution == nullptr || m_wlanManager.PolicySetsRoots()) return true;
+    const EapConfig* institution = InstitutionRootsFor(m_checkSources, row);
+    if (institution == nullptr) return true;
     bool told = false;
     for (size_t i = 0; i < institution->rootThumbprints.size() && i < institution->rootCertificates.size(); ++i) {
         const std::wstring& thumbprint = institution->rootThumbprints[i];
@@ -199,7 +199,7 @@ bool COrvaneDlg::TrustInstitutionRoots(const std::wstring& ssidText)
 
 std::wstring COrvaneDlg::FailureMessage(int code) const
 {
-    const EapConfig* institution = m_wlanManager.Institution();
+    const EapConfig* institution = m_checkSources.institution.get();
     if (code == kStatusAccountRealm && institution) return EapConfigAccountFormText(institution->innerIdentitySuffix);
     std::wstring text = FailureText(code);
     const bool dot1x =

@@ -9,6 +9,7 @@
 #include "app/StatusText.h"
 #include "app/Texts.h"
 #include "win/Secret.h"
+#include "wlan/LoginCheck.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -41,30 +42,19 @@ void COrvaneDlg::OnBnClickedOk()
         ShowMessage(Text(TextId::AskAccount));
         return;
     }
+    const NetworkEntry* row = m_wlanManager.NetworkRow(m_comboWifi.GetWindowText());
+    const NetworkChecks checks = ChecksForLogin(m_checkSources, row);
     // Refused before anything is written or any attempt ends: the inputs
     // stay as they are for the user to correct.
     {
         const CSecretString password(m_editPassword.GetWindowText());
-        const CWlanManager::LoginCheck check = m_wlanManager.CheckLogin(m_comboWifi.GetWindowText(), password.str(),
-                                                                         m_comboAccount.GetWindowText());
-        if (check == CWlanManager::kLoginUnsupportedNetwork) {
-            ShowMessage(Text(TextId::UnsupportedNetwork));
-            return;
-        }
-        if (check == CWlanManager::kLoginBadPassPhrase) {
-            ShowMessage(Text(TextId::BadPassPhrase));
-            return;
-        }
-        if (check == CWlanManager::kLoginBadWpa3PassPhrase) {
-            ShowMessage(Text(TextId::BadWpa3PassPhrase));
-            return;
-        }
-        if (check == CWlanManager::kLoginAccountRealm) {
-            ShowMessage(FailureMessage(kStatusAccountRealm).c_str());
+        const LoginRefusal refusal = CheckLogin(row, password.str(), m_comboAccount.GetWindowText(), checks);
+        if (refusal != LoginRefusal::None) {
+            ShowMessage(LoginRefusalText(refusal, checks.requiredRealm).c_str());
             return;
         }
     }
-    if (!TrustInstitutionRoots(m_comboWifi.GetWindowText())) return;
+    if (!TrustInstitutionRoots(row)) return;
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back): it is ended first, and whatever it
     // posted is dropped by its number.
@@ -76,7 +66,7 @@ void COrvaneDlg::OnBnClickedOk()
 
     DisableInputs();
     OnConnectPhase(ConnectPhase::Connecting);
-    m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(), password.c_str());
+    m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(), password.c_str(), checks);
 }
 
 void COrvaneDlg::OnBnClickedLogout()

@@ -39,3 +39,15 @@ std::wstring FailureText(int code)
     if (code == kStatusNoInterfaceGuid) return StatusText(kStatusNoAdapter);
     return ServiceErrorText(code);
 }
+
+std::wstring LoginRefusalText(LoginRefusal refusal, const std::wstring& realm)
+{
+    switch (refusal) {
+    case LoginRefusal::UnsupportedNetwork: return Text(TextId::UnsupportedNetwork);
+    case LoginRefusal::BadPassPhrase: return Text(TextId::BadPassPhrase);
+    case LoginRefusal::BadWpa3PassPhrase: return Text(TextId::BadWpa3PassPhrase);
+    case LoginRefusal::AccountRealm: return Text(TextId::AccountForm, {realm});
+    case LoginRefusal::None: break;
+    }
+    return std::wstring();
+}

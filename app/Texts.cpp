@@ -97,23 +97,16 @@ const wchar_t* Text(TextId id)
 
 std::wstring Text(TextId id, std::initializer_list<std::wstring> values)
 {
-    const std::wstring pattern = Text(id);
     std::wstring text;
-    size_t from = 0;
-    while (from < pattern.size()) {
-        const size_t open = pattern.find(L'{', from);
-        const size_t close = open == std::wstring::npos ? open : pattern.find(L'}', open);
-        const size_t index = close == std::wstring::npos || close != open + 2 ? values.size()
-                                                                               : size_t(pattern[open + 1] - L'0');
-        if (open == std::wstring::npos || index >= values.size()) {
-            const size_t end = open == std::wstring::npos ? pattern.size() : open + 1;
-            text.append(pattern, from, end - from);
-            from = end;
-            continue;
+    for (const wchar_t* p = Text(id); *p != L'\0'; ++p) {
+        const bool place = p[0] == L'{' && p[1] >= L'0' && p[1] <= L'9' && p[2] == L'}';
+        const size_t index = place ? static_cast<size_t>(p[1] - L'0') : values.size();
+        if (index < values.size()) {
+            text += values.begin()[index];
+            p += 2;
+        } else {
+            text += *p;
         }
-        text.append(pattern, from, open - from);
-        text += values.begin()[index];
-        from = close + 1;
     }
     return text;
 }

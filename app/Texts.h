@@ -26,7 +26,7 @@ enum class TextId {
     CredentialsRefused,
     ServerNotTrusted,
     ServerNoAnswer,
-    ConnectFailed,      // {0}: the service's reason
+    ConnectFailed,  // {0}: the service's reason
     LoginSucceeded,
     NothingToLogOut,
     // A wireless-service call that failed.
@@ -34,21 +34,21 @@ enum class TextId {
     InvalidState,
     RadioOff,
     ServiceNotActive,
-    ServiceError,       // {0}: the error code, {1}: the system's text for it
+    ServiceError,  // {0}: the error code, {1}: the system's text for it
     // Refused before an attempt starts.
     AskAccount,
     UnsupportedNetwork,
     BadPassPhrase,
     BadWpa3PassPhrase,
-    AccountForm,        // {0}: the institution's realm
+    AccountForm,           // {0}: the institution's realm
     OtherMethodInstalled,  // {0}: the method's name
-    AccountNotSaved,    // {0}: the path of config.ini
+    AccountNotSaved,       // {0}: the path of config.ini
     // The pickers.
     NoAdapterListed,
     LocationRefused,
     // The notice line.
     OwnerNotice,
-    Connecting,         // {0}: the network
+    Connecting,  // {0}: the network
     AuthenticatingNotice,
     WaitingForNetwork,
     WaitingForUser,
@@ -58,13 +58,13 @@ enum class TextId {
     ListSeparator,
     NoPeapMethod,
     NoServerCertificate,
-    Malformed,          // {0}: line, {1}: column
+    Malformed,  // {0}: line, {1}: column
     TooLarge,
     Unreadable,
     ReplaceImport,
-    ImportFailed,       // {0}: the target path
+    ImportFailed,  // {0}: the target path
     NoImportedFile,
-    RemoveFailed,       // {0}: the target path
+    RemoveFailed,  // {0}: the target path
     TrustRootsFirst,
     RootNotAdded,
     InstitutionFileType,
