@@ -50,7 +50,7 @@ struct AttemptRequest {
     bool networkListed = false;
     std::wstring account;
     CSecretString password;
-    NetworkChecks checks;
+    NetworkChecks checks;  // the login's, as the dialog worked them out for this row
     ConnectTiming timing;
 };
 
