@@ -19,8 +19,8 @@
 #include <mutex>
 #include <string>
 
-#include "config/EapConfig.h"
-#include "config/ServerValidation.h"
+#include "institution/EapConfig.h"
+#include "institution/ServerValidation.h"
 #include "log/DiagLog.h"
 #include "win/Secret.h"
 #include "wlan/AcmWatch.h"

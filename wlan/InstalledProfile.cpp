@@ -1,6 +1,6 @@
 #include "wlan/InstalledProfile.h"
 
-#include "config/ServerValidation.h"
+#include "institution/ServerValidation.h"
 
 #include <cwchar>
 #include <utility>

@@ -12,7 +12,7 @@
 #include "wlan/InstalledProfile.h"
 #include "wlan/InstitutionChecks.h"
 #include "wlan/ProfileTemplates.h"
-#include "config/ServerValidation.h"
+#include "institution/ServerValidation.h"
 #include "wlan/XmlEscape.h"
 
 namespace {

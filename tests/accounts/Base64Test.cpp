@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/Base64.h"
+#include "accounts/Base64.h"
 
 namespace {
 

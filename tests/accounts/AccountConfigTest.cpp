@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "IniTestReader.h"
-#include "TestFiles.h"
-#include "config/AccountConfig.h"
-#include "config/PasswordCodec.h"
+#include "tests/common/TestFiles.h"
+#include "accounts/AccountConfig.h"
+#include "accounts/PasswordCodec.h"
 
 namespace {
 

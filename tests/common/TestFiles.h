@@ -1,6 +1,6 @@
 #pragma once
 
-// Scratch folders and file access for the account-store tests, written
+// Scratch folders and file access for the tests of stored files, written
 // independently of the store (no profile functions here).
 
 #include <windows.h>

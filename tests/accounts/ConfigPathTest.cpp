@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/ConfigPath.h"
+#include "accounts/ConfigPath.h"
 
 TEST(ConfigPath, BesideTheExecutable)
 {

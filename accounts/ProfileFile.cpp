@@ -1,4 +1,4 @@
-#include "config/ProfileFile.h"
+#include "accounts/ProfileFile.h"
 
 #include <windows.h>
 

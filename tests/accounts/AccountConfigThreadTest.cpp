@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "TestFiles.h"
-#include "config/AccountConfig.h"
+#include "tests/common/TestFiles.h"
+#include "accounts/AccountConfig.h"
 
 // A save on the connect worker's thread may meet the dialog's queries; each
 // query must see a whole state, before or after a save.

@@ -1,4 +1,4 @@
-#include "config/AccountNameCodec.h"
+#include "accounts/AccountNameCodec.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "config/InstitutionFile.h"
+#include "institution/InstitutionFile.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
-#include "config/EapConfigReader.h"
+#include "institution/EapConfigReader.h"
 
 #include <windows.h>
 
 #include <cwctype>
 
-#include "config/CaCertificate.h"
-#include "config/XmlDocument.h"
+#include "institution/CaCertificate.h"
+#include "xml/XmlDocument.h"
 #include "win/CodePage.h"
 #include "win/ScopedOwner.h"
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "config/CaCertificate.h"
-#include "config/EapConfigReader.h"
+#include "institution/CaCertificate.h"
+#include "institution/EapConfigReader.h"
 #include "config/EapConfigText.h"
-#include "config/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 
@@ -187,8 +187,8 @@ TEST(CaCertificate, RejectsWhatIsNotACertificate)
 
 }  // namespace
 
-#include "config/InstitutionFile.h"
-#include "tests/config/TestFiles.h"
+#include "institution/InstitutionFile.h"
+#include "tests/common/TestFiles.h"
 
 namespace {
 

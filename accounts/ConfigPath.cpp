@@ -1,4 +1,4 @@
-#include "config/ConfigPath.h"
+#include "accounts/ConfigPath.h"
 
 #include <windows.h>
 #include <shlwapi.h>

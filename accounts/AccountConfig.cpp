@@ -1,4 +1,4 @@
-#include "config/AccountConfig.h"
+#include "accounts/AccountConfig.h"
 
 #include <climits>
 #include <set>
@@ -7,10 +7,10 @@
 
 #include <utility>
 
-#include "config/AccountNameCodec.h"
-#include "config/ConfigPath.h"
-#include "config/PasswordCodec.h"
-#include "config/ProfileFile.h"
+#include "accounts/AccountNameCodec.h"
+#include "accounts/ConfigPath.h"
+#include "accounts/PasswordCodec.h"
+#include "accounts/ProfileFile.h"
 
 namespace {
 

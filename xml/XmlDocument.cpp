@@ -1,4 +1,4 @@
-#include "config/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <windows.h>
 #include <objidl.h>

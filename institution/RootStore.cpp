@@ -1,4 +1,4 @@
-#include "config/RootStore.h"
+#include "institution/RootStore.h"
 
 #include <wincrypt.h>
 

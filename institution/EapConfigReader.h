@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/EapConfig.h"
+#include "institution/EapConfig.h"
 
 // Reads an eap-config file's bytes. userLanguage is a language tag such as
 // "zh-CN": it picks the display name and helpdesk entries (its own language,

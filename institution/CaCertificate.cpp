@@ -1,4 +1,4 @@
-#include "config/CaCertificate.h"
+#include "institution/CaCertificate.h"
 
 #include <windows.h>
 #include <wincrypt.h>

@@ -1,4 +1,4 @@
-#include "config/ServerValidation.h"
+#include "institution/ServerValidation.h"
 
 #include <cwctype>
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "TestFiles.h"
-#include "config/AccountConfig.h"
-#include "config/DataFolder.h"
+#include "tests/common/TestFiles.h"
+#include "accounts/AccountConfig.h"
+#include "accounts/DataFolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "config/PasswordCodec.h"
+#include "accounts/PasswordCodec.h"
 
 #include <windows.h>
 #include <wincrypt.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/Base64.h"
+#include "accounts/Base64.h"
 #include "win/CodePage.h"
 #include "win/ScopedOwner.h"
 #include "win/Secret.h"

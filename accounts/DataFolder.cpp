@@ -1,11 +1,11 @@
-#include "config/DataFolder.h"
+#include "accounts/DataFolder.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
 #include <vector>
 
-#include "config/ConfigPath.h"
+#include "accounts/ConfigPath.h"
 #include "win/ModulePath.h"
 #include "win/ScopedOwner.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
-#include "config/ProfileFile.h"
+#include "tests/common/TestFiles.h"
+#include "accounts/ProfileFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "config/Base64.h"
+#include "accounts/Base64.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <set>
 #include <string>
 
-#include "config/AccountRecord.h"
+#include "accounts/AccountRecord.h"
 
 class CAccountConfig {
 public:

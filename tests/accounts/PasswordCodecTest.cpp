@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
-#include "config/Base64.h"
-#include "config/PasswordCodec.h"
+#include "tests/common/TestFiles.h"
+#include "accounts/Base64.h"
+#include "accounts/PasswordCodec.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "TestFiles.h"
+#include "tests/common/TestFiles.h"
 
 struct IniSection {
     std::wstring name;
