@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "config/AccountConfig.h"
-#include "config/DataFolder.h"
+#include "accounts/AccountConfig.h"
+#include "accounts/DataFolder.h"
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"

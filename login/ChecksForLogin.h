@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "config/EapConfig.h"
-#include "config/ServerValidation.h"
+#include "institution/EapConfig.h"
+#include "institution/ServerValidation.h"
 #include "wlan/NetworkChecks.h"
 #include "wlan/NetworkEntry.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/ServerValidation.h"
+#include "institution/ServerValidation.h"
 #include "login/ChecksForLogin.h"
 #include "tests/wlan/profile_xml_reader.h"
 #include "wlan/InstalledProfile.h"
