@@ -2,6 +2,7 @@
 // manager's reports, all on the dialog's own thread: an attempt's reports
 // are posted to the window and handled here one at a time.
 
+#include <optional>
 #include <utility>
 
 #include "app/OrvaneDlg.h"
@@ -48,9 +49,10 @@ void COrvaneDlg::OnBnClickedOk()
     // stay as they are for the user to correct.
     {
         const CSecretString password(m_editPassword.GetWindowText());
-        const LoginRefusal refusal = CheckLogin(row, password.str(), m_comboAccount.GetWindowText(), checks);
-        if (refusal != LoginRefusal::None) {
-            ShowMessage(LoginRefusalText(refusal, checks.requiredRealm).c_str());
+        const std::optional<LoginRefusal> refusal =
+            CheckLogin(row, password.str(), m_comboAccount.GetWindowText(), checks);
+        if (refusal) {
+            ShowMessage(LoginRefusalText(*refusal, checks.requiredRealm).c_str());
             return;
         }
     }

@@ -47,7 +47,6 @@ std::wstring LoginRefusalText(LoginRefusal refusal, const std::wstring& realm)
     case LoginRefusal::BadPassPhrase: return Text(TextId::BadPassPhrase);
     case LoginRefusal::BadWpa3PassPhrase: return Text(TextId::BadWpa3PassPhrase);
     case LoginRefusal::AccountRealm: return Text(TextId::AccountForm, {realm});
-    case LoginRefusal::None: break;
     }
     return std::wstring();
 }

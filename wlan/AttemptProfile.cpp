@@ -101,8 +101,8 @@ CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
     const int kind = plan.choice.kind;
     Log(ConsoleOnly(L"ssid类型:" + std::to_wstring(kind)));
     const NetworkChecks& checks = m_request.checks;
-    const LoginRefusal refusal = CheckLogin(&row, m_request.password.str(), m_request.account, checks);
-    if (refusal != LoginRefusal::None) return RefuseLogin(refusal);
+    const std::optional<LoginRefusal> refusal = CheckLogin(&row, m_request.password.str(), m_request.account, checks);
+    if (refusal) return RefuseLogin(*refusal);
     if (kind == kProfilePersonal)
         plan.keyType = KeyTypeForPassword(m_request.password.str(), plan.choice.passPhraseOnly);
 
@@ -143,7 +143,6 @@ CConnectAttempt::ProfileStep CConnectAttempt::RefuseLogin(LoginRefusal refusal)
         Log({L"无线网络密码格式不正确", L"ConnectionFromTemp 无线网络密码格式不正确"});
         ReportConnect(FALSE, kStatusProfileRefused);
         break;
-    case LoginRefusal::None: break;
     }
     return ProfileStep::Refused;
 }

@@ -5,10 +5,10 @@
 #include "wlan/ProfileChoice.h"
 #include "wlan/ProfileTemplates.h"
 
-LoginRefusal CheckLogin(const NetworkEntry* row, const std::wstring& password, const std::wstring& account,
-                        const NetworkChecks& checks)
+std::optional<LoginRefusal> CheckLogin(const NetworkEntry* row, const std::wstring& password, const std::wstring& account,
+                                        const NetworkChecks& checks)
 {
-    if (row == nullptr) return LoginRefusal::None;
+    if (row == nullptr) return std::nullopt;
     const ProfileChoice choice = ChooseProfile(*row);
     if (choice.kind == kProfileUnsupported) return LoginRefusal::UnsupportedNetwork;
     if (choice.kind == kProfilePersonal && KeyTypeForPassword(password, choice.passPhraseOnly) == nullptr) {
@@ -18,7 +18,7 @@ LoginRefusal CheckLogin(const NetworkEntry* row, const std::wstring& password, c
         !AccountHasRealm(account, checks.requiredRealm)) {
         return LoginRefusal::AccountRealm;
     }
-    return LoginRefusal::None;
+    return std::nullopt;
 }
 
 bool AccountHasRealm(const std::wstring& account, const std::wstring& realm)

@@ -7,6 +7,7 @@
 #include <wlanapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,21 +255,21 @@ TEST(CheckLogin, RefusesWhatNoProfileCanCarry)
         std::wstring password;
         std::wstring account;
         const NetworkChecks* checks;
-        LoginRefusal refusal;
+        std::optional<LoginRefusal> refusal;
     } cases[] = {
-        {"not in the list", nullptr, L"x", L"alice", &realm, LoginRefusal::None},
-        {"open, any password", &open, L"", L"alice", &none, LoginRefusal::None},
+        {"not in the list", nullptr, L"x", L"alice", &realm, std::nullopt},
+        {"open, any password", &open, L"", L"alice", &none, std::nullopt},
         {"192-bit enterprise", &suiteB, L"s3cret!", L"alice@example.org", &none, LoginRefusal::UnsupportedNetwork},
-        {"WPA2 pass phrase", &wpa2, L"correct horse", L"", &none, LoginRefusal::None},
-        {"WPA2 hex key", &wpa2, hexKey, L"", &none, LoginRefusal::None},
+        {"WPA2 pass phrase", &wpa2, L"correct horse", L"", &none, std::nullopt},
+        {"WPA2 hex key", &wpa2, hexKey, L"", &none, std::nullopt},
         {"WPA2 seven characters", &wpa2, L"1234567", L"", &none, LoginRefusal::BadPassPhrase},
-        {"WPA2 a realm asked for", &wpa2, L"correct horse", L"alice", &realm, LoginRefusal::None},
-        {"WPA3 pass phrase", &sae, L"correct horse", L"", &none, LoginRefusal::None},
+        {"WPA2 a realm asked for", &wpa2, L"correct horse", L"alice", &realm, std::nullopt},
+        {"WPA3 pass phrase", &sae, L"correct horse", L"", &none, std::nullopt},
         {"WPA3 hex key", &sae, hexKey, L"", &none, LoginRefusal::BadWpa3PassPhrase},
-        {"enterprise without realm", &enterprise, L"s3cret!", L"alice", &none, LoginRefusal::None},
+        {"enterprise without realm", &enterprise, L"s3cret!", L"alice", &none, std::nullopt},
         {"enterprise, realm missing", &enterprise, L"s3cret!", L"alice", &realm, LoginRefusal::AccountRealm},
         {"enterprise, other realm", &enterprise, L"s3cret!", L"alice@example.com", &realm, LoginRefusal::AccountRealm},
-        {"enterprise, realm in capitals", &enterprise, L"s3cret!", L"alice@EXAMPLE.org", &realm, LoginRefusal::None},
+        {"enterprise, realm in capitals", &enterprise, L"s3cret!", L"alice@EXAMPLE.org", &realm, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

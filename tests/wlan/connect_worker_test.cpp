@@ -532,7 +532,7 @@ TEST_F(ConnectTest, AnAccountWithoutTheInstitutionsRealmWritesNothing)
     const NetworkEntry* row = Manager().NetworkRow(L"eduroam");
     const NetworkChecks checks = ChecksForLogin(sources, row);
     EXPECT_EQ(LoginRefusal::AccountRealm, CheckLogin(row, L"s3cret!", L"alice", checks));
-    EXPECT_EQ(LoginRefusal::None, CheckLogin(row, L"s3cret!", L"alice@example.org", checks));
+    EXPECT_EQ(std::nullopt, CheckLogin(row, L"s3cret!", L"alice@example.org", checks));
     ASSERT_TRUE(Manager().Connect(L"alice", kAdapter, L"eduroam", L"s3cret!", checks));
     WaitForReports(1);
     Manager().StopConnection();
