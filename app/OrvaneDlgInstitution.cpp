@@ -176,6 +176,9 @@ bool COrvaneDlg::OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 bool COrvaneDlg::TrustInstitutionRoots(const NetworkEntry* row)
 {
+    // Held while the boxes are open: a file imported from their message loop
+    // (one a second start handed over) replaces the loaded one.
+    const std::shared_ptr<const EapConfig> loaded = m_checkSources.institution;
     const EapConfig* institution = InstitutionRootsFor(m_checkSources, row);
     if (institution == nullptr) return true;
     bool told = false;
