@@ -51,3 +51,23 @@ std::wstring InstitutionFileArgument(const wchar_t* commandLine)
     }
     return std::wstring();
 }
+
+LanguageSwitch LanguageArgument(const wchar_t* commandLine)
+{
+    LanguageSwitch found;
+    if (commandLine == nullptr) return found;
+    int count = 0;
+    CLocalMemory<LPWSTR> argv(::CommandLineToArgvW(commandLine, &count));
+    if (!argv) return found;
+    static const wchar_t kName[] = L"/lang:";
+    const size_t nameLength = sizeof kName / sizeof kName[0] - 1;
+    for (int i = 1; i < count; ++i) {
+        const std::wstring argument = argv.Get()[i];
+        if (argument.size() < nameLength || _wcsnicmp(argument.c_str(), kName, nameLength) != 0) continue;
+        found.given = true;
+        found.text = argument;
+        found.value = LanguageOfCode(argument.substr(nameLength));
+        return found;
+    }
+    return found;
+}

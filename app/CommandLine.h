@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/Language.h"
+
 // True when the arguments of the command line hold the diagnostic switch
 // "-d": a plain, case-sensitive substring of what follows the program's own
 // path ("-debug" counts, "/d" and "-D" do not). The program's path is skipped
@@ -17,3 +19,7 @@ const wchar_t* SkipProgramPath(const wchar_t* commandLine);
 // ("*.eap-config"), made a full path against the current folder; empty
 // when there is none.
 std::wstring InstitutionFileArgument(const wchar_t* commandLine);
+
+// The first "/lang:<code>" argument (the switch's name in any case); not
+// given when there is none.
+LanguageSwitch LanguageArgument(const wchar_t* commandLine);

@@ -5,8 +5,11 @@
 #include "app/CommandLine.h"
 #include "app/ComApartment.h"
 #include "app/ConsoleClose.h"
+#include "app/LanguageChoice.h"
 #include "app/OrvaneDlg.h"
 #include "app/SingleInstance.h"
+#include "app/Texts.h"
+#include "ui/MessageBox.h"
 #include "accounts/DataFolder.h"
 
 COrvaneApp theApp;
@@ -15,6 +18,18 @@ namespace {
 // How long a second start looks for the first copy's dialog (that copy may
 // still be starting).
 constexpr DWORD kFindFirstCopyMs = 5000;
+
+// Sets the language of the texts: the command line's, else the user's
+// choice, else the display language's. False, after saying so, when the
+// command line's "/lang:" names no language.
+bool SetLanguage(const std::wstring& dataFolder)
+{
+    const LanguageSwitch given = LanguageArgument(::GetCommandLineW());
+    SetTextLanguage(ChooseLanguage(given, ReadLanguageChoice(dataFolder), ::GetUserDefaultUILanguage()));
+    if (!given.given || given.value) return true;
+    ShowMessage(Text(TextId::BadLanguageSwitch, {given.text}).c_str());
+    return false;
+}
 }  // namespace
 
 COrvaneApp::COrvaneApp() : CWinApp(nullptr) {}
@@ -35,6 +50,7 @@ BOOL COrvaneApp::InitInstance()
     // the first one's log and write the same accounts; it brings that copy's
     // dialog back instead and ends.
     const DataFolder dataFolder = ChooseDataFolder();
+    if (!SetLanguage(dataFolder.folder)) return FALSE;
     CSingleInstance instance(dataFolder.folder);
     const std::wstring importFile = InstitutionFileArgument(::GetCommandLineW());
     if (!instance.IsFirst()) {
@@ -48,7 +64,7 @@ BOOL COrvaneApp::InitInstance()
     // settings needs COM there (ComApartment.h).
     const CComApartment com;
     {
-        COrvaneDlg dlg(dataFolder, importFile);
+        COrvaneDlg dlg(dataFolder, importFile, TextLanguage());
         m_pMainWnd = &dlg;
         dlg.DoModal();
         m_pMainWnd = nullptr;

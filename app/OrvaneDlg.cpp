@@ -23,8 +23,8 @@ const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnAttemptReport>(WM_ATTEMPT_REPORT),
 };
 
-COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importFile)
-    : CDialog(IDD_LOGIN_DIALOG, nullptr),
+COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importFile, Language language)
+    : CDialog(IDD_LOGIN_DIALOG, nullptr, ResourceLanguage(language)),
       m_log(OpenDiagLog(dataFolder.LogPath())),
       m_wlanManager(m_log),
       m_accountConfig(dataFolder.ConfigPath(), dataFolder.configToCarryOver),
@@ -82,6 +82,7 @@ BOOL COrvaneDlg::OnInitDialog()
 
     // The About item stays the menu's last.
     AddInstitutionMenuItems();
+    AddLanguageMenuItems();
     AddAboutMenuItem();
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -163,6 +164,10 @@ void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
     }
     if ((id & 0xFFF0) == IDM_REMOVE_INSTITUTION) {
         RemoveInstitution();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_LANGUAGE_ENGLISH || (id & 0xFFF0) == IDM_LANGUAGE_CHINESE) {
+        SwitchLanguage((id & 0xFFF0) == IDM_LANGUAGE_ENGLISH ? Language::English : Language::Chinese);
         return;
     }
     // The About item (IDM_ABOUTBOX) goes to the default handling as well,

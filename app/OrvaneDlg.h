@@ -7,6 +7,7 @@
 #include <string>
 
 #include "accounts/AccountConfig.h"
+#include "app/Language.h"
 #include "accounts/DataFolder.h"
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
@@ -31,6 +32,8 @@ constexpr UINT WM_IMPORT_INSTITUTION = WM_USER + 0x102;
 // System-menu commands (below 0xF000, the low four bits clear).
 constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
 constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
+constexpr UINT IDM_LANGUAGE_ENGLISH = 0x0040;
+constexpr UINT IDM_LANGUAGE_CHINESE = 0x0050;
 
 // The login dialog: network and account pickers, password, log in / log out,
 // and the notification-area icon. Every report of the WLAN manager reaches
@@ -40,7 +43,9 @@ public:
     // config.ini and log.txt live in dataFolder.
     // importFile: an institution's settings file named on the command line,
     // imported once the dialog is up; empty for none.
-    COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importFile = std::wstring());
+    // language: of the dialog's template (the texts follow SetTextLanguage).
+    COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importFile = std::wstring(),
+               Language language = Language::Chinese);
     ~COrvaneDlg() override;
 
     // CWlanConnectionListener
@@ -77,6 +82,10 @@ private:
 
     // Start-up.
     void AddAboutMenuItem();
+    // "English" / "中文", the remembered choice (else the running language)
+    // checked; a choice is saved and used from the next start.
+    void AddLanguageMenuItems();
+    void SwitchLanguage(Language language);
     bool AddTrayIcon();
     void RemoveTrayIcon();
 
@@ -154,7 +163,7 @@ private:
     std::shared_ptr<CWindowReportSink> m_reportSink;
     // The loaded institution's "已载入：" line; empty without one.
     std::wstring m_institutionNotice;
-    std::wstring m_dataFolder;     // where config.ini, log.txt and an imported file live
+    std::wstring m_dataFolder;     // where config.ini, log.txt, language.txt and an imported file live
     std::wstring m_pendingImport;  // a settings file waiting for WM_IMPORT_INSTITUTION
     // Reports waiting for their turn: one whose message box is open holds
     // back the ones that come meanwhile, so boxes come one at a time and in

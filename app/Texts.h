@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/Language.h"
+
 enum class TextId {
     // The outcome of an attempt or a logout, by the manager's status.
     AdapterStopped,
@@ -43,6 +45,7 @@ enum class TextId {
     AccountForm,           // {0}: the institution's realm
     OtherMethodInstalled,  // {0}: the method's name
     AccountNotSaved,       // {0}: the path of config.ini
+    ChooseNetwork,
     // The pickers.
     NoAdapterListed,
     LocationRefused,
@@ -72,11 +75,20 @@ enum class TextId {
     AboutMenu,
     ImportMenu,
     RemoveMenu,
+    EnglishMenu,
+    ChineseMenu,
+    LanguageAtNextStart,  // {0}: the chosen language's menu text
+    BadLanguageSwitch,    // {0}: the switch as given
     TrayTip,
 };
 
+// The language Text() answers in; Chinese until it is set.
+void SetTextLanguage(Language language);
+Language TextLanguage();
+
 // The text as it is shown.
 const wchar_t* Text(TextId id);
+const wchar_t* Text(TextId id, Language language);
 
 // The text with "{0}", "{1}"... replaced by the values, in one pass: a value
 // that itself holds "{1}" stays as it is.

@@ -5,14 +5,28 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
     control.Attach(::GetDlgItem(pDX->m_hDialog, id));
 }
 
-CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_hParent(parent) {}
+CDialog::CDialog(UINT templateId, HWND parent, LANGID language)
+    : m_templateId(templateId), m_hParent(parent), m_language(language)
+{
+}
 
 CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal()
 {
-    const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), m_hParent,
-                                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    HINSTANCE module = ::GetModuleHandleW(nullptr);
+    const LPARAM self = reinterpret_cast<LPARAM>(this);
+    // A template in the asked language, else the one FindResource picks:
+    // the thread's UI language would also choose for the system's own texts.
+    HRSRC info = m_language != 0
+                     ? ::FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(m_templateId), m_language)
+                     : nullptr;
+    const void* bytes = info != nullptr ? ::LockResource(::LoadResource(module, info)) : nullptr;
+    const INT_PTR result =
+        bytes != nullptr
+            ? ::DialogBoxIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(bytes), m_hParent, &CDialog::DialogProc,
+                                        self)
+            : ::DialogBoxParamW(module, MAKEINTRESOURCEW(m_templateId), m_hParent, &CDialog::DialogProc, self);
     m_hWnd = nullptr;
     return result;
 }

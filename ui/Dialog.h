@@ -20,7 +20,9 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 
 class CDialog : public CWnd {
 public:
-    explicit CDialog(UINT templateId, HWND parent = nullptr);
+    // language: the template's language among the resources (0: the one
+    // the system picks).
+    explicit CDialog(UINT templateId, HWND parent = nullptr, LANGID language = 0);
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
@@ -55,5 +57,6 @@ private:
 
     UINT m_templateId;
     HWND m_hParent;
+    LANGID m_language;
     bool m_bDefault = false;
 };

@@ -12,6 +12,7 @@
 
 // --- windows ------------------------------------------------------------------
 constexpr wchar_t kLoginCaption[] = L"Pemrose无线登录助手";
+constexpr wchar_t kLoginCaptionEnglish[] = L"Pemrose Wi-Fi Login";
 constexpr wchar_t kMessageBoxCaption[] = L"Orvane";  // the application's title
 constexpr wchar_t kAboutCaption[] = L"关于 Orvane";
 constexpr wchar_t kAboutMenuText[] = L"关于 Orvane(&A)...";
@@ -32,6 +33,29 @@ constexpr wchar_t kHintText[] = L"温馨提示:登录前请退出其他客户端
 // The notice line's text in the template; the dialog replaces it at start-up.
 constexpr wchar_t kNoticeTemplateText[] = L"静态";
 constexpr wchar_t kOwnerNotice[] = L"© 2026 Orvane 项目组 · 帐号仅保存在本机";
+
+// --- the English dialog and messages -------------------------------------------
+constexpr wchar_t kEnglishDialogFont[] = L"MS Shell Dlg";
+constexpr wchar_t kLoginButtonTextEnglish[] = L"Log in";
+constexpr wchar_t kQuitButtonTextEnglish[] = L"Quit";
+constexpr wchar_t kLogoutButtonTextEnglish[] = L"Log out";
+constexpr wchar_t kAccountLabelTextEnglish[] = L"Account:";
+constexpr wchar_t kPasswordLabelTextEnglish[] = L"Password:";
+constexpr wchar_t kWifiLabelTextEnglish[] = L"Network:";
+constexpr wchar_t kSavePasswordTextEnglish[] = L"Save password";
+constexpr wchar_t kAutoLoginTextEnglish[] = L"Log in automatically";
+constexpr wchar_t kHintTextEnglish[] = L"Tip: quit any other Wi-Fi login program before you log in";
+constexpr wchar_t kNoticeTemplateTextEnglish[] = L"Static";
+constexpr wchar_t kOwnerNoticeEnglish[] = L"© 2026 Orvane team · accounts stay on this PC";
+constexpr wchar_t kSuccessTextEnglish[] = L"You are signed in and can use the network.";
+constexpr wchar_t kAskAccountTextEnglish[] = L"Enter your account and password.";
+constexpr wchar_t kCredentialsRefusedTextEnglish[] = L"Sign-in failed. Check your account and password.";
+constexpr wchar_t kServerNotTrustedTextEnglish[] =
+    L"The sign-in server could not be verified; this may not be your institution's network. Ask your network "
+    L"administrator.";
+constexpr wchar_t kBadPassPhraseTextEnglish[] =
+    L"Wrong password format: a Wi-Fi password has 8 to 63 characters, or is a 64-digit hexadecimal key.";
+constexpr wchar_t kAboutMenuTextEnglish[] = L"&About Orvane...";
 
 // --- messages -------------------------------------------------------------------
 constexpr wchar_t kAskAccountText[] = L"请输入帐号密码";

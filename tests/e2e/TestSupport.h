@@ -23,7 +23,7 @@ struct Session {
 // Starts the tool; config empty means no config.ini. Fails the test (and
 // returns a session without dialog) when something is missing.
 inline Session StartTool(const std::wstring& name, const std::wstring& scenario, const std::wstring& config = L"",
-                         const std::wstring& arguments = L"", const std::wstring& subfolder = L"")
+                         const std::wstring& arguments = kChineseSwitch, const std::wstring& subfolder = L"")
 {
     Session s;
     s.box = std::make_unique<Sandbox>(name, subfolder);

@@ -432,7 +432,7 @@ bool ConsoleInputModeOf(DWORD pid, DWORD& mode)
 
 TEST(Platform, TheDebugConsoleNeverHoldsTheToolAndEndsItLikeClosingTheDialog)
 {
-    Session s = StartTool(L"console", L"slow-eduroam.ini", L"", L"-d");
+    Session s = StartTool(L"console", L"slow-eduroam.ini", L"", L"/lang:zh -d");
     ASSERT_NE(s.dialog, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return s.app->HasConsole(); }));
 

@@ -166,7 +166,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
     Sandbox box(L"kinds");
     ASSERT_TRUE(box.Ready());
     ASSERT_TRUE(box.UseScenario(L"stories.ini"));
-    DebuggedStart debugged(box, L"-d");
+    DebuggedStart debugged(box, L"/lang:zh -d");
     ASSERT_NE(debugged.Pid(), 0u) << "the tool could not be started under a debugger";
     App app(box, debugged.Pid());
     const HWND dialog = app.WaitForDialog();

@@ -263,6 +263,52 @@ TEST(Resources, LoginDialogTemplateIsExact)
     }
 }
 
+// The English dialog has the Chinese one's controls, ids, classes, styles,
+// order and rows; only texts, font and widths may differ.
+TEST(Resources, EnglishLoginDialogHasTheChineseOnesControlsWithEnglishTexts)
+{
+    Module m;
+    ASSERT_NE(m.get(), nullptr);
+    const Dialog zh = Parse(m.Load(RT_DIALOG, MAKEINTRESOURCEW(IDD_LOGIN_DIALOG), kChinesePrc));
+    const Dialog en =
+        Parse(m.Load(RT_DIALOG, MAKEINTRESOURCEW(IDD_LOGIN_DIALOG), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));
+    ASSERT_TRUE(zh.ok);
+    ASSERT_TRUE(en.ok);
+    EXPECT_EQ(en.style, zh.style);
+    EXPECT_EQ(en.exStyle, zh.exStyle);
+    EXPECT_EQ(en.cx, zh.cx);
+    EXPECT_EQ(en.cy, zh.cy);
+    EXPECT_EQ(en.caption, kLoginCaptionEnglish);
+    EXPECT_EQ(en.font, kEnglishDialogFont);
+    const wchar_t* const texts[] = {L"",
+                                    L"",
+                                    L"",
+                                    kLoginButtonTextEnglish,
+                                    kQuitButtonTextEnglish,
+                                    kAccountLabelTextEnglish,
+                                    kPasswordLabelTextEnglish,
+                                    kWifiLabelTextEnglish,
+                                    kSavePasswordTextEnglish,
+                                    kAutoLoginTextEnglish,
+                                    kLogoutButtonTextEnglish,
+                                    kNoticeTemplateTextEnglish,
+                                    kHintTextEnglish};
+    ASSERT_EQ(en.items.size(), zh.items.size());
+    ASSERT_EQ(en.items.size(), std::size(texts));
+    for (size_t i = 0; i < en.items.size(); ++i) {
+        const Item& a = en.items[i];
+        const Item& z = zh.items[i];
+        SCOPED_TRACE(testing::Message() << "item " << i << " id " << z.id);
+        EXPECT_EQ(a.id, z.id);
+        EXPECT_EQ(a.cls, z.cls);
+        EXPECT_EQ(a.style, z.style) << std::hex << a.style << " vs " << z.style;
+        EXPECT_EQ(a.exStyle, z.exStyle);
+        EXPECT_EQ(a.text, texts[i]);
+        EXPECT_GE(a.cx, z.cx) << "narrower than the Chinese";
+        EXPECT_LE(a.x + a.cx, en.cx) << "beyond the dialog's edge";
+    }
+}
+
 TEST(Resources, AboutTemplateAndStringAreThere)
 {
     Module m;

@@ -61,6 +61,12 @@ BOOL CALLBACK CollectDialogs(HWND hwnd, LPARAM param)
     return TRUE;
 }
 
+// The login dialog's caption in either language.
+bool IsLoginCaption(const std::wstring& caption)
+{
+    return caption == kLoginCaption || caption == kLoginCaptionEnglish;
+}
+
 std::vector<HWND> TopLevelDialogs(DWORD pid)
 {
     FindWindows find{pid, {}};
@@ -131,7 +137,7 @@ App::~App()
 HWND App::FindDialog()
 {
     for (HWND hwnd : TopLevelDialogs(m_pid)) {
-        if (TextOf(hwnd) == kLoginCaption) {
+        if (IsLoginCaption(TextOf(hwnd))) {
             m_dialog = hwnd;
             return hwnd;
         }
@@ -150,7 +156,7 @@ HWND App::WaitForDialog(DWORD timeoutMs)
             [&] {
                 for (HWND hwnd : TopLevelDialogs(m_pid)) {
                     // Visible once its initialisation has returned.
-                    if (::IsWindowVisible(hwnd) && TextOf(hwnd) == kLoginCaption) {
+                    if (::IsWindowVisible(hwnd) && IsLoginCaption(TextOf(hwnd))) {
                         m_dialog = hwnd;
                         return true;
                     }
@@ -185,7 +191,7 @@ std::vector<HWND> App::MessageBoxes() const
 {
     std::vector<HWND> boxes;
     for (HWND hwnd : TopLevelDialogs(m_pid)) {
-        if (hwnd != m_dialog && TextOf(hwnd) != kLoginCaption && ::IsWindowVisible(hwnd)) {
+        if (hwnd != m_dialog && !IsLoginCaption(TextOf(hwnd)) && ::IsWindowVisible(hwnd)) {
             boxes.push_back(hwnd);
         }
     }

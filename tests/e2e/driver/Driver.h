@@ -47,6 +47,11 @@ namespace e2e {
 // Path of the built Orvane.exe (before it is copied into a sandbox).
 std::wstring BuiltExePath();
 
+// The arguments a tool is started with when a test names none: the tests
+// read the Chinese texts, and under Wine the display language is English
+// unless the locale is Chinese.
+constexpr wchar_t kChineseSwitch[] = L"/lang:zh";
+
 // Default waiting time for windows and state changes.
 constexpr DWORD kWaitMs = 10000;
 
@@ -140,7 +145,7 @@ struct MessageBoxInfo {
 class App {
 public:
     // arguments: what follows the quoted program path on the command line.
-    explicit App(const Sandbox& sandbox, const std::wstring& arguments = L"");
+    explicit App(const Sandbox& sandbox, const std::wstring& arguments = kChineseSwitch);
     // Takes over a tool started elsewhere (DebuggedStart): the same waiting,
     // reading and killing as for a process started here.
     App(const Sandbox& sandbox, DWORD pid);
@@ -224,7 +229,7 @@ std::wstring EnvironmentFor(const Sandbox& sandbox);
 // debugger thread, which ends with the process).
 class DebuggedStart {
 public:
-    DebuggedStart(const Sandbox& sandbox, const std::wstring& arguments = L"");
+    DebuggedStart(const Sandbox& sandbox, const std::wstring& arguments = kChineseSwitch);
     ~DebuggedStart();
     DebuggedStart(const DebuggedStart&) = delete;
     DebuggedStart& operator=(const DebuggedStart&) = delete;

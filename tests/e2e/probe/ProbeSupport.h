@@ -22,7 +22,7 @@ inline BOOL CALLBACK FindLoginDialog(HWND hwnd, LPARAM param)
     wchar_t caption[64] = {};
     ::GetClassNameW(hwnd, cls, 16);
     ::GetWindowTextW(hwnd, caption, 64);
-    if (pid == ::GetCurrentProcessId() && lstrcmpW(cls, L"#32770") == 0 && lstrcmpW(caption, kLoginCaption) == 0) {
+    if (pid == ::GetCurrentProcessId() && lstrcmpW(cls, L"#32770") == 0 && (lstrcmpW(caption, kLoginCaption) == 0 || lstrcmpW(caption, kLoginCaptionEnglish) == 0)) {
         *reinterpret_cast<HWND*>(param) = hwnd;
         return FALSE;
     }
