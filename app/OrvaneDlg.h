@@ -32,8 +32,6 @@ constexpr UINT WM_IMPORT_INSTITUTION = WM_USER + 0x102;
 // System-menu commands (below 0xF000, the low four bits clear).
 constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
 constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
-constexpr UINT IDM_LANGUAGE_ENGLISH = 0x0040;
-constexpr UINT IDM_LANGUAGE_CHINESE = 0x0050;
 
 // The login dialog: network and account pickers, password, log in / log out,
 // and the notification-area icon. Every report of the WLAN manager reaches

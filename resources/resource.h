@@ -2,6 +2,9 @@
 #pragma once
 
 #define IDM_ABOUTBOX 0x0010
+// The system menu's language items.
+#define IDM_LANGUAGE_ENGLISH 0x0040
+#define IDM_LANGUAGE_CHINESE 0x0050
 #define IDD_ABOUTBOX 100
 #define IDS_ABOUTBOX 101
 #define IDD_LOGIN_DIALOG 102

@@ -163,11 +163,11 @@ bool Overlap(const RECT& a, const RECT& b)
 // Starts the tool at the given DPI and measures its dialog; also lets the
 // tool add its tray icon once more (as after an Explorer restart) and
 // returns the size of that icon ("WxH").
-Layout MeasureAt(DWORD dpi, std::string* trayIconSize)
+Layout MeasureAt(DWORD dpi, std::string* trayIconSize, const std::wstring& arguments = kChineseSwitch)
 {
     DpiSetting setting(dpi);
     EXPECT_TRUE(setting.Set());
-    Session s = StartTool(L"dpi" + std::to_wstring(dpi), L"basic.ini");
+    Session s = StartTool(L"dpi" + std::to_wstring(dpi), L"basic.ini", L"", arguments);
     if (s.dialog == nullptr) {
         return Layout{};
     }
@@ -267,7 +267,50 @@ void ExpectLayoutHolds(const Layout& l, const Layout& base)
     }
 }
 
+// Every control inside the client area, every text within its control (a
+// check box's beside its box), no two shown controls over each other.
+void ExpectTextsFit(const Layout& l)
+{
+    SCOPED_TRACE(testing::Message() << l.dpi << " DPI");
+    std::vector<const Control*> shown;
+    for (const TemplateRect& t : kTemplate) {
+        SCOPED_TRACE(testing::Message() << "control " << t.id);
+        auto found = l.controls.find(t.id);
+        ASSERT_NE(found, l.controls.end());
+        const Control& c = found->second;
+        if (c.visible) shown.push_back(&c);
+        EXPECT_GE(c.rect.left, 0);
+        EXPECT_GE(c.rect.top, 0);
+        EXPECT_LE(c.rect.right, l.client.cx);
+        EXPECT_LE(c.rect.bottom, l.client.cy);
+        const LONG room = c.rect.right - c.rect.left - (t.kind == TemplateRect::kCheck ? l.checkWidth : 0);
+        if (t.kind == TemplateRect::kStatic || t.kind == TemplateRect::kButton || t.kind == TemplateRect::kCheck) {
+            EXPECT_LE(c.text.cx, room) << "text cut";
+            EXPECT_LE(c.text.cy, c.rect.bottom - c.rect.top) << "text cut";
+        }
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(Overlap(shown[i]->rect, shown[j]->rect))
+                << "controls " << shown[i]->id << " and " << shown[j]->id << " overlap";
+        }
+    }
+}
+
 }  // namespace
+
+// English runs longer than Chinese: its template's texts, and the resting
+// notice line the dialog writes, fit at 96 and 144 DPI.
+TEST(Dpi, TheEnglishDialogsTextsFitAt96And144Dpi)
+{
+    for (DWORD dpi : {96u, 144u}) {
+        std::string icon;
+        const Layout l = MeasureAt(dpi, &icon, L"/lang:en");
+        ASSERT_TRUE(l.ok) << "no layout at " << dpi << " DPI";
+        EXPECT_EQ(l.dpi, static_cast<int>(dpi));
+        ExpectTextsFit(l);
+    }
+}
 
 TEST(Dpi, TheDialogKeepsItsLayoutAt96_144And192Dpi)
 {

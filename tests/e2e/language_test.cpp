@@ -1,0 +1,220 @@
+// The tool in English: the main stories with no Chinese character in any
+// control or box of the tool's, the choice in the system menu remembered
+// across a restart, the "/lang:" switches winning over it, a bad switch.
+
+#include "StorySupport.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr wchar_t kEnglish[] = L"/lang:en";
+constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
+
+const char kAdapter[] = "[interface]\n"
+                        "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"
+                        "description = Orvane Test Adapter\n"
+                        "state = disconnected\n";
+
+std::string Eduroam(const std::string& extra = "")
+{
+    return "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+           "accept_user = alice\naccept_password = Pa55-w0rd!\ntimeline = associating:100, authenticating:100\n" +
+           extra;
+}
+
+bool HasHan(const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        if ((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first Chinese text among the dialog's caption and controls; empty
+// when there is none.
+std::wstring ChineseInDialog(HWND dialog)
+{
+    if (HasHan(TextOf(dialog))) {
+        return TextOf(dialog);
+    }
+    for (HWND child : ControlsInOrder(dialog)) {
+        if (HasHan(TextOf(child))) {
+            return TextOf(child);
+        }
+    }
+    return L"";
+}
+
+// The box that ends a login, closed; its text.
+std::wstring LoginOutcome(Session& s, const std::wstring& account, const std::wstring& password)
+{
+    EXPECT_TRUE(FillLogin(s.dialog, L"eduroam", account, password, true));
+    Click(s.dialog, IDOK);
+    const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+    if (box.hwnd == nullptr) {
+        ADD_FAILURE() << "no outcome of the login";
+        return L"";
+    }
+    EXPECT_EQ(box.caption, kMessageBoxCaption);
+    EXPECT_EQ(ChineseInDialog(box.hwnd), L"") << "Chinese in the box";
+    EXPECT_TRUE(CloseMessageBox(box.hwnd));
+    return box.text;
+}
+
+Session StartWith(const std::wstring& name, const std::string& scenario, const std::wstring& arguments)
+{
+    Session s;
+    s.box = std::make_unique<Sandbox>(name);
+    EXPECT_TRUE(s.box->Ready());
+    EXPECT_TRUE(s.box->WriteScenario(scenario));
+    s.app = std::make_unique<App>(*s.box, arguments);
+    s.dialog = s.app->WaitForDialog();
+    return s;
+}
+
+}  // namespace
+
+TEST(Language, InEnglishALoginTheConnectedViewAndTheLogoutShowNoChinese)
+{
+    Session s = StartWith(L"english", std::string(kAdapter) + Eduroam(), kEnglish);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(TextOf(s.dialog), kLoginCaptionEnglish);
+    EXPECT_EQ(ControlText(s.dialog, IDOK), kLoginButtonTextEnglish);
+    EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_WIFI), kWifiLabelTextEnglish);
+    EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE), kOwnerNoticeEnglish);
+    EXPECT_EQ(ChineseInDialog(s.dialog), L"");
+    const auto menu = s.app->SystemMenuItems();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.back(), (std::pair<UINT, std::wstring>{IDM_ABOUTBOX, kAboutMenuTextEnglish}));
+    for (const auto& item : menu) {
+        // The Chinese item names its language in that language.
+        if (item.first != IDM_LANGUAGE_CHINESE) {
+            EXPECT_FALSE(HasHan(item.second)) << WideToUtf8(item.second);
+        }
+    }
+
+    EXPECT_EQ(LoginOutcome(s, L"", L""), kAskAccountTextEnglish);
+    EXPECT_EQ(LoginOutcome(s, L"alice", L"wrong-password"), kCredentialsRefusedTextEnglish);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
+    EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE), kOwnerNoticeEnglish);
+
+    EXPECT_EQ(LoginOutcome(s, L"alice", kPassword), kSuccessTextEnglish);
+    ASSERT_TRUE(WaitUntil([&] { return IsVisible(s.dialog, IDC_BUTTON_LOGOUT); })) << "no connected view";
+    EXPECT_EQ(VisibleButtons(s.dialog), std::vector<std::wstring>{kLogoutButtonTextEnglish});
+    EXPECT_EQ(ChineseInDialog(s.dialog), L"");
+
+    Click(s.dialog, IDC_BUTTON_LOGOUT);
+    EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); })) << "logout did not bring the login view back";
+    EXPECT_EQ(ChineseInDialog(s.dialog), L"");
+    CloseWithEscape(s);
+}
+
+// The 802.1X failures in English: each says what happened and what to do.
+TEST(Language, EachKindOfFailureHasItsEnglishText)
+{
+    const struct {
+        const char* onex;
+        const wchar_t* text;
+    } cases[] = {
+        {"credentials_rejected", kCredentialsRefusedTextEnglish},
+        {"server_cert_untrusted", kServerNotTrustedTextEnglish},
+        {"server_no_answer", L"The sign-in server did not answer. Try again later."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onex);
+        Session s =
+            StartWith(L"englishfail", std::string(kAdapter) + Eduroam(std::string("onex_result = ") + c.onex + "\n"),
+                      kEnglish);
+        ASSERT_NE(s.dialog, nullptr);
+        EXPECT_EQ(LoginOutcome(s, L"alice", kPassword), c.text);
+        EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
+        EXPECT_EQ(ChineseInDialog(s.dialog), L"");
+        CloseWithEscape(s);
+    }
+}
+
+// Wine's display language is English unless the locale is Chinese.
+TEST(Language, TheMenusChoiceIsRememberedAndTheSwitchesWinOverIt)
+{
+    Sandbox box(L"choice");
+    ASSERT_TRUE(box.Ready());
+    ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + Eduroam()));
+    {
+        App app(box, L"");
+        const HWND dialog = app.WaitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(TextOf(dialog), kLoginCaptionEnglish) << "not the display language";
+        EXPECT_FALSE(box.Exists(L"language.txt"));
+        SysCommand(dialog, IDM_LANGUAGE_CHINESE);
+        EXPECT_TRUE(WaitUntil([&] { return box.ReadBytes(L"language.txt") == "zh\r\n"; }));
+        // The running dialog stays English and says when the choice applies.
+        EXPECT_TRUE(WaitUntil([&] {
+            return ControlText(dialog, IDC_STATIC_NOTICE) == L"The language changes to 中文 at the next start";
+        })) << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
+        EXPECT_EQ(TextOf(dialog), kLoginCaptionEnglish);
+        PressKey(dialog, VK_ESCAPE);
+        EXPECT_TRUE(app.WaitForExit());
+    }
+    const struct {
+        const wchar_t* arguments;
+        const wchar_t* caption;
+        const wchar_t* notice;
+    } starts[] = {
+        {L"", kLoginCaption, kOwnerNotice},
+        {L"/lang:en", kLoginCaptionEnglish, kOwnerNoticeEnglish},
+        {L"/LANG:ZH", kLoginCaption, kOwnerNotice},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(WideToUtf8(start.arguments));
+        App app(box, start.arguments);
+        const HWND dialog = app.WaitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(TextOf(dialog), start.caption);
+        EXPECT_EQ(ControlText(dialog, IDC_STATIC_NOTICE), start.notice);
+        PressKey(dialog, VK_ESCAPE);
+        EXPECT_TRUE(app.WaitForExit());
+        EXPECT_EQ(box.ReadBytes(L"language.txt"), "zh\r\n") << "a switch changed the remembered choice";
+    }
+    // Choosing the running language again: remembered, nothing to wait for.
+    App app(box, L"/lang:zh");
+    const HWND dialog = app.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    SysCommand(dialog, IDM_LANGUAGE_ENGLISH);
+    EXPECT_TRUE(WaitUntil([&] { return box.ReadBytes(L"language.txt") == "en\r\n"; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return ControlText(dialog, IDC_STATIC_NOTICE) == L"下次启动时界面语言改为 English";
+    })) << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
+    SysCommand(dialog, IDM_LANGUAGE_CHINESE);
+    EXPECT_TRUE(WaitUntil([&] { return box.ReadBytes(L"language.txt") == "zh\r\n"; }));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_STATIC_NOTICE) == kOwnerNotice; }));
+    PressKey(dialog, VK_ESCAPE);
+    EXPECT_TRUE(app.WaitForExit());
+}
+
+TEST(Language, ABadSwitchIsSaidOnceAndTheToolEndsHavingChangedNothing)
+{
+    for (const wchar_t* arguments : {L"/lang:fr", L"/lang:"}) {
+        SCOPED_TRACE(WideToUtf8(arguments));
+        Sandbox box(L"badlang");
+        ASSERT_TRUE(box.Ready());
+        ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + Eduroam()));
+        ASSERT_TRUE(box.WriteBytes(L"language.txt", "en\r\n"));
+        App app(box, arguments);
+        const MessageBoxInfo message = app.WaitForMessageBox();
+        ASSERT_NE(message.hwnd, nullptr) << "nothing said";
+        EXPECT_EQ(message.text, L"Unknown language switch \"" + std::wstring(arguments) +
+                                    L"\": use /lang:en or /lang:zh");
+        EXPECT_EQ(message.caption, kMessageBoxCaption);
+        EXPECT_EQ(app.FindDialog(), nullptr) << "the dialog came";
+        EXPECT_TRUE(CloseMessageBox(message.hwnd));
+        DWORD exitCode = 1;
+        EXPECT_TRUE(app.WaitForExit(kWaitMs, &exitCode));
+        EXPECT_EQ(app.FindDialog(), nullptr);
+        EXPECT_EQ(box.ReadBytes(L"language.txt"), "en\r\n");
+        EXPECT_FALSE(box.Exists(L"config.ini"));
+        EXPECT_EQ(box.ReadJournal().find("WlanOpenHandle"), std::string::npos) << "the service was used";
+    }
+}
