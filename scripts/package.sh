@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release Orvane.exe (no tests, no simulator) in its own build
 # folder and writes dist/Orvane-<version>-win64.zip holding Orvane.exe, the
-# user guide 使用说明.txt and SHA256SUMS.
+# user guides 使用说明.txt (Chinese) and Guide.txt (English) and SHA256SUMS.
 #
 # The same commit gives the same bytes wherever it is built: the PE time stamp
 # is the commit's time (SOURCE_DATE_EPOCH, read by GNU ld; set it yourself
@@ -66,11 +66,12 @@ cmake --build "$build" -j"${ORVANE_JOBS:-$(nproc)}" --target Orvane
 mkdir -p "$out"
 if [ -n "$name" ]; then
     zip="$out/Orvane-$version-$name-win64.zip"
-    python3 "$root/scripts/release_zip.py" "$build/bin/Orvane.exe" "$root/docs/user-guide.txt" "$zip" \
-        "$SOURCE_DATE_EPOCH" "$institution"
+    python3 "$root/scripts/release_zip.py" "$build/bin/Orvane.exe" "$root/docs/user-guide.txt" \
+        "$root/docs/user-guide-en.txt" "$zip" "$SOURCE_DATE_EPOCH" "$institution"
 else
     zip="$out/Orvane-$version-win64.zip"
-    python3 "$root/scripts/release_zip.py" "$build/bin/Orvane.exe" "$root/docs/user-guide.txt" "$zip" "$SOURCE_DATE_EPOCH"
+    python3 "$root/scripts/release_zip.py" "$build/bin/Orvane.exe" "$root/docs/user-guide.txt" \
+        "$root/docs/user-guide-en.txt" "$zip" "$SOURCE_DATE_EPOCH"
 fi
 echo "package: $zip"
 sha256sum "$zip"

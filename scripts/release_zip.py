@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the release zip of Orvane: Orvane.exe, the user guide and SHA256SUMS.
+"""Writes the release zip of Orvane: Orvane.exe, the user guides and SHA256SUMS.
 
-Usage: release_zip.py EXE GUIDE OUTPUT.zip EPOCH [INSTITUTION.eap-config]
+Usage: release_zip.py EXE GUIDE GUIDE_EN OUTPUT.zip EPOCH [INSTITUTION.eap-config]
 
 INSTITUTION, when given, goes in as it is under its own file name, after the
-guide, so the program finds it beside itself; SHA256SUMS lists it too.
+guides, so the program finds it beside itself; SHA256SUMS lists it too.
 
-GUIDE is the user guide as kept in the source tree (UTF-8, LF line ends); it
-goes into the zip as 使用说明.txt in the form Notepad on every Windows
-version reads right: UTF-8 with a byte-order mark and CR LF line ends.
+GUIDE and GUIDE_EN are the Chinese and the English user guide as kept in the
+source tree (UTF-8, LF line ends); they go into the zip as 使用说明.txt and
+Guide.txt in the form Notepad on every Windows version reads right: UTF-8
+with a byte-order mark and CR LF line ends.
 
 The zip is the same byte for byte for the same inputs: entries in a fixed
 order, each dated EPOCH (the commit's time, in UTC, at the zip format's
@@ -22,6 +23,7 @@ import time
 import zipfile
 
 GUIDE_NAME = "使用说明.txt"
+GUIDE_EN_NAME = "Guide.txt"
 
 
 def zip_date(epoch):
@@ -40,16 +42,16 @@ def guide_bytes(path):
 
 
 def main():
-    if len(sys.argv) not in (5, 6):
+    if len(sys.argv) not in (6, 7):
         sys.exit(__doc__)
-    exe_path, guide_path, out_path, epoch = sys.argv[1:5]
+    exe_path, guide_path, guide_en_path, out_path, epoch = sys.argv[1:6]
     with open(exe_path, "rb") as f:
         exe = f.read()
-    guide = guide_bytes(guide_path)
-    files = [("Orvane.exe", exe), (GUIDE_NAME, guide)]
-    if len(sys.argv) == 6:
-        with open(sys.argv[5], "rb") as f:
-            files.append((os.path.basename(sys.argv[5]), f.read()))
+    files = [("Orvane.exe", exe), (GUIDE_NAME, guide_bytes(guide_path)),
+             (GUIDE_EN_NAME, guide_bytes(guide_en_path))]
+    if len(sys.argv) == 7:
+        with open(sys.argv[6], "rb") as f:
+            files.append((os.path.basename(sys.argv[6]), f.read()))
     sums = "".join(
         "%s  %s\n" % (hashlib.sha256(data).hexdigest(), name)
         for name, data in files

@@ -3,13 +3,15 @@
 
 Usage: check_package.py ZIP EXE SOURCE_DIR
 
-- the entries, in this order: Orvane.exe (the built one), 使用说明.txt, SHA256SUMS;
-- the guide is UTF-8 with a byte-order mark and CR LF line ends only;
-- SHA256SUMS holds the right sums of the other two;
-- the guide describes every message the dialog can show: each text of the
-  table of texts (app/Texts.cpp) that the code passes to ShowMessage or that
-  the status table (app/StatusText.cpp) gives, up to its first value and
-  without its trailing blanks.
+- the entries, in this order: Orvane.exe (the built one), 使用说明.txt,
+  Guide.txt, SHA256SUMS;
+- each guide is UTF-8 with a byte-order mark and CR LF line ends only;
+- SHA256SUMS holds the right sums of the other three;
+- each guide describes every message the dialog can show in its language
+  (使用说明.txt the Chinese, Guide.txt the English): each text of the table
+  of texts (app/Texts.cpp) that the code passes to ShowMessage or that the
+  status table (app/StatusText.cpp) gives, up to its first value and without
+  its trailing blanks.
 Prints each fault and exits with 1 when there is any.
 """
 
@@ -20,19 +22,28 @@ import re
 import sys
 import zipfile
 
+GUIDES = (("使用说明.txt", 0), ("Guide.txt", 1))
+STRING = r'L"(?:[^"\\]|\\.)*"'
+
+
+def joined(strings):
+    text = "".join(re.findall(r'L"((?:[^"\\]|\\.)*)"', strings))
+    return text.replace("\\n", "\n").replace('\\"', '"')
+
 
 def table(source_dir):
-    """The table of texts (app/Texts.cpp): each id's text up to its first value."""
+    """The table of texts (app/Texts.cpp): each id's texts, Chinese and
+    English, up to their first value."""
     with open(os.path.join(source_dir, "app", "Texts.cpp"), encoding="utf-8") as f:
         code = f.read()
     texts = {}
-    for row in re.finditer(r'\{TextId::(\w+),\s*((?:L"(?:[^"\\]|\\.)*"\s*)+)\}', code):
-        text = "".join(re.findall(r'L"((?:[^"\\]|\\.)*)"', row.group(2))).replace("\\n", "\n")
-        texts[row.group(1)] = text.split("{")[0]
+    pattern = r'\{TextId::(\w+),\s*((?:%s\s*)+),\s*((?:%s\s*)+)\}' % (STRING, STRING)
+    for row in re.finditer(pattern, code):
+        texts[row.group(1)] = tuple(joined(row.group(n)).split("{")[0] for n in (2, 3))
     return texts
 
 
-def messages(source_dir):
+def messages(source_dir, column):
     texts = table(source_dir)
     ids = set()
     for path in glob.glob(os.path.join(source_dir, "app", "*.cpp")):
@@ -41,7 +52,20 @@ def messages(source_dir):
         ids.update(re.findall(r'ShowMessage\(Text\(TextId::(\w+)', code))
         if os.path.basename(path) == "StatusText.cpp":
             ids.update(re.findall(r'return Text\(TextId::(\w+)\)', code))
-    return sorted(texts[i].rstrip() for i in ids if texts.get(i, "").strip())
+    return sorted(texts[i][column].rstrip() for i in ids if i in texts and texts[i][column].strip())
+
+
+def check_guide(name, guide, found, faults):
+    if not guide.startswith(b"\xef\xbb\xbf"):
+        faults.append("%s has no UTF-8 byte-order mark" % name)
+    if guide.count(b"\n") != guide.count(b"\r\n") or guide.count(b"\r") != guide.count(b"\r\n"):
+        faults.append("%s has line ends other than CR LF" % name)
+    text = guide.decode("utf-8")
+    if len(found) < 10:
+        faults.append("only %d messages found in app/" % len(found))
+    for message in found:
+        if message not in text:
+            faults.append("%s does not describe the message %r" % (name, message))
 
 
 def main():
@@ -49,30 +73,21 @@ def main():
     faults = []
     with zipfile.ZipFile(zip_path) as z:
         names = z.namelist()
-        if names != ["Orvane.exe", "使用说明.txt", "SHA256SUMS"]:
+        if names != ["Orvane.exe"] + [g for g, _ in GUIDES] + ["SHA256SUMS"]:
             faults.append("entries %r" % names)
             return report(faults)
         exe = z.read("Orvane.exe")
-        guide = z.read("使用说明.txt")
+        guides = [z.read(g) for g, _ in GUIDES]
         sums = z.read("SHA256SUMS").decode("utf-8")
     with open(exe_path, "rb") as f:
         if f.read() != exe:
             faults.append("Orvane.exe in the zip is not the built one")
-    if not guide.startswith(b"\xef\xbb\xbf"):
-        faults.append("the guide has no UTF-8 byte-order mark")
-    if guide.count(b"\n") != guide.count(b"\r\n") or guide.count(b"\r") != guide.count(b"\r\n"):
-        faults.append("the guide has line ends other than CR LF")
-    text = guide.decode("utf-8")
-    want = "".join("%s  %s\n" % (hashlib.sha256(d).hexdigest(), n)
-                   for n, d in (("Orvane.exe", exe), ("使用说明.txt", guide)))
+    files = [("Orvane.exe", exe)] + [(g, data) for (g, _), data in zip(GUIDES, guides)]
+    want = "".join("%s  %s\n" % (hashlib.sha256(d).hexdigest(), n) for n, d in files)
     if sums != want:
         faults.append("SHA256SUMS is\n%s\nnot\n%s" % (sums, want))
-    found = messages(source_dir)
-    if len(found) < 10:
-        faults.append("only %d messages found in app/" % len(found))
-    for message in found:
-        if message not in text:
-            faults.append("the guide does not describe the message %r" % message)
+    for (name, column), guide in zip(GUIDES, guides):
+        check_guide(name, guide, messages(source_dir, column), faults)
     return report(faults)
 
 
