@@ -32,8 +32,10 @@ std::optional<Language> ReadLanguageChoice(const std::wstring& dataFolder)
 bool SaveLanguageChoice(const std::wstring& dataFolder, Language language)
 {
     if (dataFolder.empty()) return false;
-    CWin32Handle file(::CreateFileW(LanguageChoicePath(dataFolder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A reader that shares writing (a backup, a search indexer) does not
+    // stand in the way.
+    CWin32Handle file(::CreateFileW(LanguageChoicePath(dataFolder).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     const std::string text = language == Language::English ? "en\r\n" : "zh\r\n";
     DWORD written = 0;

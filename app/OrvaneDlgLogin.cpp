@@ -39,6 +39,12 @@ BOOL COrvaneDlg::HasAccountAndPassword() const
 
 void COrvaneDlg::OnBnClickedOk()
 {
+    // No network chosen, an empty picker, or a hidden network's blank row:
+    // there is nothing to connect to, and nothing is written.
+    if (m_comboWifi.GetWindowText().empty()) {
+        ShowMessage(Text(TextId::ChooseNetwork));
+        return;
+    }
     if (!HasAccountAndPassword()) {
         ShowMessage(Text(TextId::AskAccount));
         return;
@@ -168,13 +174,13 @@ void COrvaneDlg::OnOtherMethodInstalled(const std::wstring& methodName)
     m_bConnected = FALSE;
     ShowMessage(Text(TextId::OtherMethodInstalled, {methodName}).c_str());
     EndFailedConnect();
-    ShowOwnerNotice();
 }
 
 void COrvaneDlg::EndFailedConnect()
 {
     EnableInputs();
     ShowConnectedView(FALSE);
+    ShowOwnerNotice();
 }
 
 void COrvaneDlg::OnDisconnectServiceError(WlanCall, int code)

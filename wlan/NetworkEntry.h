@@ -12,7 +12,7 @@ struct NetworkEntry {
     int32_t hasProfile = 0;
     int32_t connectable = 1;
     int32_t connected = 0;
-    std::wstring ssid;         // UTF-8 decoding of the SSID: what the picker shows
+    std::wstring ssid;         // what the picker shows: UTF-8 decoding, else the ANSI one
     std::wstring ansiSsid;     // the same bytes in the ANSI code page
     std::wstring profileName;  // empty unless hasProfile
     std::wstring bssTypeText;

@@ -10,13 +10,21 @@
 
 namespace {
 
-std::wstring DecodeSsid(UINT codePage, const unsigned char* bytes, ULONG length)
+std::wstring DecodeSsid(UINT codePage, const unsigned char* bytes, ULONG length, DWORD flags = 0)
 {
     std::wstring text;
-    CodePageToWide(codePage, reinterpret_cast<const char*>(bytes), length, text);
+    CodePageToWide(codePage, reinterpret_cast<const char*>(bytes), length, text, flags);
     // No more units than a record's name has room for.
     if (text.size() > DOT11_SSID_MAX_LENGTH) text.clear();
     return text;
+}
+
+// The name as its user knows it: the UTF-8 reading, or for bytes that are
+// not UTF-8 (an older router's GBK name) the ANSI code page's.
+std::wstring ShownSsid(const unsigned char* bytes, ULONG length)
+{
+    const std::wstring utf8 = DecodeSsid(CP_UTF8, bytes, length, MB_ERR_INVALID_CHARS);
+    return utf8.empty() && length > 0 ? DecodeSsid(CP_ACP, bytes, length) : utf8;
 }
 
 template <size_t N>
@@ -103,7 +111,7 @@ NetworkEntry NetworkRowFromRecord(const WLAN_AVAILABLE_NETWORK& network)
     if (length > DOT11_SSID_MAX_LENGTH) length = DOT11_SSID_MAX_LENGTH;
     row.ssidLength = length;
     memcpy(row.ssidBytes, network.dot11Ssid.ucSSID, length);
-    row.ssid = DecodeSsid(CP_UTF8, network.dot11Ssid.ucSSID, length);
+    row.ssid = ShownSsid(network.dot11Ssid.ucSSID, length);
     row.ansiSsid = DecodeSsid(CP_ACP, network.dot11Ssid.ucSSID, length);
 
     row.bssCount = network.uNumberOfBssids;

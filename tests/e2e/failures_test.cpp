@@ -132,39 +132,80 @@ TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
     EXPECT_NE(s.box->ReadLog().text.find(L"网卡被禁用"), std::wstring::npos);
 }
 
-TEST(Failures, ALoginWithNoNetworkToPickReportsTheMissingNetworkFirst)
+// No network in range, or the blank row of a hidden network: one message
+// that says to choose a network, nothing asked of the service, nothing saved.
+TEST(Failures, ALoginWithNoNetworkChosenSaysSoOnceAndWritesNothing)
 {
-    Session s = StartTool(L"nonetwork", L"no-networks.ini");
+    const struct {
+        const char* what;
+        std::string scenario;
+        int row;  // the row picked; -1 for none
+    } cases[] = {
+        {"no network in range",
+         "[interface]\nguid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F4}\ndescription = Orvane Test Adapter\n"
+         "state = disconnected\n",
+         -1},
+        {"a hidden network's blank row",
+         "[interface]\nguid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F4}\ndescription = Orvane Test Adapter\n"
+         "state = disconnected\n[network]\nssid_hex =\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.box = std::make_unique<Sandbox>(L"nonetwork");
+        ASSERT_TRUE(s.box->Ready());
+        ASSERT_TRUE(s.box->WriteScenario(c.scenario));
+        s.app = std::make_unique<App>(*s.box);
+        s.dialog = s.app->WaitForDialog();
+        ASSERT_NE(s.dialog, nullptr);
+        EXPECT_TRUE(s.app->NoMessageBoxFor(500));
+        if (c.row >= 0) {
+            ASSERT_EQ(ComboRows(s.dialog, IDC_COMBO_WIFI), std::vector<std::wstring>{L""});
+            PickComboRow(s.dialog, IDC_COMBO_WIFI, c.row);
+            ASSERT_TRUE(WaitUntil([&] { return ComboSelection(s.dialog, IDC_COMBO_WIFI) == c.row; }));
+        } else {
+            EXPECT_TRUE(ComboRows(s.dialog, IDC_COMBO_WIFI).empty());
+        }
+        EXPECT_EQ(ControlText(s.dialog, IDC_COMBO_WIFI), L"");
+        SetText(AccountField(s.dialog), L"alice");
+        SetText(Control(s.dialog, IDC_EDIT_PASSWORD), kPassword);
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_EDIT_PASSWORD) == kPassword; }));
+        const size_t journalAt = s.box->ReadJournal().size();
+
+        Click(s.dialog, IDOK);
+        const MessageBoxInfo box = s.app->WaitForMessageBox();
+        ASSERT_NE(box.hwnd, nullptr);
+        EXPECT_EQ(box.text, L"请选择要连接的无线网络");
+        EXPECT_EQ(box.owner, s.dialog);
+        EXPECT_TRUE(CloseMessageBox(box.hwnd));
+        EXPECT_TRUE(s.app->NoMessageBoxFor(1200)) << "a second message";
+        EXPECT_TRUE(Idle(s.dialog));
+        EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE), kOwnerNotice);
+        const std::string journal = JournalSince(*s.box, journalAt);
+        EXPECT_EQ(journal.find("WlanSetProfile"), std::string::npos) << journal;
+        EXPECT_EQ(journal.find("WlanConnect"), std::string::npos) << journal;
+        EXPECT_FALSE(s.box->Exists(L"config.ini"));
+
+        PressKey(s.dialog, VK_ESCAPE);
+        ExpectCleanEnd(*s.app, *s.box);
+    }
+}
+
+// A request the service refuses ends the attempt: the notice line is back at
+// its resting text, not left on the attempt's phase.
+TEST(Failures, TheNoticeLineRestsAgainAfterARefusedRequest)
+{
+    Session s = StartTool(L"refusednotice", L"refusals.ini");
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_TRUE(ComboRows(s.dialog, IDC_COMBO_WIFI).empty());
-    EXPECT_EQ(ControlText(s.dialog, IDC_COMBO_WIFI), L"");
-    EXPECT_TRUE(s.app->NoMessageBoxFor(500));
-    SetText(AccountField(s.dialog), L"alice");
-    SetText(Control(s.dialog, IDC_EDIT_PASSWORD), kPassword);
-    ASSERT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_EDIT_PASSWORD) == kPassword; }));
-
+    ASSERT_TRUE(FillLogin(s.dialog, L"eduroam", L"alice", kPassword, false));
     Click(s.dialog, IDOK);
-    const MessageBoxInfo first = s.app->WaitForMessageBox();
-    ASSERT_NE(first.hwnd, nullptr);
-    EXPECT_EQ(first.text, ExpectedStatusText(kStatusNetworkNotListed));
-    EXPECT_EQ(first.owner, s.dialog);
-    // The worker does not wait for the user to read it.
-    EXPECT_TRUE(CloseMessageBox(first.hwnd));
-
-    // Then the request with an empty profile name, which the service does not
-    // know (1168, shown in Windows' words), and the dialog ends idle.
-    EXPECT_TRUE(WaitUntil([&] {
-        return JournalHasLine(s.box->ReadJournal(), "WlanConnect", {"profile=\"\"", "-> 1168"});
-    })) << s.box->ReadJournal();
-    const MessageBoxInfo second = s.app->WaitForMessageBox();
-    ASSERT_NE(second.hwnd, nullptr) << "the refused request was not shown";
-    EXPECT_EQ(second.text, ServiceErrorMessage(1168));
-    EXPECT_TRUE(CloseMessageBox(second.hwnd));
+    const MessageBoxInfo box = s.app->WaitForMessageBox(15000);
+    ASSERT_NE(box.hwnd, nullptr) << "no message";
+    EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
-    EXPECT_TRUE(s.app->NoMessageBoxFor(1200)) << "a third message";
-    EXPECT_TRUE(Idle(s.dialog));
-    EXPECT_EQ(s.box->ReadJournal().find("WlanSetProfile "), std::string::npos) << "a profile without a network";
-
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE) == kOwnerNotice; }))
+        << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
     PressKey(s.dialog, VK_ESCAPE);
     ExpectCleanEnd(*s.app, *s.box);
 }

@@ -1,6 +1,7 @@
 // The tool in English: the main stories with no Chinese character in any
 // control or box of the tool's, the choice in the system menu remembered
 // across a restart, the "/lang:" switches winning over it, a bad switch.
+// And names as their users know them: a network named in GBK.
 
 #include "StorySupport.h"
 
@@ -136,6 +137,23 @@ TEST(Language, EachKindOfFailureHasItsEnglishText)
     }
 }
 
+// Without a switch or a choice, the display language decides: Chinese in
+// Wine's Chinese locale, English in any other.
+TEST(Language, TheDisplayLanguageChoosesWithoutASwitchOrAChoice)
+{
+    const bool chinese = ::GetUserDefaultUILanguage() == MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+    const char* expected = getenv("ORVANE_EXPECT_ACP");
+    if (expected != nullptr && strcmp(expected, "936") == 0) {
+        EXPECT_TRUE(chinese) << "not the Chinese locale";
+    }
+    Session s = StartWith(L"display", std::string(kAdapter) + Eduroam(), L"");
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(TextOf(s.dialog), chinese ? kLoginCaption : kLoginCaptionEnglish);
+    EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE), chinese ? kOwnerNotice : kOwnerNoticeEnglish);
+    CloseWithEscape(s);
+    EXPECT_FALSE(s.box->Exists(L"language.txt"));
+}
+
 // Wine's display language is English unless the locale is Chinese.
 TEST(Language, TheMenusChoiceIsRememberedAndTheSwitchesWinOverIt)
 {
@@ -217,4 +235,30 @@ TEST(Language, ABadSwitchIsSaidOnceAndTheToolEndsHavingChangedNothing)
         EXPECT_FALSE(box.Exists(L"config.ini"));
         EXPECT_EQ(box.ReadJournal().find("WlanOpenHandle"), std::string::npos) << "the service was used";
     }
+}
+
+// An older router's name in GBK bytes (not UTF-8) reads as the ANSI code
+// page does: "中文" on a Chinese PC (code page 936), in the picker and on
+// the notice line; the login reaches the network by its own bytes.
+TEST(Names, AGbkNamedNetworkIsShownInTheAnsiReading)
+{
+    const std::wstring shown = ::GetACP() == 936 ? L"中文" : L"\u00D6\u00D0\u00CE\u00C4";
+    Session s = StartWith(L"gbkname",
+                          std::string(kAdapter) +
+                              "[network]\nssid_hex = d6d0cec4\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
+                              "accept_passphrase = home-phrase-42\n"
+                              "timeline = associating:1500, authenticating:100\n",
+                          kChineseSwitch);
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_EQ(ComboRows(s.dialog, IDC_COMBO_WIFI), std::vector<std::wstring>{shown});
+    ASSERT_TRUE(FillLogin(s.dialog, shown, L"guest", L"home-phrase-42", false));
+    Click(s.dialog, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE) == L"正在连接 " + shown + L"…"; }))
+        << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
+    const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+    ASSERT_NE(box.hwnd, nullptr) << "no outcome";
+    EXPECT_EQ(box.text, kSuccessText);
+    EXPECT_TRUE(CloseMessageBox(box.hwnd));
+    EXPECT_TRUE(JournalHasLine(s.box->ReadJournal(), "WlanConnect", {"-> 0"})) << s.box->ReadJournal();
+    CloseWithEscape(s);
 }

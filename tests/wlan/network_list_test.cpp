@@ -212,6 +212,8 @@ TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord)
     const CWlanManager& m = Manager();
     ExpectParallel(m);
 
+    // Bytes that are not UTF-8 are shown in the ANSI reading.
+    const std::wstring gbkShown = GbkChineseInAnsi();
     struct Row {
         const wchar_t* ssid;
         const wchar_t* bss;
@@ -225,7 +227,7 @@ TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord)
         {L"HomeNet", L"Infrastructure", L"WPA2PSK-个人", L"TKIP", 1, 0, 1, 0, L"", L""},
         {L"", L"Infrastructure", L"WPA2-企业", L"AES", 1, 0, 1, 0, L"", L""},
         {L"无线网络", L"Infrastructure", L"open", L"none", 0, 0, 1, 0, L"", L""},
-        {nullptr, L"Infrastructure", L"WPAPSK-个人", L"TKIP", 1, 0, 1, 0, L"", L""},
+        {gbkShown.c_str(), L"Infrastructure", L"WPAPSK-个人", L"TKIP", 1, 0, 1, 0, L"", L""},
         {L"abcdefghijklmnopqrstuvwxyz012345", L"Infrastructure", L"open-8021X", L"WEP", 1, 0, 1, 0, L"", L""},
         {L"adhoc-wpa2", L"Ad hoc", L"WPA2PSK", L"AES", 1, 0, 1, 0, L"", L""},
         {L"any", L"Any", L"WPA2", L"Unknown algorithm", 1, 0, 1, 0, L"", L""},
@@ -265,8 +267,8 @@ TEST_F(ManagerTest, RowsCarryEveryFieldOfTheRecord)
     EXPECT_EQ(L"", m.m_networks[2].ansiSsid);
     EXPECT_EQ(Utf8ChineseInAnsi(), m.m_networks[3].ansiSsid);
     EXPECT_EQ(GbkChineseInAnsi(), m.m_networks[4].ansiSsid);
-    // GBK bytes are not UTF-8: that reading is not the Chinese text.
-    EXPECT_NE(L"中文", m.m_networks[4].ssid);
+    // GBK bytes are not UTF-8: the picker shows them in the ANSI reading.
+    EXPECT_EQ(m.m_networks[4].ansiSsid, m.m_networks[4].ssid);
     EXPECT_EQ(L"abcdefghijklmnopqrstuvwxyz012345", m.m_networks[5].ansiSsid);
 
     // The caller gets a copy of the UTF-8 list, its own row gone.
