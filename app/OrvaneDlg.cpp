@@ -19,6 +19,7 @@ const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedLogout>(IDC_BUTTON_LOGOUT, BN_CLICKED),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeAccount>(IDC_COMBO_ACCOUNT, CBN_SELCHANGE),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnDropdownWifi>(IDC_COMBO_WIFI, CBN_DROPDOWN),
+    MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeWifi>(IDC_COMBO_WIFI, CBN_SELCHANGE),
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnTrayNotify>(WM_TRAY_NOTIFY),
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnAttemptReport>(WM_ATTEMPT_REPORT),
 };
@@ -103,6 +104,7 @@ BOOL COrvaneDlg::OnInitDialog()
 
     LoadInstitution();
     FillWifiCombo();
+    ApplyLoginNeeds();
 
     AddTrayIcon();
 
@@ -113,6 +115,10 @@ BOOL COrvaneDlg::OnInitDialog()
 
 void COrvaneDlg::ShowOwnerNotice()
 {
+    if (const std::optional<TextId> reason = NeedsReason(CurrentNeeds())) {
+        ShowNotice(Text(*reason));
+        return;
+    }
     ShowNotice(m_institutionNotice.empty() ? std::wstring(Text(TextId::OwnerNotice)) : m_institutionNotice);
 }
 

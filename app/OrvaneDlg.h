@@ -8,6 +8,7 @@
 
 #include "accounts/AccountConfig.h"
 #include "app/Language.h"
+#include "app/LoginNeeds.h"
 #include "accounts/DataFolder.h"
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
@@ -70,6 +71,7 @@ private:
     void OnBnClickedOk();
     void OnBnClickedLogout();
     void OnCbnSelchangeAccount();
+    void OnCbnSelchangeWifi();
     void OnCbnDropdownWifi();
     // A second start of the tool asks this one to show its dialog.
     void OnShowDialogRequest();
@@ -97,7 +99,11 @@ private:
     void ShowSavedPassword(std::wstring name);
 
     // Login and results.
-    BOOL HasAccountAndPassword() const;
+    // What the picked network asks for (the account, the password).
+    LoginNeeds CurrentNeeds() const;
+    // Outside an attempt: only the fields the picked network needs are
+    // enabled, and the notice line says why the others are not.
+    void ApplyLoginNeeds();
     void DisableInputs();
     void EnableInputs();
     void ShowConnectedView(BOOL connected);
@@ -142,6 +148,9 @@ private:
     std::shared_ptr<CDiagLog> m_log;
     CWlanManager m_wlanManager;
     CString m_strSsid;             // the picker's network text of the last login
+    // The last login asked for an account, which its success saves; a
+    // network with a key or an open one leaves the account list alone.
+    bool m_bSaveAccount = false;
     std::wstring m_wlanInterface;  // the first interface listed; empty without one
     CAccountConfig m_accountConfig;
     // What a login's checks are worked out from: the registry's values, read
@@ -157,6 +166,10 @@ private:
     // was refused for want of location consent.
     bool m_bRereadNetworks = false;
     bool m_bLocationRefused = false;
+    // The last read of the network list succeeded, even with nothing in
+    // range: an empty picker then means no network was chosen, while after
+    // a failed read the attempt tells what is wrong with the adapter.
+    bool m_bNetworksRead = false;
     // Where attempts post their reports; closed when the window goes.
     std::shared_ptr<CWindowReportSink> m_reportSink;
     // The loaded institution's "已载入：" line; empty without one.

@@ -30,37 +30,46 @@ constexpr int kLoginViewControls[] = {
 
 }  // namespace
 
-BOOL COrvaneDlg::HasAccountAndPassword() const
+LoginNeeds COrvaneDlg::CurrentNeeds() const
 {
-    const std::wstring account = m_comboAccount.GetWindowText();
-    const CSecretString password(m_editPassword.GetWindowText());
-    return !account.empty() && !password.empty();
+    const std::wstring network = m_comboWifi.GetWindowText();
+    return network.empty() ? LoginNeeds() : NeedsOfNetwork(m_wlanManager.NetworkRow(network));
+}
+
+void COrvaneDlg::ApplyLoginNeeds()
+{
+    // A running attempt and the connected view hold the inputs.
+    if (!::IsWindowEnabled(GetDlgItem(IDOK)) || m_bConnected) return;
+    const LoginNeeds needs = CurrentNeeds();
+    for (int id : {IDC_STATIC_ACCOUNT, IDC_COMBO_ACCOUNT, IDC_CHECK_SAVE_PASSWORD})
+        ::EnableWindow(GetDlgItem(id), needs.account);
+    for (int id : {IDC_STATIC_PASSWORD, IDC_EDIT_PASSWORD}) ::EnableWindow(GetDlgItem(id), needs.password);
+    ShowOwnerNotice();
 }
 
 void COrvaneDlg::OnBnClickedOk()
 {
-    // No network chosen, an empty picker, or a hidden network's blank row:
+    // No network chosen, none in range, or a hidden network's blank row:
     // there is nothing to connect to, and nothing is written.
-    if (m_comboWifi.GetWindowText().empty()) {
+    if (m_comboWifi.GetWindowText().empty() && m_bNetworksRead) {
         ShowMessage(Text(TextId::ChooseNetwork));
         return;
     }
-    if (!HasAccountAndPassword()) {
-        ShowMessage(Text(TextId::AskAccount));
+    // Only what the network asks for goes into the login.
+    const LoginNeeds needs = CurrentNeeds();
+    const std::wstring account = needs.account ? m_comboAccount.GetWindowText() : std::wstring();
+    const CSecretString password(needs.password ? m_editPassword.GetWindowText() : std::wstring());
+    if (const std::optional<TextId> missing = MissingInput(needs, !account.empty(), !password.empty())) {
+        ShowMessage(Text(*missing));
         return;
     }
     const NetworkEntry* row = m_wlanManager.NetworkRow(m_comboWifi.GetWindowText());
     const NetworkChecks checks = ChecksForLogin(m_checkSources, row);
     // Refused before anything is written or any attempt ends: the inputs
     // stay as they are for the user to correct.
-    {
-        const CSecretString password(m_editPassword.GetWindowText());
-        const std::optional<LoginRefusal> refusal =
-            CheckLogin(row, password.str(), m_comboAccount.GetWindowText(), checks);
-        if (refusal) {
-            ShowMessage(LoginRefusalText(*refusal, checks.requiredRealm).c_str());
-            return;
-        }
+    if (const std::optional<LoginRefusal> refusal = CheckLogin(row, password.str(), account, checks)) {
+        ShowMessage(LoginRefusalText(*refusal, checks.requiredRealm).c_str());
+        return;
     }
     if (!TrustInstitutionRoots(row)) return;
     // The worker of an earlier attempt may still run (a failure of its
@@ -68,9 +77,8 @@ void COrvaneDlg::OnBnClickedOk()
     // posted is dropped by its number.
     m_wlanManager.CancelAttempt();
 
-    const std::wstring account = m_comboAccount.GetWindowText();
-    const CSecretString password(m_editPassword.GetWindowText());
     m_strSsid = m_comboWifi.GetWindowText();
+    m_bSaveAccount = needs.account;
 
     DisableInputs();
     OnConnectPhase(ConnectPhase::Connecting);
@@ -214,6 +222,7 @@ void COrvaneDlg::SetInputsEnabled(BOOL enable)
     for (int id : kInputControls) {
         ::EnableWindow(GetDlgItem(id), enable);
     }
+    if (enable) ApplyLoginNeeds();
 }
 
 void COrvaneDlg::DisableInputs()
@@ -240,6 +249,7 @@ void COrvaneDlg::ShowConnectedView(BOOL connected)
 
 void COrvaneDlg::SaveLoginAccount()
 {
+    if (!m_bSaveAccount) return;
     const int savePassword = ::IsDlgButtonChecked(m_hWnd, IDC_CHECK_SAVE_PASSWORD) == BST_CHECKED ? 1 : 0;
     const int autoLogin = ::IsDlgButtonChecked(m_hWnd, IDC_CHECK_AUTO_LOGIN) == BST_CHECKED ? 1 : 0;
     const std::wstring account = m_comboAccount.GetWindowText();

@@ -19,6 +19,7 @@ void COrvaneDlg::FillWifiCombo()
     m_comboWifi.ResetContent();
     // Until a read finds networks, opening the picker reads the list again.
     m_bRereadNetworks = true;
+    m_bNetworksRead = false;
 
     std::vector<std::wstring> interfaces;
     const BOOL listed = m_wlanManager.GetInterfaceList(interfaces);
@@ -35,7 +36,7 @@ void COrvaneDlg::FillWifiCombo()
 
     std::vector<NetworkEntry> networks;
     m_bLocationRefused = false;
-    m_wlanManager.GetSSIDList(m_wlanInterface, networks);
+    m_bNetworksRead = m_wlanManager.GetSSIDList(m_wlanInterface, networks) != FALSE;
     if (m_bLocationRefused) {
         OfferNetworkWithoutList();
         return;
@@ -97,7 +98,13 @@ void COrvaneDlg::OnCbnDropdownWifi()
     // Settings, the radio switched on): read it again before the list drops.
     if (m_bRereadNetworks) {
         FillWifiCombo();
+        ApplyLoginNeeds();
     }
+}
+
+void COrvaneDlg::OnCbnSelchangeWifi()
+{
+    ApplyLoginNeeds();
 }
 
 void COrvaneDlg::FillAccountCombo()

@@ -69,6 +69,8 @@ constexpr TextRow kTexts[] = {
 
     {TextId::AskAccount, L"请输入帐号密码",
      L"Enter your account and password."},
+    {TextId::AskPassword, L"请输入密码",
+     L"Enter the network's password."},
     {TextId::UnsupportedNetwork, L"不支持该无线网络的认证方式",
      L"This network uses a kind of sign-in this program does not support."},
     {TextId::BadPassPhrase, L"密码格式不正确：无线网络密码应为8到63个字符，或64位十六进制密钥",
@@ -103,6 +105,10 @@ constexpr TextRow kTexts[] = {
      L"Waiting for the network…"},
     {TextId::WaitingForUser, L"请在 Windows 弹出的网络提示中继续",
      L"Continue in the network prompt Windows shows"},
+    {TextId::PasswordOnly, L"此网络只需密码，无需帐号",
+     L"This network needs only its password, no account"},
+    {TextId::NothingNeeded, L"此网络无需帐号和密码",
+     L"This network needs no account or password"},
 
     {TextId::InstitutionLoaded, L"已载入：{0}",
      L"Loaded: {0}"},

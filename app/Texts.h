@@ -39,6 +39,7 @@ enum class TextId {
     ServiceError,  // {0}: the error code, {1}: the system's text for it
     // Refused before an attempt starts.
     AskAccount,
+    AskPassword,
     UnsupportedNetwork,
     BadPassPhrase,
     BadWpa3PassPhrase,
@@ -55,6 +56,8 @@ enum class TextId {
     AuthenticatingNotice,
     WaitingForNetwork,
     WaitingForUser,
+    PasswordOnly,   // a network with a key: no account
+    NothingNeeded,  // an open network
     // The institution's settings file.
     InstitutionLoaded,  // {0}: its name
     Helpdesk,           // {0}: the contacts

@@ -34,6 +34,14 @@ constexpr wchar_t kHintText[] = L"温馨提示:登录前请退出其他客户端
 constexpr wchar_t kNoticeTemplateText[] = L"静态";
 constexpr wchar_t kOwnerNotice[] = L"© 2026 Orvane 项目组 · 帐号仅保存在本机";
 
+// The notice line's reasons for fields a network does not ask for.
+constexpr wchar_t kPasswordOnlyNotice[] = L"此网络只需密码，无需帐号";
+constexpr wchar_t kNothingNeededNotice[] = L"此网络无需帐号和密码";
+constexpr wchar_t kPasswordOnlyNoticeEnglish[] = L"This network needs only its password, no account";
+constexpr wchar_t kNothingNeededNoticeEnglish[] = L"This network needs no account or password";
+constexpr wchar_t kAskPasswordText[] = L"请输入密码";
+constexpr wchar_t kChooseNetworkText[] = L"请选择要连接的无线网络";
+
 // --- the English dialog and messages -------------------------------------------
 constexpr wchar_t kEnglishDialogFont[] = L"MS Shell Dlg";
 constexpr wchar_t kLoginButtonTextEnglish[] = L"Log in";

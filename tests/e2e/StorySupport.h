@@ -59,10 +59,40 @@ inline bool ConnectedView(HWND dialog)
            !IsVisible(dialog, IDC_STATIC_PASSWORD) && !IsVisible(dialog, IDC_STATIC_WIFI);
 }
 
-// Idle: login view, all inputs enabled, the way out always enabled.
+// The inputs enabled outside an attempt: all of them, but on a network
+// with a key the account's (label, picker, "保存密码") stay disabled, and
+// on an open one the password's too, the notice line saying why.
+inline bool InputsFitTheNetwork(HWND dialog)
+{
+    const std::wstring notice = ControlText(dialog, IDC_STATIC_NOTICE);
+    const bool passwordOnly = notice == kPasswordOnlyNotice || notice == kPasswordOnlyNoticeEnglish;
+    const bool nothing = notice == kNothingNeededNotice || notice == kNothingNeededNoticeEnglish;
+    if (!passwordOnly && !nothing) {
+        return InputsEnabled(dialog, true);
+    }
+    for (int id : {IDC_STATIC_WIFI, IDC_COMBO_WIFI, IDOK}) {
+        if (!IsEnabled(dialog, id)) {
+            return false;
+        }
+    }
+    for (int id : {IDC_STATIC_ACCOUNT, IDC_COMBO_ACCOUNT, IDC_CHECK_SAVE_PASSWORD}) {
+        if (IsEnabled(dialog, id)) {
+            return false;
+        }
+    }
+    for (int id : {IDC_STATIC_PASSWORD, IDC_EDIT_PASSWORD}) {
+        if (IsEnabled(dialog, id) != passwordOnly) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Idle: login view, the inputs the picked network asks for enabled, the way
+// out always enabled.
 inline bool Idle(HWND dialog)
 {
-    return LoginView(dialog) && InputsEnabled(dialog, true) && IsEnabled(dialog, IDCANCEL);
+    return LoginView(dialog) && InputsFitTheNetwork(dialog) && IsEnabled(dialog, IDCANCEL);
 }
 
 // Connected: connected view, the inputs still disabled from the attempt.
