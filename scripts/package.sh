@@ -46,8 +46,10 @@ while [ $# -gt 0 ]; do
            exit 2 ;;
     esac
 done
-if [ -n "$version" ] && ! [[ "$version" =~ ^[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,5}$ ]]; then
-    echo "package: --version needs major.minor.build (numbers)" >&2
+# Windows Installer's limits: major and minor up to 255, build up to 65535.
+if [ -n "$version" ] && ! { [[ "$version" =~ ^([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,5})$ ]] &&
+        [ "${BASH_REMATCH[1]}" -le 255 ] && [ "${BASH_REMATCH[2]}" -le 255 ] && [ "${BASH_REMATCH[3]}" -le 65535 ]; }; then
+    echo "package: --version needs major.minor.build (up to 255.255.65535)" >&2
     exit 2
 fi
 if [ -n "$exe" ] && [ ! -f "$exe" ]; then
