@@ -21,6 +21,7 @@ Prints each fault and exits with 1 when there is any.
 import os
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import release_zip  # noqa: E402
@@ -40,7 +41,10 @@ def fault(package, text):
 
 
 def table(msi, name):
-    out = subprocess.run(["msiinfo", "export", msi, name], check=True, capture_output=True).stdout
+    # msiinfo writes a table's binary streams as files into the folder it runs in.
+    with tempfile.TemporaryDirectory() as scratch:
+        out = subprocess.run(["msiinfo", "export", os.path.abspath(msi), name], check=True,
+                             capture_output=True, cwd=scratch).stdout
     lines = out.decode("utf-8").splitlines()
     columns = lines[0].split("\t")
     return [dict(zip(columns, line.split("\t"))) for line in lines[3:]]

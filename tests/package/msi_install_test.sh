@@ -26,11 +26,14 @@ wine() { "$ORVANE_WINE" "$@" </dev/null >>"$log" 2>&1; }
 finish() {
     "$ORVANE_WINESERVER" -k >/dev/null 2>&1
     "$ORVANE_WINESERVER" -w >/dev/null 2>&1
-    rm -rf "$WINEPREFIX" "$log"
+    rm -rf "$WINEPREFIX" "$log" "$guide"
 }
 trap finish EXIT
 
 failures=0
+guide=$WINEPREFIX.guide
+PYTHONPATH="$source_dir/scripts" python3 -c 'import sys, release_zip; sys.stdout.buffer.write(release_zip.guide_bytes(sys.argv[1]))' \
+    "$source_dir/docs/user-guide.txt" > "$guide"
 fail() { echo "msi install: $*"; failures=$((failures + 1)); }
 
 wine wineboot -i
@@ -89,7 +92,7 @@ expect_files() {
         cmp -s "$program_files/PolicyDefinitions/$name" "$source_dir/policy/$name" ||
             fail "$2: PolicyDefinitions/$name is not policy/$name"
     done
-    [ -s "$program_files/UserGuide.txt" ] || fail "$2: no UserGuide.txt"
+    cmp -s "$program_files/UserGuide.txt" "$guide" || fail "$2: UserGuide.txt is not the guide as packaged"
     [ -n "$(shortcut)" ] || fail "$2: no Start-menu shortcut"
 }
 
