@@ -39,13 +39,27 @@ XmlElement Parse(const std::string& bytes)
     return result.root;
 }
 
+// The type of a <value>-like element's content: <decimal>, <longDecimal>
+// or <string>; REG_DWORD when it says nothing, as for a boolean's defaults.
+DWORD ValueType(const XmlElement* value)
+{
+    if (!value || value->children.empty() || value->children[0].name == L"decimal") return REG_DWORD;
+    if (value->children[0].name == L"longDecimal") return REG_QWORD;
+    return value->children[0].name == L"string" ? REG_SZ : REG_NONE;
+}
+
 // The registry type the Group Policy editor writes for an element; false for
 // an element that writes no single value of its own (a list writes a key of
 // values) or one this check does not know.
 bool WrittenType(const XmlElement& element, DWORD& type)
 {
     const bool asText = element.Attribute(L"storeAsText") == L"true";
-    if (element.name == L"text") {
+    if (element.name == L"boolean") {
+        type = ValueType(element.Child(L"trueValue"));
+    } else if (element.name == L"enum") {
+        const XmlElement* item = element.Child(L"item");
+        type = ValueType(item ? item->Child(L"value") : nullptr);
+    } else if (element.name == L"text") {
         type = element.Attribute(L"expandable") == L"true" ? REG_EXPAND_SZ : REG_SZ;
     } else if (element.name == L"multiText") {
         type = REG_MULTI_SZ;
@@ -56,7 +70,7 @@ bool WrittenType(const XmlElement& element, DWORD& type)
     } else {
         return false;
     }
-    return true;
+    return type != REG_NONE;
 }
 
 struct Written {
@@ -234,6 +248,7 @@ TEST(PolicyTemplate, FindsATemplateThatDiffersFromTheCode)
     } cases[] = {
         {"<multiText id=\"ServerNamesList\"", "<list id=\"ServerNamesList\""},      // a key of values, not one value
         {"<multiText id=\"TrustedRootCAList\"", "<decimal id=\"TrustedRootCAList\""},  // REG_DWORD
+        {"<multiText id=\"ServerNamesList\"", "<boolean id=\"ServerNamesList\""},      // REG_DWORD 1 or 0
         {"valueName=\"TrustedRootCA\"", "valueName=\"TrustedRootCAs\""},           // a name the code never reads
         {"class=\"Machine\"", "class=\"User\""},                                     // HKEY_CURRENT_USER
         {"key=\"Software\\Policies\\Orvane\"", "key=\"Software\\Orvane\""},         // the user's own key
