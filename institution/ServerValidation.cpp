@@ -4,9 +4,6 @@
 
 namespace {
 
-const wchar_t kServerNamesValue[] = L"ServerNames";
-const wchar_t kTrustedRootValue[] = L"TrustedRootCA";
-
 // An open key's string values; the key is closed on every path.
 class CRegKey {
 public:
@@ -18,12 +15,13 @@ public:
     }
 
     // The value's strings: one for REG_SZ, each entry of a REG_MULTI_SZ.
-    bool ReadStrings(const wchar_t* name, std::vector<std::wstring>& strings) const
+    bool ReadStrings(const PolicyValue& value, std::vector<std::wstring>& strings) const
     {
         if (!m_key) return false;
+        const wchar_t* name = value.name;
         DWORD type = 0, bytes = 0;
         if (RegQueryValueExW(m_key.Get(), name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return false;
-        if (type != REG_SZ && type != REG_MULTI_SZ && type != REG_EXPAND_SZ) return false;
+        if (!value.Accepts(type)) return false;
         std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 2, L'\0');
         DWORD size = static_cast<DWORD>((buffer.size() - 2) * sizeof(wchar_t));
         if (RegQueryValueExW(m_key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
@@ -49,9 +47,10 @@ private:
     CRegKeyHandle m_key;
 };
 
-bool ReadSetting(const CRegKey& policy, const CRegKey& user, const wchar_t* name, std::vector<std::wstring>& strings)
+bool ReadSetting(const CRegKey& policy, const CRegKey& user, const PolicyValue& value,
+                 std::vector<std::wstring>& strings)
 {
-    return policy.ReadStrings(name, strings) || user.ReadStrings(name, strings);
+    return policy.ReadStrings(value, strings) || user.ReadStrings(value, strings);
 }
 
 }  // namespace
@@ -64,7 +63,7 @@ ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wch
     const CRegKey user(userRoot, userKey);
 
     std::vector<std::wstring> strings;
-    if (ReadSetting(policy, user, kServerNamesValue, strings)) {
+    if (ReadSetting(policy, user, kServerNamesPolicy, strings)) {
         // A multi-string value is taken as one name per entry.
         for (const std::wstring& name : strings) {
             if (name.empty()) continue;
@@ -72,7 +71,7 @@ ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wch
             settings.serverNames += name;
         }
     }
-    if (ReadSetting(policy, user, kTrustedRootValue, strings)) {
+    if (ReadSetting(policy, user, kTrustedRootCAPolicy, strings)) {
         for (const std::wstring& entry : strings) {
             // A plain string may hold several thumbprints separated by ";" or ",".
             size_t start = 0;

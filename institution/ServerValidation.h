@@ -20,6 +20,22 @@ struct ServerValidationSettings {
 constexpr const wchar_t* kServerValidationPolicyKey = L"Software\\Policies\\Orvane";
 constexpr const wchar_t* kServerValidationUserKey = L"Software\\Orvane";
 
+// A value the tool reads under HKEY_LOCAL_MACHINE, and the registry types it
+// takes; the administrative template in policy/ must offer exactly these.
+struct PolicyValue {
+    const wchar_t* key;
+    const wchar_t* name;
+    unsigned types;  // bit (1u << REG_xxx) for each type taken
+
+    bool Accepts(DWORD type) const { return type < 32 && ((types >> type) & 1u) != 0; }
+};
+
+constexpr unsigned kRegStringTypes = (1u << REG_SZ) | (1u << REG_EXPAND_SZ) | (1u << REG_MULTI_SZ);
+constexpr PolicyValue kServerNamesPolicy{kServerValidationPolicyKey, L"ServerNames", kRegStringTypes};
+constexpr PolicyValue kTrustedRootCAPolicy{kServerValidationPolicyKey, L"TrustedRootCA", kRegStringTypes};
+// Every policy value the tool reads.
+constexpr PolicyValue kPolicyValues[] = {kServerNamesPolicy, kTrustedRootCAPolicy};
+
 // Reads the settings: each value from policyKey under policyRoot when it is
 // there, otherwise from userKey under userRoot. Missing keys or values leave
 // that setting empty.

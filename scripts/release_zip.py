@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the release zip of Orvane: Orvane.exe, the user guides and SHA256SUMS.
+"""Writes the release zip of Orvane: Orvane.exe, the user guides, the
+administrative templates and SHA256SUMS.
 
-Usage: release_zip.py EXE GUIDE GUIDE_EN OUTPUT.zip EPOCH [INSTITUTION.eap-config]
+Usage: release_zip.py EXE GUIDE GUIDE_EN POLICY_DIR OUTPUT.zip EPOCH [INSTITUTION.eap-config]
 
 INSTITUTION, when given, goes in as it is under its own file name, after the
-guides, so the program finds it beside itself; SHA256SUMS lists it too.
+guides, so the program finds it beside itself. The templates of POLICY_DIR
+follow under PolicyDefinitions/, laid out as the central store wants them.
+SHA256SUMS lists every other entry.
 
 GUIDE and GUIDE_EN are the Chinese and the English user guide as kept in the
 source tree (UTF-8, LF line ends); they go into the zip as 使用说明.txt and
@@ -24,6 +27,7 @@ import zipfile
 
 GUIDE_NAME = "使用说明.txt"
 GUIDE_EN_NAME = "Guide.txt"
+POLICY_FILES = ("Orvane.admx", "en-US/Orvane.adml", "zh-CN/Orvane.adml")
 
 
 def zip_date(epoch):
@@ -42,16 +46,19 @@ def guide_bytes(path):
 
 
 def main():
-    if len(sys.argv) not in (6, 7):
+    if len(sys.argv) not in (7, 8):
         sys.exit(__doc__)
-    exe_path, guide_path, guide_en_path, out_path, epoch = sys.argv[1:6]
+    exe_path, guide_path, guide_en_path, policy_dir, out_path, epoch = sys.argv[1:7]
     with open(exe_path, "rb") as f:
         exe = f.read()
     files = [("Orvane.exe", exe), (GUIDE_NAME, guide_bytes(guide_path)),
              (GUIDE_EN_NAME, guide_bytes(guide_en_path))]
-    if len(sys.argv) == 7:
-        with open(sys.argv[6], "rb") as f:
-            files.append((os.path.basename(sys.argv[6]), f.read()))
+    if len(sys.argv) == 8:
+        with open(sys.argv[7], "rb") as f:
+            files.append((os.path.basename(sys.argv[7]), f.read()))
+    for name in POLICY_FILES:
+        with open(os.path.join(policy_dir, name), "rb") as f:
+            files.append(("PolicyDefinitions/" + name, f.read()))
     sums = "".join(
         "%s  %s\n" % (hashlib.sha256(data).hexdigest(), name)
         for name, data in files

@@ -78,7 +78,7 @@ std::wstring ProfileNameFor(const std::wstring& networkName);
 // The profile name of a network: the name the user sees in the picker (the
 // UTF-8 decoding of its bytes) when they are valid UTF-8, otherwise the ANSI
 // decoding, each made fit by ProfileNameFor. Decoding in the ANSI code page
-// alone stored a Chinese network under a garbled name (1252) or one full of
+// alone would store a Chinese network under a garbled name (1252) or one full of
 // "?" (936), which two networks could share.
 std::wstring ProfileNameForNetwork(const std::wstring& ansiName, const unsigned char* bytes, uint32_t length);
 

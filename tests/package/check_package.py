@@ -4,9 +4,10 @@
 Usage: check_package.py ZIP EXE SOURCE_DIR
 
 - the entries, in this order: Orvane.exe (the built one), 使用说明.txt,
-  Guide.txt, SHA256SUMS;
+  Guide.txt, the administrative templates (PolicyDefinitions/Orvane.admx and
+  its en-US and zh-CN .adml, as in SOURCE_DIR/policy), SHA256SUMS;
 - each guide is UTF-8 with a byte-order mark and CR LF line ends only;
-- SHA256SUMS holds the right sums of the other three;
+- SHA256SUMS holds the right sums of the others;
 - each guide describes every message the dialog can show in its language
   (使用说明.txt the Chinese, Guide.txt the English): each text of the table
   of texts (app/Texts.cpp) that the code passes to ShowMessage or that the
@@ -22,7 +23,10 @@ import re
 import sys
 import zipfile
 
+# Each guide with its column of the table of texts.
 GUIDES = (("使用说明.txt", 0), ("Guide.txt", 1))
+TEMPLATES = ["PolicyDefinitions/Orvane.admx", "PolicyDefinitions/en-US/Orvane.adml",
+             "PolicyDefinitions/zh-CN/Orvane.adml"]
 STRING = r'L"(?:[^"\\]|\\.)*"'
 
 
@@ -32,8 +36,8 @@ def joined(strings):
 
 
 def table(source_dir):
-    """The table of texts (app/Texts.cpp): each id's texts, Chinese and
-    English, up to their first value."""
+    """The table of texts (app/Texts.cpp): each id's Chinese and English text
+    up to its first value."""
     with open(os.path.join(source_dir, "app", "Texts.cpp"), encoding="utf-8") as f:
         code = f.read()
     texts = {}
@@ -73,21 +77,26 @@ def main():
     faults = []
     with zipfile.ZipFile(zip_path) as z:
         names = z.namelist()
-        if names != ["Orvane.exe"] + [g for g, _ in GUIDES] + ["SHA256SUMS"]:
+        if names != ["Orvane.exe"] + [g for g, _ in GUIDES] + TEMPLATES + ["SHA256SUMS"]:
             faults.append("entries %r" % names)
             return report(faults)
         exe = z.read("Orvane.exe")
-        guides = [z.read(g) for g, _ in GUIDES]
+        guides = [(g, z.read(g)) for g, _ in GUIDES]
+        templates = [(name, z.read(name)) for name in TEMPLATES]
         sums = z.read("SHA256SUMS").decode("utf-8")
     with open(exe_path, "rb") as f:
         if f.read() != exe:
             faults.append("Orvane.exe in the zip is not the built one")
-    files = [("Orvane.exe", exe)] + [(g, data) for (g, _), data in zip(GUIDES, guides)]
-    want = "".join("%s  %s\n" % (hashlib.sha256(d).hexdigest(), n) for n, d in files)
+    for name, data in templates:
+        with open(os.path.join(source_dir, "policy", name.split("/", 1)[1]), "rb") as f:
+            if f.read() != data:
+                faults.append("%s is not the one of policy/" % name)
+    want = "".join("%s  %s\n" % (hashlib.sha256(d).hexdigest(), n)
+                   for n, d in [("Orvane.exe", exe)] + guides + templates)
     if sums != want:
         faults.append("SHA256SUMS is\n%s\nnot\n%s" % (sums, want))
-    for (name, column), guide in zip(GUIDES, guides):
-        check_guide(name, guide, messages(source_dir, column), faults)
+    for (name, data), (_, column) in zip(guides, GUIDES):
+        check_guide(name, data, messages(source_dir, column), faults)
     return report(faults)
 
 
