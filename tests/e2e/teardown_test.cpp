@@ -34,17 +34,18 @@ TEST(Teardown, ClosingWhileAnAttemptRunsEndsTheToolAndReleasesTheService)
 
 TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
 {
-    // The nameless row: the manager cannot find the network and its worker
-    // reports code 11, shown in the dialog's own box.
-    Session s = StartTool(L"closebox", L"two-eduroam.ini", L"accounts-abc.ini");
+    // The service refuses the connect request (87): the worker's report is
+    // shown in the dialog's own box.
+    Session s = StartTool(L"closebox", L"refusals.ini");
     ASSERT_NE(s.dialog, nullptr);
-    PickComboRow(s.dialog, IDC_COMBO_WIFI, 1);
-    ASSERT_TRUE(WaitUntil([&] { return ComboSelection(s.dialog, IDC_COMBO_WIFI) == 1; }));
+    SetText(::GetWindow(Control(s.dialog, IDC_COMBO_ACCOUNT), GW_CHILD), L"alice");
+    SetText(Control(s.dialog, IDC_EDIT_PASSWORD), L"Pa55-w0rd!");
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_EDIT_PASSWORD) == L"Pa55-w0rd!"; }));
     Click(s.dialog, IDOK);
 
-    const MessageBoxInfo box = s.app->WaitForMessageBox();
+    const MessageBoxInfo box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusNetworkNotListed));
+    EXPECT_EQ(box.text, L"参数错误..");
     EXPECT_EQ(box.caption, kMessageBoxCaption);
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_EQ(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));

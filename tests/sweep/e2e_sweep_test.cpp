@@ -164,8 +164,10 @@ std::vector<Case> StartupCases()
         cases.push_back(
             Make("WlanGetAvailableNetworkList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
     }
+    // Read, with nothing in range: the login says to choose a network and
+    // asks nothing of the service.
     cases.push_back(
-        WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
+        WithList(Make("WlanGetAvailableNetworkList", 0, 1, {}, {kChooseNetworkText}, End::Idle), "empty"));
     // Thousands of made-up networks, none of them in range: the first row is
     // picked, its open profile is written and the service says the network is
     // not there.
