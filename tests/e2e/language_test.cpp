@@ -166,6 +166,9 @@ TEST(Language, TheMenusChoiceIsRememberedAndTheSwitchesWinOverIt)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(TextOf(dialog), kLoginCaptionEnglish) << "not the display language";
         EXPECT_FALSE(box.Exists(L"language.txt"));
+        std::vector<UINT> checked;
+        app.SystemMenuItems(&checked);
+        EXPECT_EQ(checked, std::vector<UINT>{IDM_LANGUAGE_ENGLISH}) << "the running language is not checked";
         SysCommand(dialog, IDM_LANGUAGE_CHINESE);
         EXPECT_TRUE(WaitUntil([&] { return box.ReadBytes(L"language.txt") == "zh\r\n"; }));
         // The running dialog stays English and says when the choice applies.
@@ -173,6 +176,8 @@ TEST(Language, TheMenusChoiceIsRememberedAndTheSwitchesWinOverIt)
             return ControlText(dialog, IDC_STATIC_NOTICE) == L"The language changes to 中文 at the next start";
         })) << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
         EXPECT_EQ(TextOf(dialog), kLoginCaptionEnglish);
+        app.SystemMenuItems(&checked);
+        EXPECT_EQ(checked, std::vector<UINT>{IDM_LANGUAGE_CHINESE}) << "the choice is not checked";
         PressKey(dialog, VK_ESCAPE);
         EXPECT_TRUE(app.WaitForExit());
     }
@@ -192,6 +197,9 @@ TEST(Language, TheMenusChoiceIsRememberedAndTheSwitchesWinOverIt)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(TextOf(dialog), start.caption);
         EXPECT_EQ(ControlText(dialog, IDC_STATIC_NOTICE), start.notice);
+        std::vector<UINT> checked;
+        app.SystemMenuItems(&checked);
+        EXPECT_EQ(checked, std::vector<UINT>{IDM_LANGUAGE_CHINESE}) << "not the remembered choice";
         PressKey(dialog, VK_ESCAPE);
         EXPECT_TRUE(app.WaitForExit());
         EXPECT_EQ(box.ReadBytes(L"language.txt"), "zh\r\n") << "a switch changed the remembered choice";

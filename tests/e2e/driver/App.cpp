@@ -339,11 +339,13 @@ std::vector<std::string> App::DialogLayout() const
     return FileLines(result);
 }
 
-std::vector<std::pair<UINT, std::wstring>> App::SystemMenuItems() const
+std::vector<std::pair<UINT, std::wstring>> App::SystemMenuItems(std::vector<UINT>* checked) const
 {
     std::vector<std::pair<UINT, std::wstring>> items;
     const std::wstring result = m_dir + L"\\menuprobe.txt";
+    const std::wstring checks = m_dir + L"\\menuchecks.txt";
     ::DeleteFileW(result.c_str());
+    ::DeleteFileW(checks.c_str());
 
     LoadProbe(NativePath(Utf8ToWide(ORVANE_PROBE_DLL)));
 
@@ -371,6 +373,14 @@ std::vector<std::pair<UINT, std::wstring>> App::SystemMenuItems() const
             items.emplace_back(static_cast<UINT>(std::stoul(line.substr(0, tab))), line.substr(tab + 1));
         }
         start = end + 1;
+    }
+    if (checked != nullptr) {
+        checked->clear();
+        const std::string ids = ReadFileBytes(checks);
+        const std::wstring idText(reinterpret_cast<const wchar_t*>(ids.data()), ids.size() / sizeof(wchar_t));
+        for (size_t at = 0, end = idText.find(L'\n'); end != std::wstring::npos; at = end + 1, end = idText.find(L'\n', at)) {
+            checked->push_back(static_cast<UINT>(std::stoul(idText.substr(at, end - at))));
+        }
     }
     return items;
 }

@@ -184,7 +184,8 @@ public:
     // have id 0 and empty text. A menu belongs to its process, so a small
     // probe DLL is loaded into the tool to read it (it writes menuprobe.txt
     // into the sandbox and unloads). Empty when it cannot be read.
-    std::vector<std::pair<UINT, std::wstring>> SystemMenuItems() const;
+    // checked, when given, gets the ids of the items with a check mark.
+    std::vector<std::pair<UINT, std::wstring>> SystemMenuItems(std::vector<UINT>* checked = nullptr) const;
 
     // Loads a DLL into the tool (LoadLibraryW on a thread of the tool's);
     // true when it loaded. The probes in tests/e2e/probe work this way.
