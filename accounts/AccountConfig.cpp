@@ -87,6 +87,30 @@ void CAccountConfig::CarryOverFile()
     m_carryOverFrom.clear();
 }
 
+// The names the list section holds, in index order.
+void CAccountConfig::ReadNameList(const ProfileSection& list, const std::wstring& path)
+{
+    const int count = list.Number(kCountKey);
+
+    // Every index of an ordinary list is looked up. Beyond that only the name
+    // keys the section lists are read, so a huge "count" cannot stall the start.
+    // (The section's key list is not relied on below that: a key line without
+    // a name cuts it short.)
+    std::set<int> indices;
+    for (int index = 0; index < count && index < kDirectNameKeys; ++index) indices.insert(index);
+    if (count > kDirectNameKeys) {
+        for (const std::wstring& key : ReadProfileKeyNames(kListSection, path)) {
+            int index = NameKeyIndex(key);
+            if (index >= kDirectNameKeys && index < count) indices.insert(index);
+        }
+    }
+    for (int index : indices) {
+        std::wstring stored = list.Text(NameKey(index));
+        if (!stored.empty()) m_accountNames.push_back(AccountNameFromStored(stored));
+    }
+    m_nextNameIndex = count > 0 ? count : 0;
+}
+
 bool CAccountConfig::LoadConfig()
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -111,25 +135,7 @@ bool CAccountConfig::LoadConfig()
     m_loadedAnsi = m_ansiFile;
     const ProfileSection list(kListSection, path);
     m_lastAccount = AccountNameFromStored(list.Text(kLastKey));
-    int count = list.Number(kCountKey);
-
-    // Every index of an ordinary list is looked up. Beyond that only the name
-    // keys the section lists are read, so a huge "count" cannot stall the start.
-    // (The section's key list is not relied on below that: a key line without
-    // a name cuts it short.)
-    std::set<int> indices;
-    for (int index = 0; index < count && index < kDirectNameKeys; ++index) indices.insert(index);
-    if (count > kDirectNameKeys) {
-        for (const std::wstring& key : ReadProfileKeyNames(kListSection, path)) {
-            int index = NameKeyIndex(key);
-            if (index >= kDirectNameKeys && index < count) indices.insert(index);
-        }
-    }
-    for (int index : indices) {
-        std::wstring stored = list.Text(NameKey(index));
-        if (!stored.empty()) m_accountNames.push_back(AccountNameFromStored(stored));
-    }
-    m_nextNameIndex = count > 0 ? count : 0;
+    ReadNameList(list, path);
 
     // A name listed twice keeps its first record: the set holds it once.
     for (const std::wstring& name : m_accountNames) {

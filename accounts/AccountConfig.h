@@ -1,6 +1,7 @@
 #pragma once
 
-// The saved accounts in config.ini beside the executable.
+// The saved accounts in a config.ini: the one in the data folder (DataFolder.h)
+// as the application opens it, or the one beside the executable.
 //
 // Layout (plain names):
 //   [usr]            last=<name>  count=<n>  name0=<name> ... name<n-1>=<name>
@@ -18,6 +19,8 @@
 #include <string>
 
 #include "accounts/AccountRecord.h"
+
+class ProfileSection;
 
 class CAccountConfig {
 public:
@@ -52,6 +55,8 @@ public:
 private:
     bool WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const;
     bool AppendNameKey(const std::wstring& storedName);
+    // Reads the listed names from the list section of the file at path.
+    void ReadNameList(const ProfileSection& list, const std::wstring& path);
     // Copies the file the accounts were read from to m_configPath, once.
     void CarryOverFile();
     // Reads the record of a listed name that has not been read yet.

@@ -2,21 +2,13 @@
 
 #include <windows.h>
 
+#include "accounts/ProfileBlank.h"
 #include "win/CodePage.h"
 
 namespace {
 
 const wchar_t kPrefix[] = L"~~";
 const size_t kPrefixLen = 2;
-
-// Space that the profile functions may trim from either end of a value or a
-// section name.
-bool IsSpaceLike(wchar_t c)
-{
-    if (c <= 0x20 || c == 0x7F || c == 0x85 || c == 0xA0 || c == 0x1680) return true;
-    if (c >= 0x2000 && c <= 0x200B) return true;
-    return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
 
 // "usr" under any case folding the platform may apply; U+017F (long s)
 // upper-cases to "S".
@@ -53,7 +45,7 @@ bool AccountNameNeedsEncoding(const std::wstring& name, bool ansiFile)
     if (name.empty()) return true;
     if (name.compare(0, kPrefixLen, kPrefix) == 0) return true;
     if (IsListSectionName(name)) return true;
-    if (IsSpaceLike(name.front()) || IsSpaceLike(name.back())) return true;
+    if (MayBeProfileBlank(name.front()) || MayBeProfileBlank(name.back())) return true;
     if (name.size() >= 2 && name.front() == name.back() && (name.front() == L'"' || name.front() == L'\'')) return true;
     for (wchar_t c : name) {
         if (c < 0x20 || c == 0x7F || c == L'[' || c == L']' || c == 0x2028 || c == 0x2029 || c == 0x85) return true;

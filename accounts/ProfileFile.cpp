@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "accounts/ProfileBlank.h"
 #include "win/ScopedOwner.h"
 
 namespace {
@@ -77,29 +78,9 @@ bool AllAscii(const std::wstring& text)
     return true;
 }
 
-// Any unit some version of the profile functions may take for a blank and
-// trim from either end of a name or value.
-bool MayBeBlank(wchar_t c)
-{
-    if (c <= L' ' || c == 0x7F) return true;
-    switch (c) {
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x180E:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF: return true;
-    default: return c >= 0x2000 && c <= 0x200B;
-    }
-}
-
 bool HasOuterBlank(const std::wstring& text)
 {
-    return !text.empty() && (MayBeBlank(text.front()) || MayBeBlank(text.back()));
+    return !text.empty() && (MayBeProfileBlank(text.front()) || MayBeProfileBlank(text.back()));
 }
 
 // GetPrivateProfileString drops the quotes around a value; whether a section's
@@ -156,8 +137,8 @@ ProfileSection::ProfileSection(std::wstring section, std::wstring path)
         if (!AllAscii(entry.name)) m_foldedLengths.push_back(entry.name.size());
         // A name with blanks at an end may be the same key once trimmed.
         std::wstring trimmed = entry.name;
-        while (!trimmed.empty() && MayBeBlank(trimmed.front())) trimmed.erase(0, 1);
-        while (!trimmed.empty() && MayBeBlank(trimmed.back())) trimmed.pop_back();
+        while (!trimmed.empty() && MayBeProfileBlank(trimmed.front())) trimmed.erase(0, 1);
+        while (!trimmed.empty() && MayBeProfileBlank(trimmed.back())) trimmed.pop_back();
         m_first.emplace(AsciiLowered(trimmed), m_entries.size());
         m_entries.push_back(std::move(entry));
     }

@@ -9,6 +9,8 @@
 #include "win/CodePage.h"
 #include "win/ScopedOwner.h"
 
+static_assert(kMaxEapConfigBytes <= kMaxXmlBytes, "a file within its own cap is one the XML reader takes");
+
 namespace {
 
 const wchar_t kPeapType[] = L"25";

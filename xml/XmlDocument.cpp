@@ -67,6 +67,150 @@ void Fail(IXmlReader* reader, XmlReadResult& result)
     result.root = XmlElement();
 }
 
+// The reader with its input, DTDs prohibited and nesting capped; null when
+// XmlLite could not be had.
+CComOwner<IXmlReader> OpenReader(const CModuleHandle& xmllite, IStream* stream)
+{
+    // Through void*: a FARPROC takes no arguments, the call three.
+    const FARPROC address = xmllite ? GetProcAddress(xmllite.Get(), "CreateXmlReader") : nullptr;
+    const auto create = reinterpret_cast<CreateXmlReaderCall>(reinterpret_cast<void*>(address));
+    CComOwner<IXmlReader> reader;
+    if (!create || !stream || FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.Receive()), nullptr)) ||
+        !reader)
+        return CComOwner<IXmlReader>();
+    // One level of slack: XmlLite's count and the tree's own check may differ
+    // by one, and the tree's decides.
+    reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 1);
+    if (FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+        FAILED(reader->SetInput(stream)))
+        return CComOwner<IXmlReader>();
+    return reader;
+}
+
+// Builds the element tree from the reader's nodes, one node at a time.
+class CTreeBuilder {
+public:
+    explicit CTreeBuilder(IXmlReader* reader) : m_reader(reader) {}
+
+    // False when the node makes the document malformed.
+    bool Take(XmlNodeType type)
+    {
+        switch (type) {
+        case XmlNodeType_DocumentType:
+            // Refused by the reader already; never passed on should one get through.
+            return false;
+        case XmlNodeType_Element: return OpenElement();
+        case XmlNodeType_EndElement: return CloseElement();
+        case XmlNodeType_Text:
+        case XmlNodeType_CDATA:
+        case XmlNodeType_Whitespace: return AddText();
+        default: return true;
+        }
+    }
+
+    bool Complete() const { return m_open.empty() && m_haveRoot; }
+    XmlElement TakeRoot() { return std::move(m_root); }
+
+private:
+    bool OpenElement()
+    {
+        XmlElement element;
+        const bool empty = m_reader->IsEmptyElement() != FALSE;
+        if (!ReadName(m_reader, element.name) || !ReadAttributes(m_reader, element) ||
+            m_open.size() >= kMaxXmlDepth || (m_open.empty() && m_haveRoot))
+            return false;
+        if (empty) {
+            Place(std::move(element));
+        } else {
+            m_open.push_back(std::move(element));
+        }
+        return true;
+    }
+
+    bool CloseElement()
+    {
+        if (m_open.empty()) return false;
+        XmlElement done = std::move(m_open.back());
+        m_open.pop_back();
+        Place(std::move(done));
+        return true;
+    }
+
+    bool AddText()
+    {
+        std::wstring value;
+        if (!ReadValue(m_reader, value)) return false;
+        if (!m_open.empty()) m_open.back().text += value;
+        return true;
+    }
+
+    // A finished element goes into the one around it, or becomes the root.
+    void Place(XmlElement&& element)
+    {
+        if (!m_open.empty()) {
+            m_open.back().children.push_back(std::move(element));
+            return;
+        }
+        m_root = std::move(element);
+        m_haveRoot = true;
+    }
+
+    IXmlReader* m_reader;
+    std::vector<XmlElement> m_open;  // innermost last
+    XmlElement m_root;
+    bool m_haveRoot = false;
+};
+
+XmlReadResult ReadStream(IStream* stream)
+{
+    XmlReadResult result;
+    CModuleHandle xmllite = LoadXmlLite();
+    CComOwner<IXmlReader> reader = OpenReader(xmllite, stream);
+    if (!reader) {
+        result.status = XmlReadStatus::ReaderMissing;
+        return result;
+    }
+    CTreeBuilder builder(reader.Get());
+    XmlNodeType type = XmlNodeType_None;
+    HRESULT hr = S_OK;
+    while ((hr = reader->Read(&type)) == S_OK) {
+        if (!builder.Take(type)) {
+            Fail(reader.Get(), result);
+            return result;
+        }
+    }
+    if (hr != S_FALSE || !builder.Complete()) {
+        Fail(reader.Get(), result);
+        return result;
+    }
+    result.status = XmlReadStatus::Ok;
+    result.root = builder.TakeRoot();
+    return result;
+}
+
+// Where the document's own text starts: after a byte-order mark and an XML
+// declaration, either of which it may begin with. The declaration's values
+// hold no "?>", so the first one ends it.
+size_t AfterDeclaration(const std::wstring& text)
+{
+    const size_t at = (!text.empty() && text[0] == 0xFEFF) ? 1 : 0;
+    if (text.compare(at, 5, L"<?xml") != 0 || text.size() < at + 6) return at;
+    const wchar_t next = text[at + 5];
+    if (next != L' ' && next != L'\t' && next != L'\r' && next != L'\n') return at;
+    const size_t end = text.find(L"?>", at + 6);
+    return end == std::wstring::npos ? at : end + 2;
+}
+
+void CollectNamed(const XmlElement& parent, const wchar_t* name, std::vector<const XmlElement*>& found,
+                  bool firstOnly)
+{
+    for (const XmlElement& child : parent.children) {
+        if (firstOnly && !found.empty()) return;
+        if (child.name == name) found.push_back(&child);
+        CollectNamed(child, name, found, firstOnly);
+    }
+}
+
 }  // namespace
 
 const XmlElement* XmlElement::Child(const wchar_t* childName) const
@@ -99,97 +243,48 @@ std::wstring XmlElement::TrimmedText() const
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+const XmlElement* XmlElement::Find(const wchar_t* elementName) const
+{
+    std::vector<const XmlElement*> found;
+    CollectNamed(*this, elementName, found, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<const XmlElement*> XmlElement::FindAll(const wchar_t* elementName) const
+{
+    std::vector<const XmlElement*> found;
+    CollectNamed(*this, elementName, found, false);
+    return found;
+}
+
 XmlReadResult ReadXmlDocument(const std::string& bytes)
 {
-    XmlReadResult result;
-    CModuleHandle xmllite = LoadXmlLite();
-    // Through void*: a FARPROC takes no arguments, the call three.
-    const FARPROC address = xmllite ? GetProcAddress(xmllite.Get(), "CreateXmlReader") : nullptr;
-    const auto create = reinterpret_cast<CreateXmlReaderCall>(reinterpret_cast<void*>(address));
-    if (!create) {
-        result.status = XmlReadStatus::ReaderMissing;
+    if (bytes.size() > kMaxXmlBytes) {
+        XmlReadResult result;
+        result.status = XmlReadStatus::TooLarge;
         return result;
     }
-    CComOwner<IXmlReader> reader;
     CComOwner<IStream> stream(
         SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
-    if (!stream || FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.Receive()), nullptr)) ||
-        !reader) {
-        result.status = XmlReadStatus::ReaderMissing;
-        return result;
-    }
-    reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth);
-    if (FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
-        FAILED(reader->SetInput(stream.Get()))) {
-        result.status = XmlReadStatus::ReaderMissing;
-        return result;
-    }
+    return ReadStream(stream.Get());
+}
 
-    // The open elements, innermost last; the root is kept apart until it ends.
-    std::vector<XmlElement> open;
-    bool haveRoot = false;
-    XmlNodeType type = XmlNodeType_None;
-    HRESULT hr = S_OK;
-    while ((hr = reader->Read(&type)) == S_OK) {
-        switch (type) {
-        case XmlNodeType_DocumentType:
-            // Refused by the reader already; never passed on should one get through.
-            Fail(reader.Get(), result);
-            return result;
-        case XmlNodeType_Element: {
-            XmlElement element;
-            const bool empty = reader->IsEmptyElement() != FALSE;
-            if (!ReadName(reader.Get(), element.name) || !ReadAttributes(reader.Get(), element) ||
-                open.size() >= kMaxXmlDepth || (open.empty() && haveRoot)) {
-                Fail(reader.Get(), result);
-                return result;
-            }
-            if (empty) {
-                if (open.empty()) {
-                    result.root = std::move(element);
-                    haveRoot = true;
-                } else {
-                    open.back().children.push_back(std::move(element));
-                }
-            } else {
-                open.push_back(std::move(element));
-            }
-            break;
-        }
-        case XmlNodeType_EndElement: {
-            if (open.empty()) {
-                Fail(reader.Get(), result);
-                return result;
-            }
-            XmlElement done = std::move(open.back());
-            open.pop_back();
-            if (open.empty()) {
-                result.root = std::move(done);
-                haveRoot = true;
-            } else {
-                open.back().children.push_back(std::move(done));
-            }
-            break;
-        }
-        case XmlNodeType_Text:
-        case XmlNodeType_CDATA:
-        case XmlNodeType_Whitespace: {
-            std::wstring value;
-            if (!ReadValue(reader.Get(), value)) {
-                Fail(reader.Get(), result);
-                return result;
-            }
-            if (!open.empty()) open.back().text += value;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (hr != S_FALSE || !open.empty() || !haveRoot) {
-        Fail(reader.Get(), result);
+XmlReadResult ReadXmlText(const std::wstring& text)
+{
+    // UTF-16LE behind its byte-order mark, which then decides the encoding.
+    const size_t start = AfterDeclaration(text);
+    const size_t units = text.size() - start;
+    if (units > (kMaxXmlBytes - 2) / sizeof(wchar_t)) {
+        XmlReadResult result;
+        result.status = XmlReadStatus::TooLarge;
         return result;
     }
-    result.status = XmlReadStatus::Ok;
-    return result;
+    std::string bytes("\xFF\xFE", 2);
+    bytes.resize(2 + units * 2);
+    for (size_t i = 0; i < units; ++i) {
+        const unsigned unit = static_cast<unsigned>(text[start + i]) & 0xFFFF;
+        bytes[2 + 2 * i] = static_cast<char>(unit & 0xFF);
+        bytes[3 + 2 * i] = static_cast<char>(unit >> 8);
+    }
+    return ReadXmlDocument(bytes);
 }
