@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "win/Thumbprint.h"
+
 // How the enterprise profile lets Windows check the RADIUS server: which
 // server names to accept and which root certificates to trust. Both empty
 // unless an administrator or the user set them (README.md, "Server validation
@@ -42,8 +44,3 @@ ServerValidationSettings LoadServerValidationSettings(HKEY policyRoot, const wch
 
 // The settings of this machine and user (HKLM policy, then HKCU).
 ServerValidationSettings LoadServerValidationSettings();
-
-// A thumbprint as typed or copied from the certificate viewer, with blanks
-// and colons taken out and upper-cased; empty when what is left is not
-// exactly 40 hex digits, so nothing else can reach the profile.
-std::wstring NormalizeThumbprint(const std::wstring& text);

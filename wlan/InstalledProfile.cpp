@@ -1,6 +1,6 @@
 #include "wlan/InstalledProfile.h"
 
-#include "institution/ServerValidation.h"
+#include "win/Thumbprint.h"
 #include "xml/XmlDocument.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/InstitutionTexts.h"
 #include "institution/CaCertificate.h"
 #include "institution/EapConfigReader.h"
-#include "config/EapConfigText.h"
 #include "xml/XmlDocument.h"
 
 namespace {

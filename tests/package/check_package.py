@@ -8,9 +8,10 @@ Usage: check_package.py ZIP EXE SOURCE_DIR
   zh-CN .adml, as in SOURCE_DIR/policy), SHA256SUMS;
 - the guide is UTF-8 with a byte-order mark and CR LF line ends only;
 - SHA256SUMS holds the right sums of the others;
-- the guide describes every message the dialog can show: each text the code
-  passes to ShowMessage and each text of the status table (app/StatusText.cpp),
-  compared without their trailing blanks.
+- the guide describes every message the dialog can show: each text of the
+  table of texts (app/Texts.cpp) that the code passes to ShowMessage or that
+  the status table (app/StatusText.cpp) gives, up to its first value and
+  without its trailing blanks.
 Prints each fault and exits with 1 when there is any.
 """
 
@@ -25,15 +26,27 @@ TEMPLATES = ["PolicyDefinitions/Orvane.admx", "PolicyDefinitions/en-US/Orvane.ad
              "PolicyDefinitions/zh-CN/Orvane.adml"]
 
 
+def table(source_dir):
+    """The table of texts (app/Texts.cpp): each id's text up to its first value."""
+    with open(os.path.join(source_dir, "app", "Texts.cpp"), encoding="utf-8") as f:
+        code = f.read()
+    texts = {}
+    for row in re.finditer(r'\{TextId::(\w+),\s*((?:L"(?:[^"\\]|\\.)*"\s*)+)\}', code):
+        text = "".join(re.findall(r'L"((?:[^"\\]|\\.)*)"', row.group(2))).replace("\\n", "\n")
+        texts[row.group(1)] = text.split("{")[0]
+    return texts
+
+
 def messages(source_dir):
-    texts = set()
+    texts = table(source_dir)
+    ids = set()
     for path in glob.glob(os.path.join(source_dir, "app", "*.cpp")):
         with open(path, encoding="utf-8") as f:
             code = f.read()
-        texts.update(re.findall(r'ShowMessage\(L"([^"]+)"\)', code))
+        ids.update(re.findall(r'ShowMessage\(Text\(TextId::(\w+)', code))
         if os.path.basename(path) == "StatusText.cpp":
-            texts.update(re.findall(r'return L"([^"]+)"', code))
-    return sorted(t.rstrip() for t in texts)
+            ids.update(re.findall(r'return Text\(TextId::(\w+)\)', code))
+    return sorted(texts[i].rstrip() for i in ids if texts.get(i, "").strip())
 
 
 def main():

@@ -8,11 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "institution/ServerValidation.h"
+#include "login/ChecksForLogin.h"
 #include "tests/wlan/profile_xml_reader.h"
 #include "wlan/InstalledProfile.h"
-#include "wlan/InstitutionChecks.h"
+#include "wlan/LoginCheck.h"
 #include "wlan/ProfileTemplates.h"
-#include "institution/ServerValidation.h"
 #include "wlan/XmlEscape.h"
 
 namespace {
@@ -33,7 +34,8 @@ std::wstring Profile(int kind, const std::wstring& name, const std::wstring& pas
     ProfileValues values;
     values.name = name;
     values.password = password;
-    values.serverValidation = sv;
+    const ServerChecks checks = sv ? ServerChecksFromSettings(*sv) : ServerChecks();
+    if (sv) values.serverChecks = &checks;
     values.ssidHex = hex;
     std::wstring text;
     EXPECT_TRUE(FillProfileTemplate(kind, values, kProfileTextChars, text));

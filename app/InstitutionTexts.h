@@ -1,5 +1,8 @@
 #pragma once
 
+// The sentences about an institution's settings file, made from the table
+// of texts (app/Texts.h).
+
 #include <string>
 
 #include "institution/EapConfig.h"
