@@ -9,8 +9,8 @@
 
 // How the enterprise profile lets Windows check the RADIUS server: which
 // server names to accept and which root certificates to trust. Both empty
-// unless an administrator or the user set them (README.md, "Server
-// validation for WPA2-Enterprise networks").
+// unless an administrator or the user set them (README.md, "Server validation
+// for WPA2-Enterprise networks").
 struct ServerValidationSettings {
     std::wstring serverNames;                  // names separated by ";"
     std::vector<std::wstring> trustedRootCAs;  // SHA-1 thumbprints, 40 hex digits each
