@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/AccountConfig.h"
@@ -43,13 +44,10 @@ public:
     ~COrvaneDlg() override;
 
     // CWlanConnectionListener
-    void OnConnectResult(int success, int code) override;
-    void OnDisconnectResult(int success, int code) override;
-    void OnConnectPhase(ConnectPhase phase) override;
-    void OnConnectFailed(int code, const std::wstring& reasonText) override;
-    void OnConnectServiceError(WlanCall call, int code) override;
-    void OnOtherMethodInstalled(const std::wstring& methodName) override;
-    void OnDisconnectServiceError(WlanCall call, int code) override;
+    void OnAttemptPhase(ConnectPhase phase) override;
+    void OnAttemptOutcome(const AttemptOutcome& outcome) override;
+    void OnLogoutOutcome(const LogoutOutcome& outcome) override;
+    void OnNetworkListError(WlanCall call, DWORD error) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -90,11 +88,12 @@ private:
 
     // Login and results.
     BOOL HasAccountAndPassword() const;
+    // What the profile step would refuse, told before any attempt starts.
+    std::optional<LoginRefusal> PreCheckLogin() const;
     void DisableInputs();
     void EnableInputs();
     void ShowConnectedView(BOOL connected);
-    void ShowStatusText(int code);
-    // The end of a failed connect report, whatever its message.
+    // The way back to the login view after a failed attempt.
     void EndFailedConnect();
     void SaveLoginAccount();
     void SetInputsEnabled(BOOL enable);
@@ -120,9 +119,6 @@ private:
     void AddInstitutionMenuItems();
     void ChooseInstitutionFile();
     bool OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // The message of a failed report: the institution's realm for a refused
-    // account, its helpdesk under each failure of the 802.1X authentication.
-    std::wstring FailureMessage(int code) const;
 
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 

@@ -11,7 +11,6 @@
 
 #include "app/OrvaneDlg.h"
 #include "app/SingleInstance.h"
-#include "app/StatusText.h"
 #include "config/DataFolder.h"
 #include "config/EapConfigReader.h"
 #include "config/EapConfigText.h"
@@ -189,18 +188,4 @@ bool COrvaneDlg::TrustInstitutionRoots(const std::wstring& ssidText)
         }
     }
     return true;
-}
-
-std::wstring COrvaneDlg::FailureMessage(int code) const
-{
-    const EapConfig* institution = m_wlanManager.Institution();
-    if (code == kStatusAccountRealm && institution) return EapConfigAccountFormText(institution->innerIdentitySuffix);
-    std::wstring text = FailureText(code);
-    const bool dot1x =
-        code == kStatusCredentialsRefused || code == kStatusServerNotTrusted || code == kStatusServerNoAnswer;
-    if (dot1x && institution) {
-        const std::wstring help = EapConfigHelpdeskText(institution->helpdesk);
-        if (!help.empty()) text += L"\n" + help;
-    }
-    return text;
 }

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/OrvaneDlg.h"
+#include "app/OutcomeMessage.h"
 #include "app/ServiceErrorText.h"
-#include "app/StatusText.h"
 #include "win/Secret.h"
 #include "ui/MessageBox.h"
 
@@ -25,9 +25,6 @@ constexpr int kLoginViewControls[] = {
     IDCANCEL,
 };
 
-// Shown when a logout finds no network that this tool connected.
-constexpr wchar_t kNothingToLogOut[] = L"未通过此程序连接上任何网络";
-
 }  // namespace
 
 BOOL COrvaneDlg::HasAccountAndPassword() const
@@ -45,30 +42,15 @@ void COrvaneDlg::OnBnClickedOk()
     }
     // Refused before anything is written or any attempt ends: the inputs
     // stay as they are for the user to correct.
-    {
-        const CSecretString password(m_editPassword.GetWindowText());
-        const CWlanManager::LoginCheck check = m_wlanManager.CheckLogin(m_comboWifi.GetWindowText(), password.str(),
-                                                                         m_comboAccount.GetWindowText());
-        if (check == CWlanManager::kLoginUnsupportedNetwork) {
-            ShowMessage(UnsupportedNetworkText());
-            return;
-        }
-        if (check == CWlanManager::kLoginBadPassPhrase) {
-            ShowMessage(BadPassPhraseText());
-            return;
-        }
-        if (check == CWlanManager::kLoginBadWpa3PassPhrase) {
-            ShowMessage(BadWpa3PassPhraseText());
-            return;
-        }
-        if (check == CWlanManager::kLoginAccountRealm) {
-            ShowMessage(FailureMessage(kStatusAccountRealm).c_str());
-            return;
-        }
+    if (const std::optional<LoginRefusal> refusal = PreCheckLogin()) {
+        const EapConfig* institution = m_wlanManager.Institution();
+        const std::wstring suffix = institution ? institution->innerIdentitySuffix : std::wstring();
+        ShowMessage(OutcomeMessage(AttemptOutcome::Refused(*refusal, suffix), institution).c_str());
+        return;
     }
     if (!TrustInstitutionRoots(m_comboWifi.GetWindowText())) return;
-    // The worker of an earlier attempt may still run (a failure of its
-    // profile step gave the inputs back): it is ended first, and whatever it
+    // The worker of an earlier attempt may still be finishing after its
+    // outcome gave the inputs back: it is ended first, and whatever it
     // posted is dropped by its number.
     m_wlanManager.CancelAttempt();
 
@@ -77,27 +59,25 @@ void COrvaneDlg::OnBnClickedOk()
     m_strSsid = m_comboWifi.GetWindowText();
 
     DisableInputs();
-    OnConnectPhase(ConnectPhase::Connecting);
+    OnAttemptPhase(ConnectPhase::Connecting);
     m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(), password.c_str());
+}
+
+std::optional<LoginRefusal> COrvaneDlg::PreCheckLogin() const
+{
+    const CSecretString password(m_editPassword.GetWindowText());
+    switch (m_wlanManager.CheckLogin(m_comboWifi.GetWindowText(), password.str(), m_comboAccount.GetWindowText())) {
+    case CWlanManager::kLoginUnsupportedNetwork: return LoginRefusal::UnsupportedNetwork;
+    case CWlanManager::kLoginBadPassPhrase: return LoginRefusal::BadPassPhrase;
+    case CWlanManager::kLoginBadWpa3PassPhrase: return LoginRefusal::BadWpa3PassPhrase;
+    case CWlanManager::kLoginAccountRealm: return LoginRefusal::AccountRealm;
+    default: return std::nullopt;
+    }
 }
 
 void COrvaneDlg::OnBnClickedLogout()
 {
-    bool reported = false;
-    const BOOL done = m_wlanManager.DisConnect(&reported);
-    if (reported) {
-        return;
-    }
-    // No report: the interface is not connected, is gone, or an earlier
-    // failed logout already ended the attempt. The connected view has nothing
-    // left to log out of, so the login view comes back, with a word when the
-    // manager had no network of this tool at all.
-    m_bConnected = FALSE;
-    EnableInputs();
-    ShowConnectedView(FALSE);
-    if (!done) {
-        ShowMessage(kNothingToLogOut);
-    }
+    m_wlanManager.DisConnect();
 }
 
 LRESULT COrvaneDlg::OnAttemptReport(WPARAM, LPARAM lParam)
@@ -111,41 +91,24 @@ LRESULT COrvaneDlg::OnAttemptReport(WPARAM, LPARAM lParam)
     return 0;
 }
 
-void COrvaneDlg::OnConnectResult(int success, int code)
+void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 {
-    if (success) {
-        m_bConnected = TRUE;
-        ShowMessage(L"认证已通过，请继续访问网络");
+    const bool connected = outcome.kind == AttemptOutcome::Kind::Connected;
+    m_bConnected = connected ? TRUE : FALSE;
+    ShowMessage(OutcomeMessage(outcome, m_wlanManager.Institution()).c_str());
+    if (connected) {
         SaveLoginAccount();
-        // An earlier failure report of the same attempt (a failed state
-        // query or credentials step) may have enabled the inputs again; the
-        // connected view keeps them disabled, or Enter would start another
-        // login through the hidden, still enabled login button.
+        // The connected view keeps the inputs disabled, or Enter would start
+        // another login through the hidden, still enabled login button.
         DisableInputs();
         ShowConnectedView(TRUE);
     } else {
-        m_bConnected = FALSE;
-        ShowMessage(FailureMessage(code).c_str());
         EndFailedConnect();
     }
     ShowOwnerNotice();
 }
 
-void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
-{
-    // The same way back as any failed report, with the service's reason.
-    m_bConnected = FALSE;
-    if (code == kStatusConnectFailed) {
-        ShowMessage((L"连接失败：" + reasonText).c_str());
-    } else {
-        ShowStatusText(code);
-    }
-    EnableInputs();
-    ShowConnectedView(FALSE);
-    ShowOwnerNotice();
-}
-
-void COrvaneDlg::OnConnectPhase(ConnectPhase phase)
+void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
 {
     switch (phase) {
     case ConnectPhase::Connecting: ShowNotice(L"正在连接 " + std::wstring(m_strSsid.c_str()) + L"…"); break;
@@ -160,25 +123,17 @@ void COrvaneDlg::ShowNotice(const std::wstring& text)
     ::SetDlgItemTextW(m_hWnd, IDC_STATIC_NOTICE, text.c_str());
 }
 
-void COrvaneDlg::OnConnectServiceError(WlanCall call, int code)
+void COrvaneDlg::OnNetworkListError(WlanCall call, DWORD error)
 {
     m_bConnected = FALSE;
-    if (call == WlanCall::GetAvailableNetworkList && code == ERROR_ACCESS_DENIED) {
+    if (call == WlanCall::GetAvailableNetworkList && error == ERROR_ACCESS_DENIED) {
         // Only the network list is gated by location consent; the picker
         // says so once the read is over (FillWifiCombo, this same thread).
         m_bLocationRefused = true;
     } else {
-        ShowMessage(ServiceErrorText(code).c_str());
+        ShowMessage(ServiceErrorText(static_cast<int>(error)).c_str());
     }
     EndFailedConnect();
-}
-
-void COrvaneDlg::OnOtherMethodInstalled(const std::wstring& methodName)
-{
-    m_bConnected = FALSE;
-    ShowMessage(OtherMethodInstalledText(methodName).c_str());
-    EndFailedConnect();
-    ShowOwnerNotice();
 }
 
 void COrvaneDlg::EndFailedConnect()
@@ -187,30 +142,22 @@ void COrvaneDlg::EndFailedConnect()
     ShowConnectedView(FALSE);
 }
 
-void COrvaneDlg::OnDisconnectServiceError(WlanCall, int code)
+void COrvaneDlg::OnLogoutOutcome(const LogoutOutcome& outcome)
 {
-    ShowConnectedView(TRUE);
-    ShowMessage(ServiceErrorText(code).c_str());
-}
-
-void COrvaneDlg::OnDisconnectResult(int success, int code)
-{
-    if (success) {
+    const std::wstring message = LogoutMessage(outcome);
+    switch (outcome.kind) {
+    case LogoutOutcome::Kind::AdapterGone:
+    case LogoutOutcome::Kind::ServiceFailed:
+        // Still connected, as far as the tool can tell: the logout button stays.
+        ShowConnectedView(TRUE);
+        break;
+    default:
         m_bConnected = FALSE;
         EnableInputs();
         ShowConnectedView(FALSE);
-        ShowStatusText(code);
-    } else {
-        ShowConnectedView(TRUE);
-        ShowMessage(FailureText(code).c_str());
+        break;
     }
-}
-
-void COrvaneDlg::ShowStatusText(int code)
-{
-    if (StatusText(code) != nullptr || code == kStatusAccountRealm) {
-        ShowMessage(FailureMessage(code).c_str());
-    }
+    if (!message.empty()) ShowMessage(message.c_str());
 }
 
 void COrvaneDlg::SetInputsEnabled(BOOL enable)

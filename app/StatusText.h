@@ -2,14 +2,15 @@
 
 #include <string>
 
-// The message shown for a status code of the WLAN manager, or null for a
-// code that shows nothing.
-const wchar_t* StatusText(int code);
+#include "wlan/AttemptOutcome.h"
 
-// The message of a failure report: the status code's text, else the text of
-// the wireless-service error it passes on (ServiceErrorText). Every failure
-// shows something.
-std::wstring FailureText(int code);
+// The fixed message of an outcome kind, or null for a kind whose message
+// depends on what it carries (or that has none).
+const wchar_t* StatusText(AttemptOutcome::Kind kind);
+
+// The message of a failed 802.1X authentication of a kind told by its own
+// text; null for Other, which Windows' words tell.
+const wchar_t* AuthenticationFailureText(FailureKind failure);
 
 // Said when a network uses an authentication the tool has no profile for.
 const wchar_t* UnsupportedNetworkText();

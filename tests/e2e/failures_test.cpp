@@ -71,7 +71,7 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
     Click(s.dialog, IDC_BUTTON_LOGOUT);
     box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr) << "no message for the refused logout";
-    EXPECT_EQ(box.text, ExpectedStatusText(ERROR_INVALID_STATE));
+    EXPECT_EQ(box.text, ExpectedServiceErrorWords(ERROR_INVALID_STATE));
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(JournalHasLine(s.box->ReadJournal(), "WlanDisconnect", {"-> 5023"}));
@@ -116,7 +116,7 @@ TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
     Click(s.dialog, IDOK);
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusAdapterStopped));
+    EXPECT_EQ(box.text, ExpectedText(AttemptOutcome::Kind::AdapterNotReady));
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
@@ -146,7 +146,7 @@ TEST(Failures, ALoginWithNoNetworkToPickReportsTheMissingNetworkFirst)
     Click(s.dialog, IDOK);
     const MessageBoxInfo first = s.app->WaitForMessageBox();
     ASSERT_NE(first.hwnd, nullptr);
-    EXPECT_EQ(first.text, ExpectedStatusText(kStatusNetworkNotListed));
+    EXPECT_EQ(first.text, ExpectedText(AttemptOutcome::Kind::NetworkNotListed));
     EXPECT_EQ(first.owner, s.dialog);
     // The worker does not wait for the user to read it.
     EXPECT_TRUE(CloseMessageBox(first.hwnd));

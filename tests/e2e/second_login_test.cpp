@@ -16,14 +16,14 @@ TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
     Click(s.dialog, IDOK);
     MessageBoxInfo box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsNotSet));
+    EXPECT_EQ(box.text, ExpectedText(AttemptOutcome::Kind::CredentialsNotSet));
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
 
     // The same worker goes on; with no credentials stored the service
     // refuses the login.
     box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsRefused));
+    EXPECT_EQ(box.text, ExpectedText(FailureKind::CredentialsRefused));
     EXPECT_EQ(box.owner, s.dialog);
     ASSERT_TRUE(InputsEnabled(s.dialog, true)) << "the failed profile step gave the inputs back";
 

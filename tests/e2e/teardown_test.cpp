@@ -44,7 +44,7 @@ TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
 
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusNetworkNotListed));
+    EXPECT_EQ(box.text, ExpectedText(AttemptOutcome::Kind::NetworkNotListed));
     EXPECT_EQ(box.caption, kMessageBoxCaption);
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_EQ(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));

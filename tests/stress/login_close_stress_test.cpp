@@ -31,9 +31,9 @@ namespace {
 
 const wchar_t kAccount[] = L"alice";
 const wchar_t kPassword[] = L"Pa55-w0rd!";
-const wchar_t* const kCredentialsText = ExpectedStatusText(kStatusCredentialsNotSet);
+const wchar_t* const kCredentialsText = ExpectedText(AttemptOutcome::Kind::CredentialsNotSet);
 // A wrong password, or none stored: the service refuses the login.
-const wchar_t* const kRefusedText = ExpectedStatusText(kStatusCredentialsRefused);
+const wchar_t* const kRefusedText = ExpectedText(FailureKind::CredentialsRefused);
 
 const char kAdapter[] = "[interface]\nid = wifi0\nguid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"
                         "description = Orvane Test Adapter\nstate = disconnected\n";
