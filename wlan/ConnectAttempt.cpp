@@ -38,11 +38,10 @@ void CConnectAttempt::Run()
 
 CConnectAttempt::StepEnd CConnectAttempt::RunSteps()
 {
-    for (StepEnd (CConnectAttempt::*step)() :
-         {&CConnectAttempt::CheckInterfaceState, &CConnectAttempt::OpenClient, &CConnectAttempt::FindInterface}) {
-        const StepEnd end = (this->*step)();
-        if (!end.GoesOn()) return end;
-    }
+    StepEnd end = CheckInterfaceState();
+    if (end.GoesOn()) end = OpenClient();
+    if (end.GoesOn()) end = FindInterface();
+    if (!end.GoesOn()) return end;
     if (StopRequested()) return StepEnd::Stopped();
     // Registered before the profile is written: Windows may start a
     // connection of its own as soon as the profile is stored.

@@ -151,6 +151,7 @@ std::optional<CConnectAttempt::StepEnd> CConnectAttempt::FollowLook(WatchLook lo
     for (;;) {
         const WatchVerdict verdict = DecideLook(look);
         ShowPhases(verdict.phases);
+        look.saidWaitingForUser = m_waitingForUser;
         switch (verdict.next) {
         case WatchVerdict::Next::LookAtState:
             look.state = QueryInterfaceState(QueryOutput(), m_request.interfaceName);
