@@ -132,8 +132,8 @@ private:
     CString m_strSsid;             // the picker's network text of the last login
     std::wstring m_wlanInterface;  // the first interface listed; empty without one
     CAccountConfig m_accountConfig;
-    // True from a successful connect report until a failed one or a
-    // successful disconnect report.
+    // True from a Connected outcome until a failed one or a logout that
+    // leaves the interface disconnected.
     BOOL m_bConnected = FALSE;
     // Where this copy keeps its files, and the name a second start finds it by.
     std::wstring m_instanceKey;

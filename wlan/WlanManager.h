@@ -99,8 +99,8 @@ public:
     // Ends a running attempt and withdraws the listener: called first thing
     // in the dialog's teardown.
     void DetachListener();
-    // Ends an earlier attempt whose worker may still run (a failure of its
-    // profile step gave the dialog's inputs back) before a new login starts.
+    // Ends an earlier attempt whose worker may still be finishing after its
+    // outcome gave the dialog's inputs back, before a new login starts.
     void CancelAttempt();
 
     // --- fields -----------------------------------------------------------

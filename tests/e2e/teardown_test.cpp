@@ -35,7 +35,7 @@ TEST(Teardown, ClosingWhileAnAttemptRunsEndsTheToolAndReleasesTheService)
 TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
 {
     // The nameless row: the manager cannot find the network and its worker
-    // reports code 11, shown in the dialog's own box.
+    // ends its attempt with the network not in the list, shown in the dialog's own box.
     Session s = StartTool(L"closebox", L"two-eduroam.ini", L"accounts-abc.ini");
     ASSERT_NE(s.dialog, nullptr);
     PickComboRow(s.dialog, IDC_COMBO_WIFI, 1);

@@ -65,7 +65,7 @@ std::wstring Raw(DWORD code)
 
 using Texts = std::vector<std::wstring>;
 
-// The messages in order, codes without a text left out.
+// The messages in order, empty ones left out.
 Texts Shown(std::initializer_list<std::wstring> texts)
 {
     Texts out;

@@ -1,4 +1,4 @@
-// Pure parts of the tool: the status-code and error texts, the "-d" switch
+// Pure parts of the tool: the outcomes' and errors' texts, the "-d" switch
 // and the one-copy-per-data-folder rule.
 
 #include <gtest/gtest.h>
@@ -136,8 +136,7 @@ TEST(ServiceErrorText, OwnTextsForKnownErrorsAndTheSystemsTextForTheRest)
     EXPECT_EQ(ServiceErrorText(5023), L"请求错误..");
     EXPECT_EQ(ServiceErrorText(static_cast<int>(0x80342002u)), L"无线网卡已关闭，请打开WLAN开关");
     EXPECT_EQ(ServiceErrorText(1062), L"WLAN AutoConfig 服务未运行");
-    // Raw errors that fall on the manager's own codes never show the
-    // manager's texts ("无线网卡在断开中..." is code 5's).
+    // Any other error, small numbers included, shows the system's words.
     for (int code : {5, 6, 8, 50, 1168, 1722}) {
         SCOPED_TRACE(code);
         const std::wstring text = ServiceErrorText(code);
