@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "config/AccountConfig.h"
-#include "config/DataFolder.h"
+#include "accounts/AccountConfig.h"
+#include "accounts/DataFolder.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"

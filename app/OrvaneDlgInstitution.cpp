@@ -11,11 +11,11 @@
 
 #include "app/OrvaneDlg.h"
 #include "app/SingleInstance.h"
-#include "config/DataFolder.h"
-#include "config/EapConfigReader.h"
+#include "accounts/DataFolder.h"
+#include "institution/EapConfigReader.h"
 #include "config/EapConfigText.h"
-#include "config/InstitutionFile.h"
-#include "config/RootStore.h"
+#include "institution/InstitutionFile.h"
+#include "institution/RootStore.h"
 #include "ui/MessageBox.h"
 #include "win/ScopedOwner.h"
 

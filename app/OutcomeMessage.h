@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/EapConfig.h"
+#include "institution/EapConfig.h"
 #include "wlan/AttemptOutcome.h"
 
 // The message of an attempt's outcome. institution: the loaded settings

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/EapConfig.h"
+#include "institution/EapConfig.h"
 
 // Why a settings file cannot be used, for the user; empty for Ok.
 std::wstring EapConfigRefusalText(const EapConfigResult& result);

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "config/EapConfig.h"
-#include "config/ServerValidation.h"
+#include "institution/EapConfig.h"
+#include "institution/ServerValidation.h"
 #include "log/DiagLog.h"
 #include "win/Secret.h"
 #include "wlan/AcmWatch.h"

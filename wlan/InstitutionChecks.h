@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "config/EapConfig.h"
-#include "config/ServerValidation.h"
+#include "institution/EapConfig.h"
+#include "institution/ServerValidation.h"
 #include "wlan/ProfileTemplates.h"
 
 // What an institution's settings file asks of the enterprise profile of a

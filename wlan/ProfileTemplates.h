@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/ServerValidation.h"
+#include "institution/ServerValidation.h"
 #include "win/Secret.h"
 
 // Kinds of profile the tool writes, chosen from a network's security text.

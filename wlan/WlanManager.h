@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/ServerValidation.h"
+#include "institution/ServerValidation.h"
 #include "log/DiagLog.h"
 #include "wlan/AttemptReport.h"
 #include "wlan/ConnectAttempt.h"
