@@ -8,19 +8,13 @@
 #include <string>
 
 enum class TextId {
-    // The outcome of an attempt or a logout, by the manager's status.
+    // The outcome of an attempt or a logout.
     AdapterStopped,
     ClientOpenFailed,
-    AdapterConnecting,
-    AdapterDisconnecting,
     StateUnknown,
-    AdapterDisabled,
-    Authenticating,
-    AccessDenied,
     NoAdapter,
     NetworkListFailed,
     CredentialsNotSet,
-    ProfileNotLoaded,
     ConnectTimeout,
     ProfileRefused,
     CredentialsRefused,

@@ -71,7 +71,7 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
     Click(s.dialog, IDC_BUTTON_LOGOUT);
     box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr) << "no message for the refused logout";
-    EXPECT_EQ(box.text, ExpectedStatusText(ERROR_INVALID_STATE));
+    EXPECT_EQ(box.text, ExpectedServiceErrorWords(ERROR_INVALID_STATE));
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(JournalHasLine(s.box->ReadJournal(), "WlanDisconnect", {"-> 5023"}));
@@ -116,7 +116,7 @@ TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
     Click(s.dialog, IDOK);
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusAdapterStopped));
+    EXPECT_EQ(box.text, ExpectedText(AttemptOutcome::Kind::AdapterNotReady));
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
@@ -132,7 +132,7 @@ TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
     EXPECT_NE(s.box->ReadLog().text.find(L"网卡被禁用"), std::wstring::npos);
 }
 
-TEST(Failures, ALoginWithNoNetworkToPickReportsTheMissingNetworkFirst)
+TEST(Failures, ALoginWithNoNetworkToPickEndsWithTheMissingNetwork)
 {
     Session s = StartTool(L"nonetwork", L"no-networks.ini");
     ASSERT_NE(s.dialog, nullptr);
@@ -146,24 +146,16 @@ TEST(Failures, ALoginWithNoNetworkToPickReportsTheMissingNetworkFirst)
     Click(s.dialog, IDOK);
     const MessageBoxInfo first = s.app->WaitForMessageBox();
     ASSERT_NE(first.hwnd, nullptr);
-    EXPECT_EQ(first.text, ExpectedStatusText(kStatusNetworkNotListed));
+    EXPECT_EQ(first.text, ExpectedText(AttemptOutcome::Kind::NetworkNotListed));
     EXPECT_EQ(first.owner, s.dialog);
-    // The worker does not wait for the user to read it.
     EXPECT_TRUE(CloseMessageBox(first.hwnd));
 
-    // Then the request with an empty profile name, which the service does not
-    // know (1168, shown in Windows' words), and the dialog ends idle.
-    EXPECT_TRUE(WaitUntil([&] {
-        return JournalHasLine(s.box->ReadJournal(), "WlanConnect", {"profile=\"\"", "-> 1168"});
-    })) << s.box->ReadJournal();
-    const MessageBoxInfo second = s.app->WaitForMessageBox();
-    ASSERT_NE(second.hwnd, nullptr) << "the refused request was not shown";
-    EXPECT_EQ(second.text, ServiceErrorMessage(1168));
-    EXPECT_TRUE(CloseMessageBox(second.hwnd));
+    // The attempt ends there: no request, no second message, the dialog idle.
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
-    EXPECT_TRUE(s.app->NoMessageBoxFor(1200)) << "a third message";
+    EXPECT_TRUE(s.app->NoMessageBoxFor(1200)) << "a second message";
     EXPECT_TRUE(Idle(s.dialog));
     EXPECT_EQ(s.box->ReadJournal().find("WlanSetProfile "), std::string::npos) << "a profile without a network";
+    EXPECT_EQ(s.box->ReadJournal().find("WlanConnect "), std::string::npos) << "a request without a network";
 
     PressKey(s.dialog, VK_ESCAPE);
     ExpectCleanEnd(*s.app, *s.box);

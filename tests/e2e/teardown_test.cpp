@@ -35,7 +35,7 @@ TEST(Teardown, ClosingWhileAnAttemptRunsEndsTheToolAndReleasesTheService)
 TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
 {
     // The nameless row: the manager cannot find the network and its worker
-    // reports code 11, shown in the dialog's own box.
+    // ends its attempt with the network not in the list, shown in the dialog's own box.
     Session s = StartTool(L"closebox", L"two-eduroam.ini", L"accounts-abc.ini");
     ASSERT_NE(s.dialog, nullptr);
     PickComboRow(s.dialog, IDC_COMBO_WIFI, 1);
@@ -44,7 +44,7 @@ TEST(Teardown, ClosingWhileAWorkerMessageIsOpenClosesItAndEndsTheTool)
 
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusNetworkNotListed));
+    EXPECT_EQ(box.text, ExpectedText(AttemptOutcome::Kind::NetworkNotListed));
     EXPECT_EQ(box.caption, kMessageBoxCaption);
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_EQ(box.threadId, ::GetWindowThreadProcessId(s.dialog, nullptr));
