@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "accounts/AccountConfig.h"
@@ -48,13 +49,10 @@ public:
     ~COrvaneDlg() override;
 
     // CWlanConnectionListener
-    void OnConnectResult(int success, int code) override;
-    void OnDisconnectResult(int success, int code) override;
-    void OnConnectPhase(ConnectPhase phase) override;
-    void OnConnectFailed(int code, const std::wstring& reasonText) override;
-    void OnConnectServiceError(WlanCall call, int code) override;
-    void OnOtherMethodInstalled(const std::wstring& methodName) override;
-    void OnDisconnectServiceError(WlanCall call, int code) override;
+    void OnAttemptPhase(ConnectPhase phase) override;
+    void OnAttemptOutcome(const AttemptOutcome& outcome) override;
+    void OnLogoutOutcome(const LogoutOutcome& outcome) override;
+    void OnNetworkListError(WlanCall call, DWORD error) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -107,8 +105,7 @@ private:
     void DisableInputs();
     void EnableInputs();
     void ShowConnectedView(BOOL connected);
-    void ShowStatusText(int code);
-    // The end of a failed connect report, whatever its message.
+    // The way back to the login view after a failed attempt.
     void EndFailedConnect();
     void SaveLoginAccount();
     void SetInputsEnabled(BOOL enable);
@@ -134,9 +131,6 @@ private:
     void AddInstitutionMenuItems();
     void ChooseInstitutionFile();
     bool OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // The message of a failed report: the institution's realm for a refused
-    // account, its helpdesk under each failure of the 802.1X authentication.
-    std::wstring FailureMessage(int code) const;
 
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
@@ -156,8 +150,8 @@ private:
     // What a login's checks are worked out from: the registry's values, read
     // once at start-up, and the institution's file while one is loaded.
     CheckSources m_checkSources;
-    // True from a successful connect report until a failed one or a
-    // successful disconnect report.
+    // True from a Connected outcome until a failed one or a logout that
+    // leaves the interface disconnected.
     BOOL m_bConnected = FALSE;
     // Where this copy keeps its files, and the name a second start finds it by.
     std::wstring m_instanceKey;

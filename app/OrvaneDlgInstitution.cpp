@@ -12,7 +12,6 @@
 #include "app/OrvaneDlg.h"
 #include "app/InstitutionTexts.h"
 #include "app/SingleInstance.h"
-#include "app/StatusText.h"
 #include "app/Texts.h"
 #include "accounts/DataFolder.h"
 #include "institution/EapConfigReader.h"
@@ -198,18 +197,4 @@ bool COrvaneDlg::TrustInstitutionRoots(const NetworkEntry* row)
         }
     }
     return true;
-}
-
-std::wstring COrvaneDlg::FailureMessage(int code) const
-{
-    const EapConfig* institution = m_checkSources.institution.get();
-    if (code == kStatusAccountRealm && institution) return EapConfigAccountFormText(institution->innerIdentitySuffix);
-    std::wstring text = FailureText(code);
-    const bool dot1x =
-        code == kStatusCredentialsRefused || code == kStatusServerNotTrusted || code == kStatusServerNoAnswer;
-    if (dot1x && institution) {
-        const std::wstring help = EapConfigHelpdeskText(institution->helpdesk);
-        if (!help.empty()) text += L"\n" + help;
-    }
-    return text;
 }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/OrvaneDlg.h"
+#include "app/OutcomeMessage.h"
 #include "app/ServiceErrorText.h"
-#include "app/StatusText.h"
 #include "app/Texts.h"
 #include "win/Secret.h"
 #include "wlan/LoginCheck.h"
@@ -81,27 +81,13 @@ void COrvaneDlg::OnBnClickedOk()
     m_bSaveAccount = needs.account;
 
     DisableInputs();
-    OnConnectPhase(ConnectPhase::Connecting);
+    OnAttemptPhase(ConnectPhase::Connecting);
     m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(), password.c_str(), checks);
 }
 
 void COrvaneDlg::OnBnClickedLogout()
 {
-    bool reported = false;
-    const BOOL done = m_wlanManager.DisConnect(&reported);
-    if (reported) {
-        return;
-    }
-    // No report: the interface is not connected, is gone, or an earlier
-    // failed logout already ended the attempt. The connected view has nothing
-    // left to log out of, so the login view comes back, with a word when the
-    // manager had no network of this tool at all.
-    m_bConnected = FALSE;
-    EnableInputs();
-    ShowConnectedView(FALSE);
-    if (!done) {
-        ShowMessage(Text(TextId::NothingToLogOut));
-    }
+    m_wlanManager.DisConnect();
 }
 
 LRESULT COrvaneDlg::OnAttemptReport(WPARAM, LPARAM lParam)
@@ -115,41 +101,24 @@ LRESULT COrvaneDlg::OnAttemptReport(WPARAM, LPARAM lParam)
     return 0;
 }
 
-void COrvaneDlg::OnConnectResult(int success, int code)
+void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 {
-    if (success) {
-        m_bConnected = TRUE;
-        ShowMessage(Text(TextId::LoginSucceeded));
+    const bool connected = outcome.kind == AttemptOutcome::Kind::Connected;
+    m_bConnected = connected ? TRUE : FALSE;
+    ShowMessage(OutcomeMessage(outcome, m_checkSources.institution.get()).c_str());
+    if (connected) {
         SaveLoginAccount();
-        // An earlier failure report of the same attempt (a failed state
-        // query or credentials step) may have enabled the inputs again; the
-        // connected view keeps them disabled, or Enter would start another
-        // login through the hidden, still enabled login button.
+        // The connected view keeps the inputs disabled, or Enter would start
+        // another login through the hidden, still enabled login button.
         DisableInputs();
         ShowConnectedView(TRUE);
     } else {
-        m_bConnected = FALSE;
-        ShowMessage(FailureMessage(code).c_str());
         EndFailedConnect();
     }
     ShowOwnerNotice();
 }
 
-void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
-{
-    // The same way back as any failed report, with the service's reason.
-    m_bConnected = FALSE;
-    if (code == kStatusConnectFailed) {
-        ShowMessage(Text(TextId::ConnectFailed, {reasonText}).c_str());
-    } else {
-        ShowStatusText(code);
-    }
-    EnableInputs();
-    ShowConnectedView(FALSE);
-    ShowOwnerNotice();
-}
-
-void COrvaneDlg::OnConnectPhase(ConnectPhase phase)
+void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
 {
     switch (phase) {
     case ConnectPhase::Connecting: ShowNotice(Text(TextId::Connecting, {m_strSsid.c_str()})); break;
@@ -164,23 +133,16 @@ void COrvaneDlg::ShowNotice(const std::wstring& text)
     ::SetDlgItemTextW(m_hWnd, IDC_STATIC_NOTICE, text.c_str());
 }
 
-void COrvaneDlg::OnConnectServiceError(WlanCall call, int code)
+void COrvaneDlg::OnNetworkListError(WlanCall call, DWORD error)
 {
     m_bConnected = FALSE;
-    if (call == WlanCall::GetAvailableNetworkList && code == ERROR_ACCESS_DENIED) {
+    if (call == WlanCall::GetAvailableNetworkList && error == ERROR_ACCESS_DENIED) {
         // Only the network list is gated by location consent; the picker
         // says so once the read is over (FillWifiCombo, this same thread).
         m_bLocationRefused = true;
     } else {
-        ShowMessage(ServiceErrorText(code).c_str());
+        ShowMessage(ServiceErrorText(static_cast<int>(error)).c_str());
     }
-    EndFailedConnect();
-}
-
-void COrvaneDlg::OnOtherMethodInstalled(const std::wstring& methodName)
-{
-    m_bConnected = FALSE;
-    ShowMessage(Text(TextId::OtherMethodInstalled, {methodName}).c_str());
     EndFailedConnect();
 }
 
@@ -191,30 +153,22 @@ void COrvaneDlg::EndFailedConnect()
     ShowOwnerNotice();
 }
 
-void COrvaneDlg::OnDisconnectServiceError(WlanCall, int code)
+void COrvaneDlg::OnLogoutOutcome(const LogoutOutcome& outcome)
 {
-    ShowConnectedView(TRUE);
-    ShowMessage(ServiceErrorText(code).c_str());
-}
-
-void COrvaneDlg::OnDisconnectResult(int success, int code)
-{
-    if (success) {
+    const std::wstring message = LogoutMessage(outcome);
+    switch (outcome.kind) {
+    case LogoutOutcome::Kind::AdapterGone:
+    case LogoutOutcome::Kind::ServiceFailed:
+        // Still connected, as far as the tool can tell: the logout button stays.
+        ShowConnectedView(TRUE);
+        break;
+    default:
         m_bConnected = FALSE;
         EnableInputs();
         ShowConnectedView(FALSE);
-        ShowStatusText(code);
-    } else {
-        ShowConnectedView(TRUE);
-        ShowMessage(FailureText(code).c_str());
+        break;
     }
-}
-
-void COrvaneDlg::ShowStatusText(int code)
-{
-    if (StatusText(code) != nullptr || code == kStatusAccountRealm) {
-        ShowMessage(FailureMessage(code).c_str());
-    }
+    if (!message.empty()) ShowMessage(message.c_str());
 }
 
 void COrvaneDlg::SetInputsEnabled(BOOL enable)

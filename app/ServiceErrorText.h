@@ -2,9 +2,8 @@
 
 #include <string>
 
-// The message for a failure whose code is the error of a wireless-service
-// call passed on unchanged (not one of the manager's own codes, whose texts
-// StatusText gives): the texts users know for 87 and 5023, plain words for a
+// The message for the error of a wireless-service call, passed on unchanged:
+// the texts users know for 87 and 5023, plain words for a
 // radio that is off and a stopped WLAN AutoConfig service, and for any other
 // error "操作失败（错误码 N）：" followed by the system's text for it.
 std::wstring ServiceErrorText(int code);

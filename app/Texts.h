@@ -10,19 +10,13 @@
 #include "app/Language.h"
 
 enum class TextId {
-    // The outcome of an attempt or a logout, by the manager's status.
+    // The outcome of an attempt or a logout.
     AdapterStopped,
     ClientOpenFailed,
-    AdapterConnecting,
-    AdapterDisconnecting,
     StateUnknown,
-    AdapterDisabled,
-    Authenticating,
-    AccessDenied,
     NoAdapter,
     NetworkListFailed,
     CredentialsNotSet,
-    ProfileNotLoaded,
     ConnectTimeout,
     ProfileRefused,
     CredentialsRefused,

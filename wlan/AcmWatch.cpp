@@ -105,6 +105,41 @@ void CAcmWatch::OnOnexNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& dat
 
 // Runs on the service's thread: reads the data (valid only during the call),
 // records what concerns this attempt and wakes the worker.
+// Notes one ACM notification of the attempt's profile; true when it is a fact
+// worth waking the worker for.
+bool CAcmWatch::RecordFact(AcmFacts& facts, DWORD code, DWORD reason)
+{
+    bool changed = false;
+    switch (code) {
+    case wlan_notification_acm_connection_start:
+        // Worth knowing, not worth waking the worker for.
+        facts.started = true;
+        break;
+    case wlan_notification_acm_connection_complete:
+        // Before its own start a notification of this profile belongs to
+        // an earlier connection being left.
+        if (!facts.started) break;
+        if (reason == 0) {
+            if (!facts.failed && !facts.completed) changed = facts.completed = true;
+        } else if (!facts.failed && !facts.completed) {
+            facts.failed = true;
+            facts.failReason = reason;
+            changed = true;
+        }
+        break;
+    case wlan_notification_acm_connection_attempt_fail:
+        // One access point refused; Windows may go on through another.
+        // The reason is noted (Microsoft documents success there) for a
+        // watch that ends without a connection_complete.
+        if (facts.started && reason != 0) facts.attemptFailReason = reason;
+        break;
+    case wlan_notification_acm_disconnected:
+        if (facts.completed && !facts.dropped) changed = facts.dropped = true;
+        break;
+    }
+    return changed;
+}
+
 void CAcmWatch::OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
 {
     if (data.NotificationSource != WLAN_NOTIFICATION_SOURCE_ACM) return;
@@ -125,33 +160,7 @@ void CAcmWatch::OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
     bool changed = false;
     {
         std::lock_guard<std::mutex> guard(sink.mutex);
-        switch (data.NotificationCode) {
-        case wlan_notification_acm_connection_start:
-            // Worth knowing, not worth waking the worker for.
-            sink.facts.started = true;
-            break;
-        case wlan_notification_acm_connection_complete:
-            // Before its own start a notification of this profile belongs to
-            // an earlier connection being left.
-            if (!sink.facts.started) break;
-            if (reason == 0) {
-                if (!sink.facts.failed && !sink.facts.completed) changed = sink.facts.completed = true;
-            } else if (!sink.facts.failed && !sink.facts.completed) {
-                sink.facts.failed = true;
-                sink.facts.failReason = reason;
-                changed = true;
-            }
-            break;
-        case wlan_notification_acm_connection_attempt_fail:
-            // One access point refused; Windows may go on through another.
-            // The reason is noted (Microsoft documents success there) for a
-            // watch that ends without a connection_complete.
-            if (sink.facts.started && reason != 0) sink.facts.attemptFailReason = reason;
-            break;
-        case wlan_notification_acm_disconnected:
-            if (sink.facts.completed && !sink.facts.dropped) changed = sink.facts.dropped = true;
-            break;
-        }
+        changed = RecordFact(sink.facts, data.NotificationCode, reason);
         if (changed) ++sink.facts.sequence;
     }
     if (changed) SetEvent(sink.event.Get());

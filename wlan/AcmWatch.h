@@ -76,6 +76,7 @@ private:
     };
     static VOID WINAPI Callback(PWLAN_NOTIFICATION_DATA data, PVOID context);
     static void OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data);
+    static bool RecordFact(AcmFacts& facts, DWORD code, DWORD reason);
     static void OnOnexNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data);
 
     Sink* m_sink;

@@ -4,97 +4,85 @@
 #include "win/WlanSdkNames.h"
 #include "wlan/ConnectAttempt.h"
 #include "wlan/InstalledProfile.h"
+#include "wlan/ProfileDecision.h"
 #include "wlan/ReasonText.h"
 
-CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile(const GUID& interfaceGuid)
+CConnectAttempt::StepEnd CConnectAttempt::WriteProfile(const GUID& interfaceGuid)
 {
     m_interfaceGuid = interfaceGuid;
     ProfilePlan plan;
-    const ProfileStep planned = PlanProfile(plan);
-    if (planned != ProfileStep::Written) return planned;
+    const StepEnd planned = PlanProfile(plan);
+    if (!planned.GoesOn()) return planned;
 
     CWlanClientHandle client;
     const DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) {
         Log({L"打开wifi失败", L"打开wifi失败:" + std::to_wstring(rc)});
-        ReportConnect(FALSE, kStatusClientOpenFailed);
-        return ProfileStep::Failed;
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::ClientOpenFailed));
     }
-    if (StopRequested()) return ProfileStep::Failed;
+    if (StopRequested()) return StepEnd::Stopped();
 
-    // Never weaker than what is installed: a profile the group policy holds
-    // is used as it is, another EAP method is left alone, and an
-    // institution's server checks are kept.
-    const InstalledProfile installed = ReadInstalledProfile(client.Get());
+    const InstalledProfileFacts installed = ReadInstalledProfile(client.Get());
     const bool enterprise = plan.choice.kind == kProfileEnterprise;
-    if (installed.groupPolicy) {
+    const ProfileDecision decision = DecideProfile(installed, enterprise);
+    if (decision.action == ProfileDecision::Action::LeaveOtherMethod) return LeaveOtherMethod(installed);
+    if (decision.action == ProfileDecision::Action::UseInstalled) {
         Log(ConsoleOnly(L"ConnectionFromTemp 组策略配置,不改写:" + m_profileName));
-        if (enterprise && !StopRequested()) SetCredentials(client.Get());
-        return ProfileStep::Written;
+        return decision.setCredentials ? SetCredentials(client.Get()) : StepEnd::GoOn();
     }
-    if (installed.found && installed.facts.enterprise && !IsPeapMsChapV2(installed.facts)) {
-        return LeaveOtherMethod(installed);
+    if (decision.keepServerChecks) plan.values.serverChecks = &installed.serverChecks;
+    const DWORD stored = WriteOurProfile(client.Get(), plan, decision);
+    if (StopRequested()) return StepEnd::Stopped();
+    if (stored == ERROR_SUCCESS) return decision.setCredentials ? SetCredentials(client.Get()) : StepEnd::GoOn();
+    if (DecideAfterRefusedWrite(installed, enterprise) == RefusedWrite::UseInstalled) {
+        Log({L"使用已安装的配置:" + m_profileName, L"ConnectionFromTemp 无法改写,使用已安装的配置:" + m_profileName});
+        return SetCredentials(client.Get());
     }
-    if (installed.keepServerChecks) plan.values.serverChecks = &installed.serverChecks;
+    // Connecting now would fail with a code that says nothing, or use an
+    // older profile of the name.
+    return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::ProfileRefused));
+}
 
+// The service's answer to the tool's profile, its failure logged. A profile
+// that does not fit its buffer is never cut short and fails the way one the
+// service refused does.
+DWORD CConnectAttempt::WriteOurProfile(HANDLE client, ProfilePlan& plan, const ProfileDecision& decision)
+{
     CSecretString xml;
     DWORD reason = 0xFFFFFFFF;
     DWORD stored = ERROR_INSUFFICIENT_BUFFER;
     if (BuildProfileXml(plan, xml)) {
-        if (StopRequested()) return ProfileStep::Failed;
-        stored = StoreProfile(client.Get(), xml, installed, reason);
+        if (StopRequested()) return ERROR_CANCELLED;
+        stored = StoreProfile(client, xml, decision, reason);
     }
     xml.clear();
-    if (stored != ERROR_SUCCESS) {
-        const std::wstring reasonText = ReasonCodeText(reason, 254);
-        Log({L"创建连接失败", L"WlanSetProfile 失败:" + reasonText});
-        Log(FileOnly(reasonText));
-        Log(ConsoleOnly(L"WlanSetProfile 失败码:" + std::to_wstring(stored) + L",reason=" + std::to_wstring(reason)));
-        if (enterprise && installed.found && installed.facts.enterprise) {
-            // A PEAP / MS-CHAP v2 profile this user may not rewrite (an
-            // administrator's, or one of the other type): it serves as it
-            // is, with this user's credentials, as a group policy's does.
-            Log({L"使用已安装的配置:" + m_profileName, L"ConnectionFromTemp 无法改写,使用已安装的配置:" + m_profileName});
-            if (!StopRequested()) SetCredentials(client.Get());
-            return ProfileStep::Written;
-        }
-        // A refused profile ends the attempt: connecting now would fail
-        // with a code that says nothing, or use an older profile of the name.
-        ReportConnect(FALSE, kStatusProfileRefused);
-        return ProfileStep::Refused;
-    }
-    if (enterprise && !StopRequested()) SetCredentials(client.Get());
-    return ProfileStep::Written;
+    if (stored == ERROR_SUCCESS) return stored;
+    const std::wstring reasonText = ReasonCodeText(reason, 254);
+    Log({L"创建连接失败", L"WlanSetProfile 失败:" + reasonText});
+    Log(FileOnly(reasonText));
+    Log(ConsoleOnly(L"WlanSetProfile 失败码:" + std::to_wstring(stored) + L",reason=" + std::to_wstring(reason)));
+    return stored;
 }
 
-// An enterprise profile of another method (an institution's EAP-TTLS or
-// EAP-TLS "eduroam") works with what its installer set up: certificates,
-// trusted roots, an identity the tool knows nothing of. Rewriting it as PEAP
-// would take all that away, so nothing is written and nothing connected.
-CConnectAttempt::ProfileStep CConnectAttempt::LeaveOtherMethod(const InstalledProfile& installed)
+// Rewriting an enterprise profile of another method as PEAP would take away
+// what its installer set up.
+CConnectAttempt::StepEnd CConnectAttempt::LeaveOtherMethod(const InstalledProfileFacts& installed)
 {
     const std::wstring name = EapMethodName(installed.facts.method);
     Log({L"已安装的配置使用" + name + L",不改写:" + m_profileName,
          L"ConnectionFromTemp 已安装的配置使用其他认证方式,不改写:" + name});
-    AttemptReport report;
-    report.kind = AttemptReport::Kind::OtherMethod;
-    report.methodName = name;
-    Report(report);
-    return ProfileStep::Refused;
+    return StepEnd::End(AttemptOutcome::OtherMethod(installed.facts.method, name));
 }
 
-// Written when the profile can be made. Otherwise the network is not known
-// (Failed: reported as code 11, the attempt goes on), or the login's checks
-// refuse it (Refused, the attempt ends). The dialog asks the same checks
-// before an attempt starts; one that gets here all the same writes nothing
-// and does not connect.
-CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
+// Goes on when the profile can be made. Otherwise the network is not known,
+// or a check of the login refuses it; the dialog makes the same checks before
+// an attempt starts, and one that gets here all the same writes nothing.
+CConnectAttempt::StepEnd CConnectAttempt::PlanProfile(ProfilePlan& plan)
 {
     const NetworkEntry& row = m_request.network;
     if (!m_request.networkListed || NetworkName().empty()) {
         Log({L"找不到所选的ssid", L"ConnectionFromTemp 找不到所选的ssid "});
-        ReportConnect(FALSE, kStatusNetworkNotListed);
-        return ProfileStep::Failed;
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::NetworkNotListed));
     }
     Log(ConsoleOnly(L"准备连接wifi:" + NetworkName()));
     plan.choice = ChooseProfile(row);
@@ -123,40 +111,37 @@ CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
         if (checks.institutionNetwork)
             Log(ConsoleOnly(L"ConnectionFromTemp 使用单位配置文件的服务器验证:" + checks.server.serverNames));
     }
-    return ProfileStep::Written;
+    return StepEnd::GoOn();
 }
 
 // A refused login ends the attempt with the refusal's own line and report.
-CConnectAttempt::ProfileStep CConnectAttempt::RefuseLogin(LoginRefusal refusal)
+CConnectAttempt::StepEnd CConnectAttempt::RefuseLogin(LoginRefusal refusal)
 {
     switch (refusal) {
     case LoginRefusal::UnsupportedNetwork:
         Log({L"不支持该无线网络的认证方式", L"ConnectionFromTemp 不支持的认证方式:" + m_request.network.authText});
-        ReportConnect(FALSE, kStatusProfileRefused);
         break;
     case LoginRefusal::AccountRealm:
         Log({L"帐号不是本单位的形式", L"ConnectionFromTemp 帐号不带单位的域:" + m_request.checks.requiredRealm});
-        ReportConnect(FALSE, kStatusAccountRealm);
-        break;
+        return StepEnd::End(AttemptOutcome::Refused(refusal, m_request.checks.requiredRealm));
     case LoginRefusal::BadPassPhrase:
     case LoginRefusal::BadWpa3PassPhrase:
         Log({L"无线网络密码格式不正确", L"ConnectionFromTemp 无线网络密码格式不正确"});
-        ReportConnect(FALSE, kStatusProfileRefused);
         break;
     }
-    return ProfileStep::Refused;
+    return StepEnd::End(AttemptOutcome::Refused(refusal));
 }
 
-CConnectAttempt::InstalledProfile CConnectAttempt::ReadInstalledProfile(HANDLE client)
+InstalledProfileFacts CConnectAttempt::ReadInstalledProfile(HANDLE client)
 {
-    InstalledProfile installed;
+    InstalledProfileFacts installed;
     DWORD flags = 0;
     CWlanMemory<WCHAR> xml;
     const DWORD rc =
         WlanGetProfile(client, &m_interfaceGuid, m_profileName.c_str(), nullptr, xml.Receive(), &flags, nullptr);
     if (rc != ERROR_SUCCESS) return installed;
     installed.found = true;
-    installed.flags = flags;
+    installed.perUser = (flags & WLAN_PROFILE_USER) != 0;
     installed.groupPolicy = (flags & WLAN_PROFILE_GROUP_POLICY) != 0;
     if (xml) installed.facts = ReadStoredProfileFacts(xml.Get());
     if (installed.facts.methodNamed) {
@@ -188,18 +173,13 @@ bool CConnectAttempt::BuildProfileXml(ProfilePlan& plan, CSecretString& xml)
     return true;
 }
 
-// A stored profile is rewritten as the type it is: WlanSetProfile does not
-// overwrite a profile of the other type (all-user against per-user) and
-// returns ERROR_ALREADY_EXISTS instead. A new one is written for all users,
-// or, where a Wi-Fi policy lets only administrators add those ("Native Wifi
-// API Permissions"), as this user's own.
-DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, const InstalledProfile& installed,
+DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, const ProfileDecision& decision,
                                     DWORD& reason)
 {
-    const DWORD flags = installed.found ? (installed.flags & WLAN_PROFILE_USER) : 0;
+    const DWORD flags = decision.asPerUser ? WLAN_PROFILE_USER : 0;
     if (flags != 0) Log(ConsoleOnly(L"WlanSetProfile 改写当前用户配置"));
     DWORD rc = WlanSetProfile(client, &m_interfaceGuid, flags, xml.c_str(), nullptr, TRUE, nullptr, &reason);
-    if (rc == ERROR_ACCESS_DENIED && !installed.found && !StopRequested()) {
+    if (rc == ERROR_ACCESS_DENIED && decision.perUserWhenDenied && !StopRequested()) {
         Log(ConsoleOnly(L"WlanSetProfile 无权写入所有用户配置,改写当前用户配置"));
         reason = 0xFFFFFFFF;
         rc = WlanSetProfile(client, &m_interfaceGuid, WLAN_PROFILE_USER, xml.c_str(), nullptr, TRUE, nullptr, &reason);
@@ -207,8 +187,11 @@ DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, con
     return rc;
 }
 
-void CConnectAttempt::SetCredentials(HANDLE client)
+// Credentials the service refused end the attempt: a connection made without
+// them would use whatever was stored for the profile before.
+CConnectAttempt::StepEnd CConnectAttempt::SetCredentials(HANDLE client)
 {
+    if (StopRequested()) return StepEnd::Stopped();
     Log(ConsoleOnly(L"设置用户数据ssid:" + m_profileName));
     CSecretString credentials;
     DWORD rc = ERROR_INSUFFICIENT_BUFFER;
@@ -219,11 +202,11 @@ void CConnectAttempt::SetCredentials(HANDLE client)
                                           nullptr);
     }
     credentials.clear();
-    if (rc == ERROR_SUCCESS) return;
+    if (rc == ERROR_SUCCESS) return StepEnd::GoOn();
     const std::wstring error = L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
     Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
     std::wstring masked;
     FillCredentialsTemplate(routing, m_request.account, MaskPassword(m_request.password.str()), SIZE_MAX, masked);
     Log(ConsoleOnly(L"WlanSetProfileEapXmlUserData 内容:" + masked));
-    ReportConnect(FALSE, kStatusCredentialsNotSet);
+    return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::CredentialsNotSet));
 }

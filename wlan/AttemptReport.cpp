@@ -2,14 +2,10 @@
 
 void DeliverReport(const AttemptReport& report, CWlanConnectionListener& listener)
 {
-    switch (report.kind) {
-    case AttemptReport::Kind::Phase: listener.OnConnectPhase(report.phase); break;
-    case AttemptReport::Kind::Connect: listener.OnConnectResult(report.success, report.code); break;
-    case AttemptReport::Kind::Disconnect: listener.OnDisconnectResult(report.success, report.code); break;
-    case AttemptReport::Kind::Failed: listener.OnConnectFailed(report.code, report.reasonText); break;
-    case AttemptReport::Kind::ServiceError: listener.OnConnectServiceError(report.call, report.code); break;
-    case AttemptReport::Kind::OtherMethod: listener.OnOtherMethodInstalled(report.methodName); break;
-    }
+    if (report.outcome)
+        listener.OnAttemptOutcome(*report.outcome);
+    else
+        listener.OnAttemptPhase(report.phase);
 }
 
 CWindowReportSink::~CWindowReportSink()

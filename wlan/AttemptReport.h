@@ -12,27 +12,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
+#include <optional>
 
 #include "wlan/WlanConnectionListener.h"
 
+// One message of an attempt: a phase on the way, or its outcome, which is
+// the attempt's last.
 struct AttemptReport {
-    enum class Kind {
-        Phase,         // OnConnectPhase
-        Connect,       // OnConnectResult
-        Disconnect,    // OnDisconnectResult
-        Failed,        // OnConnectFailed
-        ServiceError,  // OnConnectServiceError
-        OtherMethod,   // OnOtherMethodInstalled
-    };
     unsigned attempt = 0;  // number of the attempt that made it
-    Kind kind = Kind::Connect;
-    int success = 0;
-    int code = 0;
-    ConnectPhase phase = ConnectPhase::Connecting;
-    WlanCall call = WlanCall::Connect;
-    std::wstring reasonText;  // Failed only
-    std::wstring methodName;  // OtherMethod only
+    ConnectPhase phase = ConnectPhase::Connecting;  // when there is no outcome
+    std::optional<AttemptOutcome> outcome;
 };
 
 // Calls the listener operation the report stands for, on the calling thread.

@@ -27,76 +27,89 @@ void CConnectAttempt::Run()
 {
     if (StopRequested()) return;
     Log(ConsoleOnly(L"无线网卡：" + m_request.interfaceName));
-    if (!CheckInterfaceState() || !OpenClient()) return;
-    if (!FindInterface()) return;
-    if (StopRequested()) return;
+    const StepEnd end = RunSteps();
+    // However the attempt ended, the registration of its watch ends with it.
+    EndWatch();
+    CloseClient();
+    if (end.way != StepEnd::Way::Outcome) return;
+    ReportOutcome(end.outcome);
+    if (end.outcome.kind == AttemptOutcome::Kind::Connected) LogAddress();
+}
+
+CConnectAttempt::StepEnd CConnectAttempt::RunSteps()
+{
+    StepEnd end = CheckInterfaceState();
+    if (end.GoesOn()) end = OpenClient();
+    if (end.GoesOn()) end = FindInterface();
+    if (!end.GoesOn()) return end;
+    if (StopRequested()) return StepEnd::Stopped();
     // Registered before the profile is written: Windows may start a
     // connection of its own as soon as the profile is stored.
     StartWatch();
-    ConnectWithProfile();
-    // However the attempt ended, the registration of its watch ends with it.
-    EndWatch();
+    return ConnectWithProfile();
 }
 
-void CConnectAttempt::ConnectWithProfile()
+CConnectAttempt::StepEnd CConnectAttempt::ConnectWithProfile()
 {
-    if (WriteProfile(m_interfaceGuid) == ProfileStep::Refused) {
-        CloseClient();
-        return;
-    }
-    if (StopRequested()) return;
-    if (RequestConnection() && Pause(m_request.timing.beforeWatchMs)) WaitForConnected();
+    const StepEnd profile = WriteProfile(m_interfaceGuid);
+    if (!profile.GoesOn()) return profile;
+    if (StopRequested()) return StepEnd::Stopped();
+    const StepEnd request = RequestConnection();
+    if (!request.GoesOn()) return request;
+    if (!Pause(m_request.timing.beforeWatchMs)) return StepEnd::Stopped();
+    return WaitForConnected();
 }
 
-bool CConnectAttempt::CheckInterfaceState()
+CConnectAttempt::StepEnd CConnectAttempt::CheckInterfaceState()
 {
-    const int state = QueryInterfaceState(QueryOutput(), m_request.interfaceName);
-    if (StopRequested()) return false;
-    if (state == -1) {
-        Log({L"检测网卡状态错误\n", L"SSIDConnection 检测网卡状态错误" + std::to_wstring(state)});
-        ReportConnect(FALSE, kStatusStateUnknown);
-        return false;
+    const InterfaceStateRead read = QueryInterfaceState(QueryOutput(), m_request.interfaceName);
+    if (StopRequested()) return StepEnd::Stopped();
+    const LogEvent unknown = {L"检测网卡状态错误\n", L"SSIDConnection 检测网卡状态错误-1"};
+    if (read.result == InterfaceStateRead::Result::ServiceFailed) {
+        // Without a client handle nothing could be listed: the state is not
+        // known, as when no interface has the name.
+        if (read.call == WlanCall::OpenHandle) Log(unknown);
+        return StepEnd::End(AttemptOutcome::ServiceError(read.call, read.error));
     }
-    if (state == wlan_interface_state_not_ready) {
+    if (read.result == InterfaceStateRead::Result::NotFound) {
+        Log(unknown);
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::AdapterStateUnknown));
+    }
+    if (read.state == wlan_interface_state_not_ready) {
         Log({L"网卡被禁用\n", L"SSIDConnection 网卡被禁用"});
-        ReportConnect(FALSE, kStatusAdapterStopped);
-        return false;
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::AdapterNotReady));
     }
-    return true;
+    return StepEnd::GoOn();
 }
 
-bool CConnectAttempt::OpenClient()
+CConnectAttempt::StepEnd CConnectAttempt::OpenClient()
 {
     HANDLE h = nullptr;
     DWORD negotiated = 0;
     const DWORD rc = WlanOpenHandle(1, nullptr, &negotiated, &h);
     if (rc != ERROR_SUCCESS) {
         Log({L"打开无线网失败\n", L"SSIDConnection 打开无线网失败... " + std::to_wstring(rc)});
-        ReportConnect(FALSE, kStatusClientOpenFailed);
-        return false;
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::ClientOpenFailed));
     }
     // From here on the handle sits where a stopper can close it should this
     // worker be left behind inside a call.
     m_clientSlot.store(h);
-    return true;
+    return StepEnd::GoOn();
 }
 
-bool CConnectAttempt::FindInterface()
+CConnectAttempt::StepEnd CConnectAttempt::FindInterface()
 {
     HANDLE h = m_clientSlot.load();
     GUID guid = {};
     if (h == nullptr || !LookupInterfaceGuid(QueryOutput(), h, m_request.interfaceName, &guid)) {
         Log({m_request.interfaceName + L"ssid connection get guid from string faild\n",
              L"ssid connection get guid from string faild"});
-        CloseClient();
-        // The interface went away since the state check: "no usable
-        // wireless adapter found".
-        ReportConnect(FALSE, kStatusNoAdapter);
-        return false;
+        // The interface went away since the state check.
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::AdapterGone));
     }
     Log(ConsoleOnly(L"GUID:" + CWlanManager::GuidToString(guid)));
     m_interfaceGuid = guid;
-    return true;
+    return StepEnd::GoOn();
 }
 
 std::wstring CConnectAttempt::ProfileNameToConnect() const
@@ -107,16 +120,14 @@ std::wstring CConnectAttempt::ProfileNameToConnect() const
     return ProfileNameForNetwork(NetworkName(), m_request.network.ssidBytes, m_request.network.ssidLength);
 }
 
-bool CConnectAttempt::RequestConnection()
+CConnectAttempt::StepEnd CConnectAttempt::RequestConnection()
 {
     Log(ConsoleOnly(L"WlanConnect..."));
     DOT11_SSID dot11 = {};
     if (!AttemptSsid(&dot11)) {
         // Longer than a DOT11_SSID holds: cutting it would name another network.
         Log({L"ssid过长,无法连接\n", L"SSIDConnection ssid过长:" + std::to_wstring(ERROR_INVALID_PARAMETER)});
-        ReportConnect(FALSE, ERROR_INVALID_PARAMETER);
-        CloseClient();
-        return false;
+        return StepEnd::End(AttemptOutcome::ServiceError(WlanCall::Connect, ERROR_INVALID_PARAMETER));
     }
     const std::wstring profileName = ProfileNameToConnect();
     WLAN_CONNECTION_PARAMETERS params = {};
@@ -128,26 +139,18 @@ bool CConnectAttempt::RequestConnection()
     params.dwFlags = 0;
     // A stopper may have taken and closed the handle while this worker was
     // held up in a log line: no request after a stop.
-    if (StopRequested()) return false;
+    if (StopRequested()) return StepEnd::Stopped();
     ReportPhase(ConnectPhase::Connecting);
     const DWORD rc = WlanConnect(m_clientSlot.load(), &m_interfaceGuid, &params, nullptr);
-    if (!Pause(m_request.timing.afterRequestMs)) return false;
-    if (rc != ERROR_SUCCESS) {
-        EndWatch();
-        const std::wstring reasonText = ReasonCodeText(rc, 260);
-        Log(ConsoleOnly(L"SSIDConnection 连接网络失败:" + reasonText));
-        Log(ConsoleOnly(L"SSIDConnection 连接网络失败码:" + std::to_wstring(rc)));
-        AttemptReport report;
-        report.kind = AttemptReport::Kind::ServiceError;
-        report.call = WlanCall::Connect;
-        report.code = static_cast<int>(rc);
-        Report(report);
-        Log(FileOnly(L"连接网络失败-\n" + reasonText));
-        CloseClient();
-        return false;
-    }
+    if (!Pause(m_request.timing.afterRequestMs)) return StepEnd::Stopped();
     CloseClient();
-    return true;
+    if (rc == ERROR_SUCCESS) return StepEnd::GoOn();
+    EndWatch();
+    const std::wstring reasonText = ReasonCodeText(rc, 260);
+    Log(ConsoleOnly(L"SSIDConnection 连接网络失败:" + reasonText));
+    Log(ConsoleOnly(L"SSIDConnection 连接网络失败码:" + std::to_wstring(rc)));
+    Log(FileOnly(L"连接网络失败-\n" + reasonText));
+    return StepEnd::End(AttemptOutcome::ServiceError(WlanCall::Connect, rc));
 }
 
 bool CConnectAttempt::AttemptSsid(DOT11_SSID* ssid) const
@@ -191,21 +194,18 @@ void CConnectAttempt::Report(AttemptReport report)
     m_sink->Post(report);
 }
 
-void CConnectAttempt::ReportConnect(int success, int code)
+void CConnectAttempt::ReportOutcome(const AttemptOutcome& outcome)
 {
     AttemptReport report;
-    report.kind = AttemptReport::Kind::Connect;
-    report.success = success;
-    report.code = code;
+    report.outcome = outcome;
     Report(report);
 }
 
 void CConnectAttempt::ReportPhase(ConnectPhase phase)
 {
-    if (m_phase == static_cast<int>(phase)) return;
-    m_phase = static_cast<int>(phase);
+    if (m_phase == phase) return;
+    m_phase = phase;
     AttemptReport report;
-    report.kind = AttemptReport::Kind::Phase;
     report.phase = phase;
     Report(report);
 }
@@ -214,13 +214,6 @@ InterfaceQueryOutput CConnectAttempt::QueryOutput()
 {
     InterfaceQueryOutput out;
     out.log = [this](const LogEvent& event) { Log(event); };
-    out.reportServiceError = [this](WlanCall call, int code) {
-        AttemptReport report;
-        report.kind = AttemptReport::Kind::ServiceError;
-        report.call = call;
-        report.code = code;
-        Report(report);
-    };
     return out;
 }
 

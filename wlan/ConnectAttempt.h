@@ -4,6 +4,8 @@
 // account once, at its start, and runs its steps in order on a worker thread
 // of its own: check the interface, choose the profile, read what is
 // installed, build the XML, write it, set the credentials, connect, watch.
+// Each step either lets the attempt go on or ends it with its outcome, which
+// is the attempt's one and last report.
 //
 // The worker only ever touches this object, which it co-owns, never the
 // manager or the dialog: its reports are posted (AttemptReport.h), and a
@@ -17,7 +19,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "log/DiagLog.h"
 #include "win/Secret.h"
@@ -29,7 +33,9 @@
 #include "wlan/NetworkChecks.h"
 #include "wlan/NetworkEntry.h"
 #include "wlan/ProfileChoice.h"
+#include "wlan/ProfileDecision.h"
 #include "wlan/ProfileTemplates.h"
+#include "wlan/WatchDecision.h"
 #include "wlan/WlanHandles.h"
 
 // Pauses of an attempt. The product uses the defaults; tests shorten them.
@@ -61,19 +67,40 @@ public:
     CConnectAttempt(const CConnectAttempt&) = delete;
     CConnectAttempt& operator=(const CConnectAttempt&) = delete;
 
-    // How the profile step ended: written (or a group-policy profile used),
-    // failed in a way the attempt goes on from, or refused, which ends it.
-    enum class ProfileStep {
-        Written,
-        Failed,
-        Refused
+    // How a step ended: the attempt goes on, ends with its outcome, or ends
+    // without one because it was stopped.
+    struct StepEnd {
+        enum class Way {
+            GoOn,
+            Outcome,
+            Stopped
+        };
+        Way way = Way::GoOn;
+        AttemptOutcome outcome;  // Way::Outcome
+
+        static StepEnd GoOn() { return StepEnd(); }
+        static StepEnd Stopped()
+        {
+            StepEnd end;
+            end.way = Way::Stopped;
+            return end;
+        }
+        static StepEnd End(AttemptOutcome outcome)
+        {
+            StepEnd end;
+            end.way = Way::Outcome;
+            end.outcome = std::move(outcome);
+            return end;
+        }
+        bool GoesOn() const { return way == Way::GoOn; }
     };
 
     // --- worker side --------------------------------------------------------
     // The whole attempt.
     void Run();
-    // The profile step alone, for the interface with this GUID.
-    ProfileStep WriteProfile(const GUID& interfaceGuid);
+    // The profile step alone, for the interface with this GUID: the profile
+    // and, for an enterprise network, the user's PEAP credentials.
+    StepEnd WriteProfile(const GUID& interfaceGuid);
 
     // --- stopper side (the dialog's thread) --------------------------------
     // Asks the worker to stop: it takes no further step, its pauses end at
@@ -92,55 +119,45 @@ private:
         const wchar_t* keyType = nullptr;  // personal networks only
         ProfileValues values;
     };
-    // What a stored profile of the same name asks of the step.
-    struct InstalledProfile {
-        bool found = false;
-        DWORD flags = 0;  // WLAN_PROFILE_USER / WLAN_PROFILE_GROUP_POLICY
-        bool groupPolicy = false;
-        StoredProfileFacts facts;
-        bool keepServerChecks = false;
-        ServerChecks serverChecks;
-    };
-    // Whose connection the interface holds now.
-    enum class Owner {
-        ThisAttempt,
-        Other,
-        NotConnected,
-        Unknown
-    };
     enum class PauseEnd {
         Stopped,
         Elapsed,
         News
     };
 
-    // The steps of Run, in order. Each false ends the attempt (reported).
-    bool CheckInterfaceState();
-    bool OpenClient();
-    bool FindInterface();
-    void ConnectWithProfile();  // the profile step, the request and the watch
-    bool RequestConnection();
-    void WaitForConnected();
+    // The steps of Run, in order.
+    StepEnd RunSteps();
+    StepEnd CheckInterfaceState();
+    StepEnd OpenClient();
+    StepEnd FindInterface();
+    StepEnd ConnectWithProfile();  // the profile step, the request and the watch
+    StepEnd RequestConnection();
+    StepEnd WaitForConnected();
 
     // The profile step's parts.
-    ProfileStep PlanProfile(ProfilePlan& plan);
-    ProfileStep RefuseLogin(LoginRefusal refusal);
-    InstalledProfile ReadInstalledProfile(HANDLE client);
+    StepEnd PlanProfile(ProfilePlan& plan);
+    StepEnd RefuseLogin(LoginRefusal refusal);
+    InstalledProfileFacts ReadInstalledProfile(HANDLE client);
     bool BuildProfileXml(ProfilePlan& plan, CSecretString& xml);
-    DWORD StoreProfile(HANDLE client, const CSecretString& xml, const InstalledProfile& installed, DWORD& reason);
-    ProfileStep LeaveOtherMethod(const InstalledProfile& installed);
-    void SetCredentials(HANDLE client);
+    DWORD WriteOurProfile(HANDLE client, ProfilePlan& plan, const ProfileDecision& decision);
+    DWORD StoreProfile(HANDLE client, const CSecretString& xml, const ProfileDecision& decision, DWORD& reason);
+    StepEnd LeaveOtherMethod(const InstalledProfileFacts& installed);
+    StepEnd SetCredentials(HANDLE client);
 
-    // Parts of the watch.
-    Owner CurrentConnectionOwner();
+    // Parts of the watch: it gathers what the verdicts of DecideLook ask for.
+    WatchLook LookAtFacts();
+    std::optional<StepEnd> FollowLook(WatchLook look);
+    StepEnd Conclude(const WatchVerdict& verdict, const AcmFacts& facts);
+    void ShowPhases(const std::vector<ConnectPhase>& phases);
+    ConnectionOwner CurrentConnectionOwner();
+    bool NetworkReachable(DWORD& error);
     bool AttemptSsid(DOT11_SSID* ssid) const;
     void StartWatch();
     void EndWatch();
-    // Ends the attempt with a failure for this ACM reason, told by the
-    // attempt's 802.1X facts.
-    void FailForReason(DWORD reason, const AcmFacts& facts);
+    // The outcome of a failure of this kind for this ACM reason; logged.
+    AttemptOutcome FailForReason(DWORD reason, FailureKind failure, const AcmFacts& facts);
     void LogOnexResults();
-    void Succeed();
+    void LogAddress();
     PauseEnd PauseForNews(DWORD ms);
     bool Pause(DWORD ms);  // false when stopped meanwhile
 
@@ -153,7 +170,7 @@ private:
 
     // Reports and log lines: dropped once the attempt is stopped.
     void Report(AttemptReport report);
-    void ReportConnect(int success, int code);
+    void ReportOutcome(const AttemptOutcome& outcome);
     void ReportPhase(ConnectPhase phase);
     void Log(const LogEvent& event);
 
@@ -174,7 +191,7 @@ private:
     std::wstring m_profileName;  // set by the profile step
     std::unique_ptr<CAcmWatch> m_watch;
     unsigned m_seenSequence = 0;
-    int m_phase = -1;
+    std::optional<ConnectPhase> m_phase;  // the last one reported
     bool m_waitingForUser = false;  // Windows asked the user; said once
     std::wstring m_lastOther;
 };

@@ -35,7 +35,7 @@ void CConnectAttempt::EndWatch()
 
 // The interface may be connected to another network: the one it was on
 // before the request, or the one the service fell back to after a refusal.
-CConnectAttempt::Owner CConnectAttempt::CurrentConnectionOwner()
+ConnectionOwner CConnectAttempt::CurrentConnectionOwner()
 {
     CWlanClientHandle own;
     HANDLE h = m_watch && m_watch->Active() ? m_watch->Client() : nullptr;
@@ -51,30 +51,30 @@ CConnectAttempt::Owner CConnectAttempt::CurrentConnectionOwner()
                                 nullptr);
     }
     CWlanMemory<WLAN_CONNECTION_ATTRIBUTES> attributes(static_cast<PWLAN_CONNECTION_ATTRIBUTES>(data));
-    if (rc == ERROR_INVALID_STATE) return Owner::NotConnected;
+    if (rc == ERROR_INVALID_STATE) return ConnectionOwner::NotConnected;
     if (rc != ERROR_SUCCESS || !attributes || size < sizeof(WLAN_CONNECTION_ATTRIBUTES)) {
         const DWORD error = rc != ERROR_SUCCESS ? rc : static_cast<DWORD>(ERROR_INVALID_DATA);
         Log({L"读取当前连接失败\n", L"WaitForConnected 读取当前连接失败:" + std::to_wstring(error)});
-        return Owner::Unknown;
+        return ConnectionOwner::Unknown;
     }
     const WLAN_CONNECTION_ATTRIBUTES& a = *attributes.Get();
-    if (a.isState != wlan_interface_state_connected) return Owner::NotConnected;
+    if (a.isState != wlan_interface_state_connected) return ConnectionOwner::NotConnected;
     DOT11_SSID mine;
     const DOT11_SSID& theirs = a.wlanAssociationAttributes.dot11Ssid;
     if (AttemptSsid(&mine) && mine.uSSIDLength == theirs.uSSIDLength && theirs.uSSIDLength <= 32 &&
         memcmp(mine.ucSSID, theirs.ucSSID, mine.uSSIDLength) == 0) {
-        return Owner::ThisAttempt;
+        return ConnectionOwner::ThisAttempt;
     }
     const std::wstring profile(a.strProfileName, wcsnlen(a.strProfileName, WLAN_MAX_NAME_LENGTH));
-    if (!profile.empty() && profile == ProfileNameToConnect()) return Owner::ThisAttempt;
+    if (!profile.empty() && profile == ProfileNameToConnect()) return ConnectionOwner::ThisAttempt;
     if (profile != m_lastOther) {
         m_lastOther = profile;
         Log(ConsoleOnly(L"WaitForConnected 已连接的是其他网络:" + profile));
     }
-    return Owner::Other;
+    return ConnectionOwner::Other;
 }
 
-void CConnectAttempt::FailForReason(DWORD reason, const AcmFacts& facts)
+AttemptOutcome CConnectAttempt::FailForReason(DWORD reason, FailureKind failure, const AcmFacts& facts)
 {
     EndWatch();
     std::wstring reasonText = ReasonCodeText(reason, 260);
@@ -84,25 +84,15 @@ void CConnectAttempt::FailForReason(DWORD reason, const AcmFacts& facts)
     Log({L"连接失败,原因码:" + std::wstring(code) + L" " + reasonText + L"\n",
          L"WaitForConnected 连接失败:" + reasonText});
     Log(ConsoleOnly(L"WaitForConnected 连接失败原因码:" + std::to_wstring(reason)));
-    const OnexResult* onex = facts.hasOnex ? &facts.lastOnex : nullptr;
-    AttemptReport report;
-    report.kind = AttemptReport::Kind::Failed;
-    switch (ClassifyFailure(reason, onex)) {
-    case FailureKind::CredentialsRefused: report.code = kStatusCredentialsRefused; break;
-    case FailureKind::ServerNotTrusted: report.code = kStatusServerNotTrusted; break;
-    case FailureKind::ServerNoAnswer: report.code = kStatusServerNoAnswer; break;
-    case FailureKind::Other:
-        report.code = kStatusConnectFailed;
-        // Windows' own words for the cause, in the user's language, when
-        // the 802.1X layer gave them.
-        if (onex != nullptr && onex->hasEapError && !onex->rootCauseText.empty()) {
-            reasonText = onex->rootCauseText;
-            if (!onex->repairText.empty()) reasonText += L" " + onex->repairText;
-        }
-        break;
+    if (failure != FailureKind::Other) return AttemptOutcome::Failed(failure);
+    // Windows' own words for the cause, in the user's language, when the
+    // 802.1X layer gave them.
+    const OnexResult& onex = facts.lastOnex;
+    if (facts.hasOnex && onex.hasEapError && !onex.rootCauseText.empty()) {
+        reasonText = onex.rootCauseText;
+        if (!onex.repairText.empty()) reasonText += L" " + onex.repairText;
     }
-    report.reasonText = reasonText;
-    Report(report);
+    return AttemptOutcome::Failed(failure, reasonText);
 }
 
 void CConnectAttempt::LogOnexResults()
@@ -111,114 +101,117 @@ void CConnectAttempt::LogOnexResults()
     for (const OnexResult& result : m_watch->TakeNewOnexResults()) Log(SameOnBoth(OnexResultLine(result) + L"\n"));
 }
 
-void CConnectAttempt::Succeed()
+void CConnectAttempt::LogAddress()
 {
-    EndWatch();
-    Log(SameOnBoth(L"wifi已经连接成功\n"));
-    ReportConnect(TRUE, kStatusSuccess);
     const std::wstring ip = AdapterIpv4Address(m_interfaceGuid);
     if (!ip.empty() && ip != L"0.0.0.0" && ip != L"255.255.255.255") {
         Log({ip, L"连接地址 ：" + ip});
     }
 }
 
-void CConnectAttempt::WaitForConnected()
+// Only the call's own last error counts, not one left over.
+bool CConnectAttempt::NetworkReachable(DWORD& error)
+{
+    DWORD flags = 0;
+    SetLastError(0);
+    const BOOL alive = IsNetworkAlive(&flags);
+    error = GetLastError();
+    return alive && error == 0;
+}
+
+WatchLook CConnectAttempt::LookAtFacts()
+{
+    WatchLook look;
+    look.watching = m_watch && m_watch->Active();
+    if (look.watching) look.facts = m_watch->Facts();
+    look.saidWaitingForUser = m_waitingForUser;
+    LogOnexResults();
+    return look;
+}
+
+void CConnectAttempt::ShowPhases(const std::vector<ConnectPhase>& phases)
+{
+    for (ConnectPhase phase : phases) {
+        if (phase == ConnectPhase::WaitingForUser) {
+            m_waitingForUser = true;
+            Log(SameOnBoth(L"等待用户在 Windows 的网络提示中操作\n"));
+        }
+        ReportPhase(phase);
+    }
+}
+
+// Gathers what the verdicts ask for until one lets the watch go on (none
+// comes back) or ends it.
+std::optional<CConnectAttempt::StepEnd> CConnectAttempt::FollowLook(WatchLook look)
 {
     // How long a drop seen by polling waits for the notification that may
     // explain it: the service sends it on its own thread, a moment later.
     const DWORD kExplainDropMs = 500;
-    Log(ConsoleOnly(L"检查wifi连接状态..."));
-    const int polls = m_request.timing.polls;
-    bool dropped = false;
-    for (int poll = 1; poll <= polls; ++poll) {
-        if (StopRequested()) return;
-        const bool watching = m_watch && m_watch->Active();
-        AcmFacts facts = watching ? m_watch->Facts() : AcmFacts();
-        m_seenSequence = facts.sequence;
-        LogOnexResults();
-        if (facts.failed) {
-            FailForReason(facts.failReason, facts);
-            return;
-        }
-        if (facts.dropped) {
-            dropped = true;
+    DWORD aliveError = 0;
+    for (;;) {
+        const WatchVerdict verdict = DecideLook(look);
+        ShowPhases(verdict.phases);
+        look.saidWaitingForUser = m_waitingForUser;
+        switch (verdict.next) {
+        case WatchVerdict::Next::LookAtState:
+            look.state = QueryInterfaceState(QueryOutput(), m_request.interfaceName);
             break;
+        case WatchVerdict::Next::LookAtOwner: look.owner = CurrentConnectionOwner(); break;
+        case WatchVerdict::Next::LookAtReachability: look.reachable = NetworkReachable(aliveError); break;
+        case WatchVerdict::Next::PauseThenLookAgain:
+            if (PauseForNews(kExplainDropMs) == PauseEnd::Stopped) return StepEnd::Stopped();
+            look = LookAtFacts();
+            look.afterDropPause = true;
+            break;
+        case WatchVerdict::Next::GoOn:
+            if (look.reachable && !*look.reachable)
+                Log(ConsoleOnly(L"网络未连通...失败:" + std::to_wstring(static_cast<long>(aliveError))));
+            return std::nullopt;
+        default: return Conclude(verdict, look.facts);
         }
-        if (facts.hasOnex && WaitsForUser(facts.lastOnex) && !m_waitingForUser) {
-            // Windows shows its own prompt (a server to trust, credentials to
-            // type): the user is told where to go on; the watch goes on.
-            m_waitingForUser = true;
-            Log(SameOnBoth(L"等待用户在 Windows 的网络提示中操作\n"));
-            ReportPhase(ConnectPhase::WaitingForUser);
-        }
-        if (facts.completed) ReportPhase(ConnectPhase::WaitingForNetwork);
-        const int state = QueryInterfaceState(QueryOutput(), m_request.interfaceName);
-        if (StopRequested()) return;
-        if (state == wlan_interface_state_connected) {
-            const Owner owner = CurrentConnectionOwner();
-            if (StopRequested()) return;
-            // Decided by this profile's own successful connection_complete
-            // where notifications come, so also for a connection that cannot
-            // be read (refused without location consent): a reachable network
-            // alone proves nothing. Without notifications, only a connection
-            // read as this one's counts.
-            const bool ours = watching ? facts.completed && (owner == Owner::ThisAttempt || owner == Owner::Unknown)
-                                       : owner == Owner::ThisAttempt;
-            if (ours) {
-                DWORD flags = 0;
-                // Only the call's own last error counts, not one left over.
-                SetLastError(0);
-                const BOOL alive = IsNetworkAlive(&flags);
-                const DWORD error = GetLastError();
-                if (alive && error == 0) {
-                    Succeed();
-                    return;
-                }
-                ReportPhase(ConnectPhase::WaitingForNetwork);
-                Log(ConsoleOnly(L"网络未连通...失败:" + std::to_wstring(static_cast<long>(error))));
-            }
-        } else if (state == wlan_interface_state_disconnected || state == wlan_interface_state_not_ready) {
-            // Before this attempt's own start a disconnected interface is the
-            // earlier connection being left, not a drop of this one; between
-            // its start and its connection_complete, Windows may be moving on
-            // to another access point.
-            if (!watching || facts.completed) {
-                if (watching && PauseForNews(kExplainDropMs) == PauseEnd::Stopped) return;
-                const AcmFacts later = watching ? m_watch->Facts() : AcmFacts();
-                LogOnexResults();
-                if (later.failed) {
-                    FailForReason(later.failReason, later);
-                    return;
-                }
-                dropped = true;
-                break;
-            }
-        } else if (state == wlan_interface_state_authenticating && !m_waitingForUser) {
-            ReportPhase(ConnectPhase::Authenticating);
-        }
-        const PauseEnd pause = PauseForNews(m_request.timing.pollIntervalMs);
-        if (pause == PauseEnd::Stopped) return;
-        // A notification ends the pause early; the poll it brings does not
-        // count, so the watch still gives up no sooner than before.
-        if (pause == PauseEnd::News) --poll;
+        if (StopRequested()) return StepEnd::Stopped();
     }
-    const AcmFacts last = m_watch && m_watch->Active() ? m_watch->Facts() : AcmFacts();
-    LogOnexResults();
-    EndWatch();
-    if (StopRequested()) return;
-    if (!dropped && !m_waitingForUser && last.attemptFailReason != 0 && !last.completed) {
-        // The time is up with only attempt failures: the last one says why.
-        FailForReason(last.attemptFailReason, last);
-        return;
-    }
-    if (dropped) {
+}
+
+CConnectAttempt::StepEnd CConnectAttempt::Conclude(const WatchVerdict& verdict, const AcmFacts& facts)
+{
+    switch (verdict.next) {
+    case WatchVerdict::Next::Succeed:
+        EndWatch();
+        Log(SameOnBoth(L"wifi已经连接成功\n"));
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::Connected));
+    case WatchVerdict::Next::Fail: return StepEnd::End(FailForReason(verdict.failReason, verdict.failure, facts));
+    case WatchVerdict::Next::Drop:
+        LogOnexResults();
+        EndWatch();
+        if (StopRequested()) return StepEnd::Stopped();
         Log(SameOnBoth(L"wifi连接断开...\n"));
-        AttemptReport report;
-        report.kind = AttemptReport::Kind::Disconnect;
-        report.success = TRUE;
-        report.code = kStatusSuccess;
-        Report(report);
+        Log({L"connected time out\n", L"wifi连接超时..."});
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::Dropped));
+    default:
+        Log({L"connected time out\n", L"wifi连接超时..."});
+        return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::TimedOut));
     }
-    Log({L"connected time out\n", L"wifi连接超时..."});
-    ReportConnect(FALSE, kStatusConnectTimeout);
+}
+
+CConnectAttempt::StepEnd CConnectAttempt::WaitForConnected()
+{
+    Log(ConsoleOnly(L"检查wifi连接状态..."));
+    int elapsed = 0;
+    while (elapsed < m_request.timing.polls) {
+        if (StopRequested()) return StepEnd::Stopped();
+        WatchLook look = LookAtFacts();
+        m_seenSequence = look.facts.sequence;
+        if (const std::optional<StepEnd> end = FollowLook(look)) return *end;
+        const PauseEnd pause = PauseForNews(m_request.timing.pollIntervalMs);
+        if (pause == PauseEnd::Stopped) return StepEnd::Stopped();
+        // A notification ends the pause early; the poll it brings does not
+        // count, so the watch still gives up no sooner.
+        if (pause == PauseEnd::Elapsed) ++elapsed;
+    }
+    WatchLook last = LookAtFacts();
+    last.timeUp = true;
+    EndWatch();
+    if (StopRequested()) return StepEnd::Stopped();
+    return Conclude(DecideLook(last), last.facts);
 }

@@ -11,29 +11,37 @@ std::wstring InterfaceDescription(const WLAN_INTERFACE_INFO& info)
     return std::wstring(info.strInterfaceDescription, wcsnlen(info.strInterfaceDescription, cap));
 }
 
-int QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& description)
+InterfaceStateRead QueryInterfaceState(const InterfaceQueryOutput& out, const std::wstring& description)
 {
+    InterfaceStateRead read;
     CWlanClientHandle client;
     DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) {
         out.log({L"打开无线网失败\n", L"GetNetStatus 打开无线网失败:" + std::to_wstring(rc)});
-        out.reportServiceError(WlanCall::OpenHandle, static_cast<int>(rc));
-        return -1;
+        read.result = InterfaceStateRead::Result::ServiceFailed;
+        read.call = WlanCall::OpenHandle;
+        read.error = rc;
+        return read;
     }
     CWlanMemory<WLAN_INTERFACE_INFO_LIST> interfaces;
     rc = WlanEnumInterfaces(client.Get(), nullptr, interfaces.Receive());
     if (rc != ERROR_SUCCESS) {
         out.log({L"查找无线网卡失败\n", L"GetNetStatus 查找无线网卡失败:" + std::to_wstring(rc)});
-        out.reportServiceError(WlanCall::EnumInterfaces, static_cast<int>(rc));
-        return -2;
+        read.result = InterfaceStateRead::Result::ServiceFailed;
+        read.call = WlanCall::EnumInterfaces;
+        read.error = rc;
+        return read;
     }
     if (interfaces) {
         for (DWORD i = 0; i < interfaces->dwNumberOfItems; ++i) {
             const WLAN_INTERFACE_INFO& info = interfaces->InterfaceInfo[i];
-            if (InterfaceDescription(info) == description) return static_cast<int>(info.isState);
+            if (InterfaceDescription(info) != description) continue;
+            read.result = InterfaceStateRead::Result::Read;
+            read.state = info.isState;
+            return read;
         }
     }
-    return -1;
+    return read;
 }
 
 bool LookupInterfaceGuid(const InterfaceQueryOutput& out, HANDLE hClient, const std::wstring& description, GUID* guid)

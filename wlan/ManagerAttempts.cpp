@@ -45,7 +45,8 @@ BOOL CWlanManager::Connect(const wchar_t* account, const wchar_t* interfaceName,
         // wait with its inputs disabled: say so, as for any failed start.
         m_logFile->Write({L"创建连接线程失败\n", L"Connect 创建连接线程失败:" + std::to_wstring(error)});
         m_interfaceName.clear();
-        ReportConnectResult(FALSE, kStatusClientOpenFailed);
+        if (m_pListener != nullptr)
+            m_pListener->OnAttemptOutcome(AttemptOutcome::Of(AttemptOutcome::Kind::ClientOpenFailed));
         return FALSE;
     }
     m_interfaceName = interfaceName;
@@ -68,54 +69,48 @@ bool CWlanManager::IsCurrentAttempt(unsigned attempt) const
     return m_attempt && m_attempt->Number() == attempt && !m_attempt->StopRequested();
 }
 
-BOOL CWlanManager::DisConnect(bool* reported)
+void CWlanManager::DisConnect()
 {
-    const unsigned before = m_callerReports;
-    const BOOL done = LogOut();
-    if (reported != nullptr) *reported = m_callerReports != before;
-    return done;
+    const LogoutOutcome outcome = LogOut();
+    if (m_pListener != nullptr) m_pListener->OnLogoutOutcome(outcome);
 }
 
-BOOL CWlanManager::LogOut()
+LogoutOutcome CWlanManager::LogOut()
 {
     if (m_interfaceName.empty()) {
         m_logFile->Write(SameOnBoth(L"未通过此程序连接上任何网络\n"));
-        return FALSE;
+        return LogoutOutcome::Of(LogoutOutcome::Kind::NothingToLogOut);
     }
-    const int state = GetNetStatus(m_interfaceName);
-    if (state == wlan_interface_state_disconnected) {
+    const InterfaceStateRead state = GetNetStatus(m_interfaceName);
+    if (state.result == InterfaceStateRead::Result::ServiceFailed) {
+        return LogoutOutcome::ServiceError(state.call, state.error);
+    }
+    if (state.Is(wlan_interface_state_disconnected)) {
         m_logFile->Write(SameOnBoth(L"该无线网卡没有连接任何网络\n"));
-        return TRUE;
+        return LogoutOutcome::Of(LogoutOutcome::Kind::NotConnected);
     }
-    if (state == -1) {
+    if (state.result == InterfaceStateRead::Result::NotFound) {
         m_logFile->Write({L"网络错误，未知错误\n", L"断开网络错误，未知错误"});
-        return TRUE;
+        return LogoutOutcome::Of(LogoutOutcome::Kind::NotConnected);
     }
     CWlanClientHandle client;
     DWORD rc = client.Open();
     if (rc != ERROR_SUCCESS) {
         m_logFile->Write({L"打开无线网失败\n", L"DisConnect error"});
-        ReportDisconnectServiceError(WlanCall::OpenHandle, rc);
-        return FALSE;
+        return LogoutOutcome::ServiceError(WlanCall::OpenHandle, rc);
     }
     GUID guid = {};
     if (!GetGUIDFromString(client.Get(), m_interfaceName, &guid)) {
         m_logFile->Write({L"disconnect get guid from faild.\n", L"DisConnect get guid from faild"});
-        ReportDisconnectResult(FALSE, kStatusNoInterfaceGuid);
-        return FALSE;
+        return LogoutOutcome::Of(LogoutOutcome::Kind::AdapterGone);
     }
     rc = WlanDisconnect(client.Get(), &guid, nullptr);
     client.Reset();
-    if (rc != ERROR_SUCCESS) {
-        // The console line keeps its own line break: an empty line follows.
-        m_logFile->Write({L"断开网络失败\n", L"断开网络失败\n"});
-        ReportDisconnectServiceError(WlanCall::Disconnect, rc);
-        StopConnection();
-        return FALSE;
-    }
-    ReportDisconnectResult(TRUE, kStatusSuccess);
+    // The console line keeps its own line break: an empty line follows.
+    if (rc != ERROR_SUCCESS) m_logFile->Write({L"断开网络失败\n", L"断开网络失败\n"});
     StopConnection();
-    return TRUE;
+    if (rc != ERROR_SUCCESS) return LogoutOutcome::ServiceError(WlanCall::Disconnect, rc);
+    return LogoutOutcome::Of(LogoutOutcome::Kind::LoggedOut);
 }
 
 void CWlanManager::EndAttempt(bool stopFirst)
@@ -132,11 +127,10 @@ void CWlanManager::EndAttempt(bool stopFirst)
     m_hWorker.Reset();
 }
 
-BOOL CWlanManager::StopConnection()
+void CWlanManager::StopConnection()
 {
     EndAttempt(false);
     m_interfaceName.clear();
-    return TRUE;
 }
 
 void CWlanManager::CancelAttempt()

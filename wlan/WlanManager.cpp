@@ -19,28 +19,9 @@ CWlanManager::~CWlanManager()
     StopConnection();
 }
 
-void CWlanManager::ReportConnectResult(int success, int code)
+void CWlanManager::ReportNetworkListError(WlanCall call, DWORD error)
 {
-    ++m_callerReports;
-    if (m_pListener != nullptr) m_pListener->OnConnectResult(success, code);
-}
-
-void CWlanManager::ReportDisconnectResult(int success, int code)
-{
-    ++m_callerReports;
-    if (m_pListener != nullptr) m_pListener->OnDisconnectResult(success, code);
-}
-
-void CWlanManager::ReportServiceError(WlanCall call, DWORD error)
-{
-    ++m_callerReports;
-    if (m_pListener != nullptr) m_pListener->OnConnectServiceError(call, static_cast<int>(error));
-}
-
-void CWlanManager::ReportDisconnectServiceError(WlanCall call, DWORD error)
-{
-    ++m_callerReports;
-    if (m_pListener != nullptr) m_pListener->OnDisconnectServiceError(call, static_cast<int>(error));
+    if (m_pListener != nullptr) m_pListener->OnNetworkListError(call, error);
 }
 
 // --- interfaces ---------------------------------------------------------------
@@ -68,7 +49,6 @@ InterfaceQueryOutput CWlanManager::QueryOutput()
 {
     InterfaceQueryOutput out;
     out.log = [this](const LogEvent& event) { m_logFile->Write(event); };
-    out.reportServiceError = [this](WlanCall call, int code) { ReportServiceError(call, static_cast<DWORD>(code)); };
     return out;
 }
 
@@ -77,7 +57,7 @@ BOOL CWlanManager::GetGUIDFromString(HANDLE hClient, const std::wstring& text, G
     return LookupInterfaceGuid(QueryOutput(), hClient, text, guid) ? TRUE : FALSE;
 }
 
-int CWlanManager::GetNetStatus(const std::wstring& text)
+InterfaceStateRead CWlanManager::GetNetStatus(const std::wstring& text)
 {
     return QueryInterfaceState(QueryOutput(), text);
 }
@@ -125,7 +105,7 @@ BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntr
         const DWORD rc = WlanGetAvailableNetworkList(client.Get(), &guid, 0, nullptr, networks.Receive());
         if (rc != ERROR_SUCCESS) {
             m_logFile->Write({L"获取无线网络列表失败\n", L"GetSSIDList 获取无线网线列表失败:" + std::to_wstring(rc)});
-            ReportServiceError(WlanCall::GetAvailableNetworkList, rc);
+            ReportNetworkListError(WlanCall::GetAvailableNetworkList, rc);
             return FALSE;
         }
         if (networks) {
@@ -139,7 +119,7 @@ BOOL CWlanManager::GetSSIDList(std::wstring description, std::vector<NetworkEntr
         const DWORD rc = WlanGetProfileList(client.Get(), &guid, nullptr, profiles.Receive());
         if (rc != ERROR_SUCCESS) {
             m_logFile->Write({L"获取profilelist失败\n", L"GetSSIDList 获取profilelist失败:" + std::to_wstring(rc)});
-            ReportServiceError(WlanCall::GetProfileList, rc);
+            ReportNetworkListError(WlanCall::GetProfileList, rc);
             return FALSE;
         }
         if (profiles) {

@@ -34,10 +34,8 @@ public:
     // With the caller's open client handle: GUID of the first interface whose
     // description equals text exactly. TRUE when found.
     BOOL GetGUIDFromString(HANDLE hClient, const std::wstring& text, GUID* guid);
-    // State of the first interface with that description (a
-    // WLAN_INTERFACE_STATE), -1 when there is none or no client handle, -2
-    // when the interfaces cannot be listed.
-    int GetNetStatus(const std::wstring& text);
+    // State of the first interface with that description.
+    InterfaceStateRead GetNetStatus(const std::wstring& text);
     // The UTF-8 bytes of text as a DOT11_SSID. 87 when an argument is missing
     // or the UTF-8 form is longer than 32 bytes (then the byte count is 0).
     static DWORD MakeDot11Ssid(const wchar_t* text, PDOT11_SSID ssid);
@@ -63,7 +61,8 @@ public:
     // Ends an earlier attempt, then starts one for the row the picker's
     // network text names, with the login's checks. Any text may be null
     // ("absent"): then nothing is started and the result is FALSE. A thread
-    // that cannot be started is reported at once (code 3) through m_pListener.
+    // that cannot be started is reported at once through m_pListener
+    // (ClientOpenFailed).
     BOOL Connect(const wchar_t* account, const wchar_t* interfaceName, const wchar_t* ssidText,
                  const wchar_t* password, const NetworkChecks& checks = NetworkChecks());
     // Whether a report with this attempt number still concerns the attempt
@@ -74,20 +73,21 @@ public:
     // The interface of the last login, which a logout disconnects; empty
     // when this tool connected nothing (or forgot it with a stop).
     const std::wstring& LoginInterface() const { return m_interfaceName; }
-    // Logs out of the network of the last login. reported, when given, tells
-    // whether a report was made to m_pListener.
-    BOOL DisConnect(bool* reported = nullptr);
-    BOOL StopConnection();
+    // Logs out of the network of the last login; m_pListener gets its one
+    // outcome.
+    void DisConnect();
+    // Ends the current attempt and forgets the interface of the last login.
+    void StopConnection();
     // Ends a running attempt and withdraws the listener: called first thing
     // in the dialog's teardown.
     void DetachListener();
-    // Ends an earlier attempt whose worker may still run (a failure of its
-    // profile step gave the dialog's inputs back) before a new login starts.
+    // Ends an earlier attempt whose worker may still be finishing after its
+    // outcome gave the dialog's inputs back, before a new login starts.
     void CancelAttempt();
 
     // --- fields -----------------------------------------------------------
-    // Receives the reports made on the caller's thread (the network list,
-    // a failed start, DisConnect); set by the dialog, not owned.
+    // Receives what is told on the caller's thread (the network list, a
+    // failed start, DisConnect); set by the dialog, not owned.
     CWlanConnectionListener* m_pListener = nullptr;
     // The rows of the last read of the network list.
     std::vector<NetworkEntry> m_networks;
@@ -97,14 +97,8 @@ public:
     WorkerThreadStarter m_startWorker = &StartWorkerThread;
 
 private:
-    // Reports made on the caller's thread count in m_callerReports, so that
-    // DisConnect can tell whether one of its steps reported.
-    void ReportConnectResult(int success, int code);
-    void ReportDisconnectResult(int success, int code);
-    void ReportServiceError(WlanCall call, DWORD error);
-    void ReportDisconnectServiceError(WlanCall call, DWORD error);
-    // Lines and reports of the shared interface lookups: straight to the log
-    // and the listener.
+    void ReportNetworkListError(WlanCall call, DWORD error);
+    // Lines of the shared interface lookups: straight to the log.
     InterfaceQueryOutput QueryOutput();
     AttemptRequest MakeRequest(const std::wstring& account, const std::wstring& interfaceName,
                                const std::wstring& ssidText, const wchar_t* password, const NetworkChecks& checks);
@@ -114,7 +108,7 @@ private:
     // first when stopFirst), silences it, closes the client handle it left
     // and releases the thread handle.
     void EndAttempt(bool stopFirst);
-    BOOL LogOut();
+    LogoutOutcome LogOut();
 
     static constexpr DWORD kWorkerStopWaitMs = 2000;
     std::shared_ptr<CDiagLog> m_logFile;  // shared with workers that outlive a stop
@@ -125,5 +119,4 @@ private:
     std::shared_ptr<CConnectAttempt> m_attempt;  // the current attempt; its worker co-owns it
     CWin32Handle m_hWorker;                      // its thread; null once it has ended
     unsigned m_lastAttemptNumber = 0;
-    unsigned m_callerReports = 0;
 };

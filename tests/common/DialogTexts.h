@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "wlan/WlanConnectionListener.h"
+#include "wlan/AttemptOutcome.h"
 
 // --- windows ------------------------------------------------------------------
 constexpr wchar_t kLoginCaption[] = L"Pemrose无线登录助手";
@@ -78,31 +78,41 @@ inline std::wstring OtherMethodText(const std::wstring& method)
     return L"此网络已由其他程序配置（" + method + L"），本工具不会更改它。请在 Windows 的网络列表中连接";
 }
 
-// The message for each status code that has one: the manager's codes and the
-// two service errors the dialog knows.
-struct StatusMessage {
-    int code;
+// The message of each outcome kind whose text is fixed.
+struct OutcomeText {
+    AttemptOutcome::Kind kind;
     const wchar_t* text;
 };
-constexpr StatusMessage kStatusMessages[] = {
-    {kStatusAdapterStopped, L"网卡停止 "},
-    {kStatusClientOpenFailed, L"连接无线网卡失败"},
-    {kStatusAdapterConnecting, L"无线网卡在连接中..."},
-    {kStatusAdapterDisconnecting, L"无线网卡在断开中..."},
-    {kStatusStateUnknown, L"未知错误..."},
-    {kStatusAdapterDisabled, L"无线网卡被禁用..."},
-    {kStatusAuthenticating, L"身份验证中..."},
-    {kStatusAccessDenied, L"访问拒绝..."},
-    {kStatusNoAdapter, L"找不到可用的无线网卡..."},
-    {kStatusNetworkNotListed, L"刷新无线网络失败..."},
-    {kStatusRefreshFailed, L"刷新无线网络失败..."},
-    {kStatusCredentialsNotSet, L"设置wifi连接属性失败.."},
-    {kStatusProfileNotLoaded, L"加载wifi连接属性失败.."},
-    {kStatusConnectTimeout, L"连接ssid超时... "},
-    {kStatusProfileRefused, L"无线配置写入失败..."},
-    {kStatusCredentialsRefused, L"认证失败，请检查帐号和密码"},
-    {kStatusServerNotTrusted, L"认证服务器的证书未通过验证，这可能不是本单位的网络。请联系网络管理员"},
-    {kStatusServerNoAnswer, L"认证服务器没有响应，请稍后再试"},
+constexpr OutcomeText kOutcomeTexts[] = {
+    {AttemptOutcome::Kind::Connected, kSuccessText},
+    {AttemptOutcome::Kind::AdapterNotReady, L"网卡停止 "},
+    {AttemptOutcome::Kind::ClientOpenFailed, L"连接无线网卡失败"},
+    {AttemptOutcome::Kind::AdapterStateUnknown, L"未知错误..."},
+    {AttemptOutcome::Kind::AdapterGone, L"找不到可用的无线网卡..."},
+    {AttemptOutcome::Kind::NetworkNotListed, L"刷新无线网络失败..."},
+    {AttemptOutcome::Kind::CredentialsNotSet, L"设置wifi连接属性失败.."},
+    {AttemptOutcome::Kind::TimedOut, L"连接ssid超时... "},
+    {AttemptOutcome::Kind::Dropped, L"连接ssid超时... "},
+    {AttemptOutcome::Kind::ProfileRefused, L"无线配置写入失败..."},
+};
+
+// The message of each kind of failed 802.1X authentication with a text of its own.
+struct AuthenticationText {
+    FailureKind failure;
+    const wchar_t* text;
+};
+constexpr AuthenticationText kAuthenticationTexts[] = {
+    {FailureKind::CredentialsRefused, L"认证失败，请检查帐号和密码"},
+    {FailureKind::ServerNotTrusted, L"认证服务器的证书未通过验证，这可能不是本单位的网络。请联系网络管理员"},
+    {FailureKind::ServerNoAnswer, L"认证服务器没有响应，请稍后再试"},
+};
+
+// The two service errors the dialog has words of its own for.
+struct ServiceErrorWords {
+    DWORD error;
+    const wchar_t* text;
+};
+constexpr ServiceErrorWords kServiceErrorWords[] = {
     {87, L"参数错误.."},    // ERROR_INVALID_PARAMETER
     {5023, L"请求错误.."},  // ERROR_INVALID_STATE
 };
@@ -119,11 +129,29 @@ inline std::wstring PhaseConnecting(const std::wstring& network)
     return L"正在连接 " + network + L"…";
 }
 
-// The message shown for a status code, or null when the code shows none.
-inline const wchar_t* ExpectedStatusText(int code)
+// The message of an outcome kind with a fixed text, or null.
+inline const wchar_t* ExpectedText(AttemptOutcome::Kind kind)
 {
-    for (const StatusMessage& m : kStatusMessages) {
-        if (m.code == code) return m.text;
+    for (const OutcomeText& m : kOutcomeTexts) {
+        if (m.kind == kind) return m.text;
+    }
+    return nullptr;
+}
+
+// The message of a failed 802.1X authentication of this kind, or null.
+inline const wchar_t* ExpectedText(FailureKind failure)
+{
+    for (const AuthenticationText& m : kAuthenticationTexts) {
+        if (m.failure == failure) return m.text;
+    }
+    return nullptr;
+}
+
+// The words of one of the two service errors that have them, or null.
+inline const wchar_t* ExpectedServiceErrorWords(DWORD error)
+{
+    for (const ServiceErrorWords& m : kServiceErrorWords) {
+        if (m.error == error) return m.text;
     }
     return nullptr;
 }

@@ -185,7 +185,7 @@ inline std::wstring SystemText(DWORD code)
 }
 
 // What the dialog shows for an error of the wireless service passed on by
-// the manager (never the texts of the manager's own codes 2 to 15).
+// the manager (never the text of one of the tool's own outcomes).
 inline std::wstring ServiceErrorMessage(DWORD code)
 {
     switch (code) {

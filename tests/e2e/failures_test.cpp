@@ -71,7 +71,7 @@ TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
     Click(s.dialog, IDC_BUTTON_LOGOUT);
     box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr) << "no message for the refused logout";
-    EXPECT_EQ(box.text, ExpectedStatusText(ERROR_INVALID_STATE));
+    EXPECT_EQ(box.text, ExpectedServiceErrorWords(ERROR_INVALID_STATE));
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(JournalHasLine(s.box->ReadJournal(), "WlanDisconnect", {"-> 5023"}));
@@ -116,7 +116,7 @@ TEST(Failures, AnAdapterThatIsNotReadyStopsTheLoginBeforeAnyProfile)
     Click(s.dialog, IDOK);
     const MessageBoxInfo box = s.app->WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusAdapterStopped));
+    EXPECT_EQ(box.text, ExpectedText(AttemptOutcome::Kind::AdapterNotReady));
     EXPECT_EQ(box.owner, s.dialog);
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));

@@ -162,7 +162,7 @@ TEST(Institution, AServerThatDoesNotMatchGetsNoCredentials)
     Story s = Start(L"inst-mismatch", Eduroam("other-ca.sha1"), "good.eap-config");
     ASSERT_NE(s.dialog, nullptr);
     EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!"),
-              std::wstring(ExpectedStatusText(kStatusServerNotTrusted)) + L"\n" + kHelpdesk);
+              std::wstring(ExpectedText(FailureKind::ServerNotTrusted)) + L"\n" + kHelpdesk);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "server", {"-> untrusted_root credentials=not_sent"})) << journal;
     EXPECT_TRUE(JournalHasLine(journal, "timeline", {"onex=server_cert_untrusted"})) << journal;

@@ -122,7 +122,7 @@ TEST(Login, InputsAreBackAsSoonAsARefusalsBoxIsClosed)
     Click(s.dialog, IDOK);
     const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
     ASSERT_NE(box.hwnd, nullptr) << "no outcome of the login";
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsRefused));
+    EXPECT_EQ(box.text, ExpectedText(FailureKind::CredentialsRefused));
     EXPECT_TRUE(InputsEnabled(s.dialog, false)) << "inputs came back before the outcome was read";
 
     ASSERT_TRUE(CloseMessageBox(box.hwnd));

@@ -11,7 +11,7 @@ using namespace e2e;
 namespace {
 
 constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
-const std::wstring kRefused = ExpectedStatusText(kStatusCredentialsRefused);
+const std::wstring kRefused = ExpectedText(FailureKind::CredentialsRefused);
 const std::wstring kConnecting = PhaseConnecting(L"eduroam");
 
 const char kAdapter[] = "[interface]\n"

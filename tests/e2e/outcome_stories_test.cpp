@@ -71,7 +71,7 @@ TEST(OutcomeStories, LocationDeniedAndAnotherNetworkUpNeverMakeAWrongPasswordASu
 
     const Outcome o = Login(app, dialog, L"eduroam", L"not-the-password", 70000);
     ASSERT_NE(o.message.hwnd, nullptr) << "no outcome";
-    EXPECT_EQ(o.message.text, ExpectedStatusText(kStatusCredentialsRefused));
+    EXPECT_EQ(o.message.text, ExpectedText(FailureKind::CredentialsRefused));
     EXPECT_TRUE(CloseMessageBox(o.message.hwnd));
     EXPECT_TRUE(WaitUntil([&] { return Idle(dialog); }));
     EXPECT_FALSE(AccountSaved(box)) << "the wrong password was saved";
@@ -122,7 +122,7 @@ TEST(OutcomeStories, AChineseNetworksWrongPassPhraseIsToldWithinSeconds)
     const Outcome o = Login(app, dialog, L"校园网", L"wrong-pass-2", 70000);
     ASSERT_NE(o.message.hwnd, nullptr) << "no outcome";
     printf("refusal after %lu ms\n", static_cast<unsigned long>(o.elapsedMs));
-    EXPECT_EQ(o.message.text, ExpectedStatusText(kStatusCredentialsRefused));
+    EXPECT_EQ(o.message.text, ExpectedText(FailureKind::CredentialsRefused));
     EXPECT_LT(o.elapsedMs, 10000u) << "the refusal waited for the watch's time-out";
     EXPECT_TRUE(CloseMessageBox(o.message.hwnd));
     EXPECT_FALSE(AccountSaved(box));
@@ -139,11 +139,11 @@ TEST(OutcomeStories, EachKindOf8021xFailureHasItsText)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {"auto", L"not-the-password", ExpectedStatusText(kStatusCredentialsRefused)},
-        {"credentials_rejected", kPassword, ExpectedStatusText(kStatusCredentialsRefused)},
-        {"server_cert_untrusted", kPassword, ExpectedStatusText(kStatusServerNotTrusted)},
-        {"server_name_mismatch", kPassword, ExpectedStatusText(kStatusServerNotTrusted)},
-        {"server_no_answer", kPassword, ExpectedStatusText(kStatusServerNoAnswer)},
+        {"auto", L"not-the-password", ExpectedText(FailureKind::CredentialsRefused)},
+        {"credentials_rejected", kPassword, ExpectedText(FailureKind::CredentialsRefused)},
+        {"server_cert_untrusted", kPassword, ExpectedText(FailureKind::ServerNotTrusted)},
+        {"server_name_mismatch", kPassword, ExpectedText(FailureKind::ServerNotTrusted)},
+        {"server_no_answer", kPassword, ExpectedText(FailureKind::ServerNoAnswer)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.onex);
@@ -191,7 +191,7 @@ TEST(OutcomeStories, WindowsWaitingForTheUserIsToldAtOnce)
         EXPECT_TRUE(app.NoMessageBoxFor(3000)) << "the wait ended the login";
         const MessageBoxInfo message = app.WaitForMessageBox(70000);
         ASSERT_NE(message.hwnd, nullptr) << "no time-out";
-        EXPECT_EQ(message.text, ExpectedStatusText(kStatusConnectTimeout));
+        EXPECT_EQ(message.text, ExpectedText(AttemptOutcome::Kind::TimedOut));
         EXPECT_TRUE(CloseMessageBox(message.hwnd));
         EXPECT_FALSE(AccountSaved(box));
         PressKey(dialog, VK_ESCAPE);

@@ -13,7 +13,7 @@ namespace {
 const std::wstring kSuccess = kSuccessText;
 const std::wstring kUnsupported = kUnsupportedNetworkText;
 const std::wstring kBadPassPhrase = kBadPassPhraseText;
-const std::wstring kRefused = ExpectedStatusText(kStatusProfileRefused);
+const std::wstring kRefused = ExpectedText(AttemptOutcome::Kind::ProfileRefused);
 
 const char kAdapter[] = "[interface]\n"
                         "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"

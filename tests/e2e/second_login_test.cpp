@@ -1,13 +1,12 @@
-// A login pressed again while the earlier attempt's worker still runs and
-// waits in a message box of its own (its profile step failed, which gave the
-// inputs back): the old box goes, the old worker says nothing more, and the
-// new attempt keeps its inputs disabled until its own result.
+// A credentials step the service refuses ends the attempt with one message
+// and gives the inputs back; the login pressed again gets through, and keeps
+// its inputs disabled until its own result.
 
 #include "StorySupport.h"
 
 using namespace e2e;
 
-TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
+TEST(SecondLogin, RefusedCredentialsEndTheAttemptAndTheNextLoginGetsThrough)
 {
     Session s = StartTool(L"again", L"second-login.ini");
     ASSERT_NE(s.dialog, nullptr);
@@ -16,20 +15,17 @@ TEST(SecondLogin, EndsTheEarlierAttemptAndItsMessageFirst)
     Click(s.dialog, IDOK);
     MessageBoxInfo box = s.app->WaitForMessageBox(15000);
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsNotSet));
-    EXPECT_TRUE(CloseMessageBox(box.hwnd));
-
-    // The same worker goes on; with no credentials stored the service
-    // refuses the login.
-    box = s.app->WaitForMessageBox(15000);
-    ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_EQ(box.text, ExpectedStatusText(kStatusCredentialsRefused));
+    EXPECT_EQ(box.text, ExpectedText(AttemptOutcome::Kind::CredentialsNotSet));
     EXPECT_EQ(box.owner, s.dialog);
-    ASSERT_TRUE(InputsEnabled(s.dialog, true)) << "the failed profile step gave the inputs back";
-
-    // The user closes the old message (the dialog's own, so it has to go
-    // first) and logs in again at once.
     EXPECT_TRUE(CloseMessageBox(box.hwnd));
+    ASSERT_TRUE(WaitUntil([&] { return InputsEnabled(s.dialog, true); }))
+        << "the failed credentials step did not give the inputs back";
+
+    // That attempt ends there: no request, no second message.
+    EXPECT_TRUE(s.app->NoMessageBoxFor(1500)) << "the failed attempt went on";
+    EXPECT_EQ(s.box->ReadJournal().find("WlanConnect "), std::string::npos) << "a request without credentials";
+    EXPECT_TRUE(Idle(s.dialog));
+
     Click(s.dialog, IDOK);
 
     // The new attempt runs with its inputs disabled up to its own result.

@@ -226,7 +226,7 @@ TEST(Stories, NetworkKindsWrongSecretsAndLogoutWithoutSecretsAnywhere)
 
         const MessageBoxInfo message = LoginAndWaitForMessage(app, dialog);
         ASSERT_NE(message.hwnd, nullptr) << "no outcome";
-        EXPECT_EQ(message.text, c.connects ? kSuccessText : ExpectedStatusText(kStatusCredentialsRefused));
+        EXPECT_EQ(message.text, c.connects ? kSuccessText : ExpectedText(FailureKind::CredentialsRefused));
         EXPECT_EQ(message.owner, dialog);
         EXPECT_TRUE(CloseMessageBox(message.hwnd));
 

@@ -29,11 +29,6 @@ const char kInterface[] = "[interface]\nguid = {11111111-2222-3333-4444-55555555
                           "description = Sim Wireless Adapter\nstate = disconnected\n";
 
 // Codes the dialog turns into a message (the others leave the user without one).
-bool ShownToTheUser(int code)
-{
-    return (code >= 2 && code <= 15) || code == 87 || code == 5023;
-}
-
 std::string Hex(const std::string& bytes)
 {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -110,7 +105,7 @@ TEST_F(HostileTest, FullLengthSsidsLogInWithTheirExactBytes)
             SCOPED_TRACE(std::string(kind) + " " + Hex(ssid));
             const std::vector<NetworkEntry> rows = LoadAndList(kInterface + Network(ssid, kind));
             ASSERT_EQ(1u, rows.size());
-            const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
+            const std::vector<Report> expected = {ConnectedReport()};
             EXPECT_EQ(expected, Login(rows[0].ssid));
             WlanSimProfileInfo info;
             // Stored under the name the user saw (the UTF-8 reading).
@@ -132,7 +127,7 @@ TEST_F(HostileTest, XmlSpecialCharactersTravelEscapedAndArriveUnchanged)
         const std::vector<NetworkEntry> rows = LoadAndList(kInterface + Network(ssid, kind));
         ASSERT_EQ(1u, rows.size());
         ASSERT_EQ(L"<a&b>\"c'd</name>&amp;", rows[0].ssid);
-        const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
+        const std::vector<Report> expected = {ConnectedReport()};
         EXPECT_EQ(expected, Login(rows[0].ssid));
         WlanSimProfileInfo info;
         ASSERT_TRUE(StoredProfile(kGuid, rows[0].ssid, info));
@@ -171,9 +166,9 @@ TEST_F(HostileTest, ControlCharactersInAnSsidNeverEndInSilence)
             const std::vector<Report> got = Login(rows[0].ssid);
             ASSERT_FALSE(got.empty()) << "no report at all";
             const Report last = got.back();
-            EXPECT_TRUE(last.success ? last.code == 1 : ShownToTheUser(last.code)) << "code " << last.code;
+            EXPECT_EQ(Report::Channel::Attempt, last.channel) << "the attempt ended without its outcome";
             // The network can be logged on to: it asks nothing the XML cannot say.
-            const std::vector<Report> connected = {ConnectReport(TRUE, kStatusSuccess)};
+            const std::vector<Report> connected = {ConnectedReport()};
             EXPECT_EQ(connected, got);
             EXPECT_NE(std::string::npos, Journal().find("ssid_hex=" + Hex(ssid) + " "));
             // Stored under a name the XML could carry: the control characters as their symbols.
@@ -219,7 +214,7 @@ TEST_F(HostileTest, DuplicateDescriptionsAndGuidsUseTheFirstInterface)
             ++listCalls;
         }
         EXPECT_NE(0u, listCalls);
-        const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
+        const std::vector<Report> expected = {ConnectedReport()};
         EXPECT_EQ(expected, Login(L"eduroam"));
         WlanSimProfileInfo info;
         ASSERT_TRUE(StoredProfile(kGuid, L"eduroam", info));
@@ -242,9 +237,9 @@ TEST_F(HostileTest, AnInterfaceThatVanishesMidAttemptStillEndsTheAttempt)
                                      Network("eduroam", "enterprise");
         LoadAndList(scenario);
         const std::vector<Report> got = Login(L"eduroam");
-        ASSERT_FALSE(got.empty()) << "no report at all";
-        EXPECT_TRUE(got.back().connect);
-        EXPECT_FALSE(got.back().success);
+        ASSERT_EQ(1u, got.size()) << "one outcome per attempt";
+        EXPECT_EQ(Report::Channel::Attempt, got.back().channel);
+        EXPECT_FALSE(got.back().Succeeded());
     }
 }
 

@@ -31,9 +31,9 @@ namespace {
 
 const wchar_t kAccount[] = L"alice";
 const wchar_t kPassword[] = L"Pa55-w0rd!";
-const wchar_t* const kCredentialsText = ExpectedStatusText(kStatusCredentialsNotSet);
+const wchar_t* const kCredentialsText = ExpectedText(AttemptOutcome::Kind::CredentialsNotSet);
 // A wrong password, or none stored: the service refuses the login.
-const wchar_t* const kRefusedText = ExpectedStatusText(kStatusCredentialsRefused);
+const wchar_t* const kRefusedText = ExpectedText(FailureKind::CredentialsRefused);
 
 const char kAdapter[] = "[interface]\nid = wifi0\nguid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"
                         "description = Orvane Test Adapter\nstate = disconnected\n";
@@ -45,8 +45,8 @@ const char kQuick[] = "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsec
 const char kSlow[] = "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
                      "accept_user = alice\naccept_password = Pa55-w0rd!\n"
                      "timeline = associating:60000\n";
-// The first credentials step fails (report 13, the worker goes on to the
-// service's refusal); the next attempt gets through.
+// The first credentials step fails, which ends that attempt; the next attempt
+// gets through.
 const char kFirstCredentialsFail[] = "[fault]\ncall = WlanSetProfileEapXmlUserData\nerror = 1206\nat = 1\n";
 
 enum Kind {
@@ -56,7 +56,7 @@ enum Kind {
     kCloseWithFailureBox,  // close while a failure box of the worker is open
     kCloseAfterSuccess,    // close just after the success box went
     kLogoutAfterSuccess,   // log out just after the success box went, then close
-    kSecondLogin,          // log in again while the failed attempt's worker runs
+    kSecondLogin,          // log in again after the credentials step failed
     kKinds
 };
 const char* const kKindNames[] = {
@@ -235,39 +235,20 @@ private:
         if (info.hwnd == nullptr) return false;
         CloseMessageBox(info.hwnd);
         if (!WaitUntil([&] { return InputsEnabled(m_dialog, true); }, 8000)) {
-            Problem("the failed profile step did not give the inputs back");
+            Problem("the failed credentials step did not give the inputs back");
             return false;
         }
-        // The old worker goes on: request, watch, then the refusal's box,
-        // which the user closes (it holds the dialog) before logging in again.
-        if (m_plan.variant) {
-            info = WaitForBox(kRefusedText);
-            if (info.hwnd == nullptr) return false;
-            CloseMessageBox(info.hwnd);
+        // The refused credentials ended that attempt: nothing more comes of it.
+        if (m_plan.variant && !m_app->NoMessageBoxFor(300)) {
+            Problem("the failed attempt went on: \"" + WideToUtf8(m_app->WaitForMessageBox(0).text) + "\"");
+            return false;
         }
         ::Sleep(m_plan.delayMs);
-        // On a slow machine the old refusal box may be up already: the user
-        // closes it first.
-        for (HWND b : m_app->MessageBoxes()) CloseMessageBox(b);
         Click(m_dialog, IDOK);
-        // An old refusal that was being shown as the login came is closed by
-        // the user too; only the new attempt's box counts.
-        info = MessageBoxInfo{};
-        WaitUntil(
-            [&] {
-                for (HWND b : m_app->MessageBoxes()) {
-                    const MessageBoxInfo seen = ReadMessageBox(b);
-                    if (seen.text == kSuccessText) {
-                        info = seen;
-                        return true;
-                    }
-                    if (seen.text == kRefusedText) CloseMessageBox(b);
-                }
-                return false;
-            },
-            15000);
-        if (info.hwnd == nullptr) {
-            Problem("no success box of the second login");
+        info = m_app->WaitForMessageBox(15000);
+        if (info.hwnd == nullptr || info.text != kSuccessText) {
+            Problem("no success box of the second login" +
+                    (info.hwnd == nullptr ? std::string() : ": \"" + WideToUtf8(info.text) + "\""));
             return false;
         }
         m_sawSuccess = true;

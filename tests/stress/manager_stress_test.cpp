@@ -24,6 +24,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,10 +179,15 @@ private:
 
 struct Seen {
     DWORD thread;
-    bool connect;
-    int success;
-    int code;
+    wlantest::Report report;
 };
+
+std::string Show(const wlantest::Report& report)
+{
+    std::ostringstream text;
+    PrintTo(report, &text);
+    return text.str();
+}
 
 // Reports of a worker whose attempt was ended count as violations; the
 // listener otherwise behaves as the dialog does, at random: returns at once,
@@ -192,21 +198,24 @@ public:
     StressListener(unsigned seed, DWORD testThread) : m_random(seed), m_testThread(testThread)
     {
         m_boxesClosed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        m_sawFailure13 = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_sawCredentialsNotSet = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         m_sawSuccess = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     }
     ~StressListener()
     {
         CloseHandle(m_boxesClosed);
-        CloseHandle(m_sawFailure13);
+        CloseHandle(m_sawCredentialsNotSet);
         CloseHandle(m_sawSuccess);
     }
 
-    void OnConnectResult(int success, int code) override { Report(true, success, code); }
-    void OnDisconnectResult(int success, int code) override { Report(false, success, code); }
+    void OnAttemptPhase(ConnectPhase) override {}
+    void OnAttemptOutcome(const AttemptOutcome& outcome) override { Report(wlantest::ReportOf(outcome)); }
+    void OnLogoutOutcome(const LogoutOutcome& outcome) override { Report(wlantest::ReportOf(outcome)); }
+    void OnNetworkListError(WlanCall call, DWORD error) override { Report(wlantest::ListErrorReport(call, error)); }
 
     void SetWindow(HWND window) { m_window = window; }
-    // Failure reports of code 15 wait in a "box" until CloseBoxes.
+    // The boxes of failed attempts (time-out, refusal, credentials not set)
+    // wait until CloseBoxes.
     void HoldTimeoutBoxes(bool hold) { m_holdTimeoutBoxes = hold; }
     // As the closing dialog does: open boxes end, new ones are refused.
     void CloseBoxes() { SetEvent(m_boxesClosed); }
@@ -218,7 +227,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_seen.clear();
-        ResetEvent(m_sawFailure13);
+        ResetEvent(m_sawCredentialsNotSet);
         ResetEvent(m_sawSuccess);
     }
     std::vector<Seen> Round()
@@ -226,7 +235,7 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_seen;
     }
-    HANDLE SawFailure13() const { return m_sawFailure13; }
+    HANDLE SawCredentialsNotSet() const { return m_sawCredentialsNotSet; }
     HANDLE SawSuccess() const { return m_sawSuccess; }
     // Whether a report of this worker has been held in a box.
     bool WasInBox(DWORD thread)
@@ -265,7 +274,7 @@ public:
     void CountWindowCall() { ++m_windowCalls; }
 
 private:
-    void Report(bool connect, int success, int code)
+    void Report(const wlantest::Report& report)
     {
         // The worker that posted the report; the test's own thread for the
         // reports the manager makes on the caller's thread.
@@ -281,23 +290,25 @@ private:
             std::lock_guard<std::mutex> threads(g_threadsLock);
             if (g_endedWorkers.count(self) != 0) {
                 std::lock_guard<std::mutex> guard(m_lock);
-                m_violations.push_back(std::string("late report ") + (connect ? "connect(" : "disconnect(") +
-                                       std::to_string(success) + "," + std::to_string(code) +
-                                       ") from the worker of an ended attempt");
+                m_violations.push_back("late report " + Show(report) + " from the worker of an ended attempt");
             }
         }
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            m_seen.push_back(Seen{self, connect, success, code});
+            m_seen.push_back(Seen{self, report});
             ++m_inFlight[self];
             behaviour = static_cast<int>(m_random() % 4);
             holdMs = 1 + m_random() % 15;
-            if (connect && !success && code == 13) SetEvent(m_sawFailure13);
-            if (connect && success) SetEvent(m_sawSuccess);
+            if (report.Is(AttemptOutcome::Kind::CredentialsNotSet)) SetEvent(m_sawCredentialsNotSet);
+            if (report.Succeeded()) SetEvent(m_sawSuccess);
         }
         if (self != m_testThread) {
-            // The box that ends a failed attempt: the time-out, or the service's refusal.
-            const bool timeoutBox = connect && !success && (code == 15 || code == 17) && m_holdTimeoutBoxes.load();
+            // The box that ends a failed attempt: the time-out, the service's
+            // refusal, or credentials it did not take.
+            const bool timeoutBox = (report.Is(AttemptOutcome::Kind::TimedOut) ||
+                                     report.Is(AttemptOutcome::Kind::AuthenticationFailed) ||
+                                     report.Is(AttemptOutcome::Kind::CredentialsNotSet)) &&
+                                    m_holdTimeoutBoxes.load();
             if (timeoutBox) {
                 {
                     std::lock_guard<std::mutex> guard(m_lock);
@@ -330,7 +341,7 @@ private:
     HWND m_window = nullptr;
     std::atomic<bool> m_holdTimeoutBoxes{false};
     HANDLE m_boxesClosed;
-    HANDLE m_sawFailure13;
+    HANDLE m_sawCredentialsNotSet;
     HANDLE m_sawSuccess;
     std::atomic<int> m_windowCalls{0};
     std::vector<Seen> m_seen;
@@ -382,7 +393,7 @@ protected:
             std::lock_guard<std::mutex> guard(g_threadsLock);
             // A phase report never reaches the listener's Report, which is
             // what takes the poster back: it must not be left for the next.
-            g_handling = report.kind == AttemptReport::Kind::Phase ? 0 : g_postedBy[report.attempt];
+            g_handling = report.outcome ? g_postedBy[report.attempt] : 0;
         };
         // Watch of 60 polls 5 ms apart: a round never waits long for a worker
         // that is left to end by itself.
@@ -594,11 +605,12 @@ TEST_F(StressTest, StopsThatOutwaitTheWorkerEndItWithoutALateReport)
     m_stress->HoldTimeoutBoxes(false);
 }
 
-// The profile step fails (credentials refused: report 13, inputs back) while
-// the worker goes on to its drop and timeout reports, the last one sometimes
-// held in a "box". A second login then ends the old attempt as the dialog
-// does (boxes closed, CancelAttempt, Connect) or through Connect alone; the
-// new attempt gets exactly its own success, nothing of the old one.
+// The credentials step fails (the service refuses them): the attempt ends
+// with that outcome, whose box is sometimes held while the user reads it,
+// and the worker finishes behind it. A second login then ends the old attempt
+// as the dialog does (boxes closed, CancelAttempt, Connect) or through
+// Connect alone; the new attempt gets exactly its own success, nothing of the
+// old one.
 TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
 {
     Watchdog dog(15000);
@@ -609,29 +621,29 @@ TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
         m_stress->ClearRound();
         const bool holdBox = Next(3) == 0;
         m_stress->HoldTimeoutBoxes(holdBox);
-        ASSERT_TRUE(WlanSimSetFault(L"WlanSetProfileEapXmlUserData", 1206, 0));
-        ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"eduroam", kPassword));
-        const DWORD oldWorker = CurrentWorker();
-        ASSERT_TRUE(PumpUntil(3000, [&] { return WaitForSingleObject(m_stress->SawFailure13(), 0) == WAIT_OBJECT_0; }))
-            << "no report 13 in round " << round << " (seed " << m_seed << ")";
-        WlanSimClearFaults();
-
-        // The old worker goes on: request, watch, the refusal report, whose
-        // box the user reads for a moment and closes.
         if (holdBox) {
+            // The box the user reads for a moment and closes.
             StressListener* listener = m_stress.get();
             const DWORD readMs = Next(30);
             m_stress->OnNextHeldBox([listener, readMs](DWORD) {
                 PumpUntil(readMs, [] { return false; });
                 listener->CloseBoxes();
             });
+        }
+        ASSERT_TRUE(WlanSimSetFault(L"WlanSetProfileEapXmlUserData", 1206, 0));
+        ASSERT_TRUE(Manager().Connect(kAccount, kAdapter, L"eduroam", kPassword));
+        const DWORD oldWorker = CurrentWorker();
+        ASSERT_TRUE(PumpUntil(3000, [&] {
+            return WaitForSingleObject(m_stress->SawCredentialsNotSet(), 0) == WAIT_OBJECT_0;
+        })) << "credentials not refused in round " << round << " (seed " << m_seed << ")";
+        WlanSimClearFaults();
+        if (holdBox) {
             if (PumpUntil(3000, [&] { return m_stress->WasInBox(oldWorker); })) {
                 ++heldInBox;
             } else {
                 std::string seen;
                 for (const Seen& s : m_stress->Round())
-                    seen += (s.thread == oldWorker ? " old:" : " other:") + std::string(s.connect ? "c" : "d") +
-                            std::to_string(s.code);
+                    seen += (s.thread == oldWorker ? " old:" : " other:") + Show(s.report);
                 printf("round %d: no held box; reports%s\n", round, seen.c_str());
             }
         } else {
@@ -671,16 +683,15 @@ TEST_F(StressTest, SecondLoginWhileTheFailedAttemptsWorkerRuns)
         if (newWorker != oldWorker) {
             EXPECT_EQ(ofNew.size(), 1u) << "round " << round << " (seed " << m_seed << ")";
             if (!ofNew.empty()) {
-                EXPECT_TRUE(ofNew[0].connect && ofNew[0].success && ofNew[0].code == 1)
-                    << "round " << round << ": the new attempt got (" << ofNew[0].success << "," << ofNew[0].code
-                    << ")";
+                EXPECT_TRUE(ofNew[0].report.Succeeded())
+                    << "round " << round << ": the new attempt got " << Show(ofNew[0].report);
             }
         }
         ExpectServiceReleased(round, "logout");
         if (!m_stress->Violations().empty() || HasFailure()) break;
     }
     m_stress->HoldTimeoutBoxes(false);
-    printf("%d of %d rounds had the old timeout report held in a box\n", heldInBox, kRounds);
+    printf("%d of %d rounds had the old attempt's outcome held in a box\n", heldInBox, kRounds);
     EXPECT_GT(heldInBox, 0) << "no round reached the held box";
 }
 

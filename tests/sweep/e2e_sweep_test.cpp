@@ -42,11 +42,19 @@ const char kScenario[] =
 
 const wchar_t kAccount[] = L"alice";
 const wchar_t kPassword[] = L"Pa55-w0rd!";
-// What the dialog shows for one of the manager's own status codes.
-std::wstring M(DWORD code)
+using Kind = AttemptOutcome::Kind;
+
+// What the dialog shows for an outcome of this kind.
+std::wstring M(Kind kind)
 {
-    const wchar_t* text = ExpectedStatusText(static_cast<int>(code));
+    const wchar_t* text = ExpectedText(kind);
     return text != nullptr ? text : L"";
+}
+
+// What the dialog shows for a failed 802.1X authentication of this kind.
+std::wstring A(FailureKind failure)
+{
+    return ExpectedText(failure);
 }
 
 // What the dialog shows for an error of the service passed on unchanged.
@@ -57,7 +65,7 @@ std::wstring Raw(DWORD code)
 
 using Texts = std::vector<std::wstring>;
 
-// The messages in order, codes without a text left out.
+// The messages in order, empty ones left out.
 Texts Shown(std::initializer_list<std::wstring> texts)
 {
     Texts out;
@@ -130,28 +138,27 @@ std::vector<Case> StartupCases()
     std::vector<Case> cases;
     // Interface list at start-up: no adapter, so the login meets no interface.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        cases.push_back(Make("WlanEnumInterfaces", e, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle));
+        cases.push_back(Make("WlanEnumInterfaces", e, 1, {kNoAdapterText}, Shown({M(Kind::AdapterStateUnknown)}), End::Idle));
     }
     cases.push_back(WithList(
-        Make("WlanEnumInterfaces", 0, 1, {kNoAdapterText}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
+        Make("WlanEnumInterfaces", 0, 1, {kNoAdapterText}, Shown({M(Kind::AdapterStateUnknown)}), End::Idle), "empty"));
     // Made-up adapters: the first one is nowhere to be found later.
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
-    // The network list's interface lookup: no networks to pick, the login
-    // meets no chosen network, then the request for no profile (1168).
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 1, {}, Shown({M(Kind::AdapterStateUnknown)}), End::Idle), "huge"));
+    // The network list's interface lookup: no networks to pick, and the
+    // login meets no chosen network.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(11), Raw(1168)}), End::Idle));
+        cases.push_back(Make("WlanEnumInterfaces", e, 2, {}, Shown({M(Kind::NetworkNotListed)}), End::Idle));
     }
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11), Raw(1168)}), End::Idle), "empty"));
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(11), Raw(1168)}), End::Idle), "huge"));
-    // The login's state check: a failed listing is reported and the worker
-    // goes on; an empty or made-up list means the interface is gone.
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(Kind::NetworkNotListed)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 2, {}, Shown({M(Kind::NetworkNotListed)}), End::Idle), "huge"));
+    // The login's state check: a failed listing ends the attempt; an empty
+    // or made-up list means the interface is gone.
     for (DWORD e : ErrorsOf("WlanEnumInterfaces").errors) {
-        Case c = Make("WlanEnumInterfaces", e, 3, {}, Shown({Raw(e), kSuccessText}), End::Connected);
-        cases.push_back(c);
+        cases.push_back(Make("WlanEnumInterfaces", e, 3, {}, Shown({Raw(e)}), End::Idle));
     }
     cases.push_back(
-        WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "empty"));
-    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(kStatusStateUnknown)}), End::Idle), "huge"));
+        WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(Kind::AdapterStateUnknown)}), End::Idle), "empty"));
+    cases.push_back(WithList(Make("WlanEnumInterfaces", 0, 3, {}, Shown({M(Kind::AdapterStateUnknown)}), End::Idle), "huge"));
     // Available networks at start-up: reported on the dialog's thread.
     // Refused for want of location consent: the question, and "eduroam"
     // offered all the same, through which the login goes.
@@ -162,7 +169,7 @@ std::vector<Case> StartupCases()
             continue;
         }
         cases.push_back(
-            Make("WlanGetAvailableNetworkList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
+            Make("WlanGetAvailableNetworkList", e, 1, Shown({Raw(e)}), Shown({M(Kind::NetworkNotListed)}), End::Idle));
     }
     // Read, with nothing in range: the login says to choose a network and
     // asks nothing of the service.
@@ -176,7 +183,7 @@ std::vector<Case> StartupCases()
                  "huge"));
     // Stored profiles at start-up: reported, and the picker stays empty.
     for (DWORD e : ErrorsOf("WlanGetProfileList").errors) {
-        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({Raw(e)}), Shown({M(11), Raw(1168)}), End::Idle));
+        cases.push_back(Make("WlanGetProfileList", e, 1, Shown({Raw(e)}), Shown({M(Kind::NetworkNotListed)}), End::Idle));
     }
     cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccessText}, End::Connected), "empty"));
     cases.push_back(WithList(Make("WlanGetProfileList", 0, 1, {}, {kSuccessText}, End::Connected), "huge"));
@@ -193,14 +200,14 @@ std::vector<Case> LoginCases()
     // Reachability never answers: the watch runs its 300 polls (no less than
     // 60 s) and gives up. First in the table, so the other cases run beside it.
     {
-        Case c = Make("IsNetworkAlive", sweep::kRpcUnavailable, 0, {}, Shown({M(kStatusConnectTimeout)}), End::Idle);
+        Case c = Make("IsNetworkAlive", sweep::kRpcUnavailable, 0, {}, Shown({M(Kind::TimedOut)}), End::Idle);
         c.loginLimitMs = 120000;
         cases.push_back(c);
     }
-    // The worker's state check cannot open a client: its own report, then
-    // "the state cannot be read".
+    // The worker's state check cannot open a client: the attempt ends with
+    // the service's error.
     for (DWORD e : ErrorsOf("WlanOpenHandle").errors) {
-        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({Raw(e), M(6)}), End::Idle));
+        cases.push_back(Make("WlanOpenHandle", e, 3, {}, Shown({Raw(e)}), End::Idle));
     }
     for (DWORD e : ErrorsOf("WlanCloseHandle").errors) {
         Case c = Make("WlanCloseHandle", e, 3, {}, {kSuccessText}, End::Connected);
@@ -217,14 +224,12 @@ std::vector<Case> LoginCases()
         if (e == ERROR_ACCESS_DENIED) {
             cases.push_back(Make("WlanSetProfile", e, 1, {}, {kSuccessText}, End::Connected));
         } else {
-            cases.push_back(Make("WlanSetProfile", e, 1, {}, Shown({M(kStatusProfileRefused)}), End::Idle));
+            cases.push_back(Make("WlanSetProfile", e, 1, {}, Shown({M(Kind::ProfileRefused)}), End::Idle));
         }
     }
-    // Credentials refused: code 13 at once; the request goes on without them
-    // and the service refuses the login.
+    // Credentials refused: the attempt ends there, with no request.
     for (DWORD e : ErrorsOf("WlanSetProfileEapXmlUserData").errors) {
-        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {},
-                             Shown({M(kStatusCredentialsNotSet), M(kStatusCredentialsRefused)}), End::Idle));
+        cases.push_back(Make("WlanSetProfileEapXmlUserData", e, 1, {}, Shown({M(Kind::CredentialsNotSet)}), End::Idle));
     }
     // Without notifications the watch polls; a current connection that cannot
     // be read once leaves the next poll to find it.

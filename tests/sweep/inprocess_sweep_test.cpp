@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,14 +50,6 @@ const wchar_t kPassword[] = L"Pa55-w0rd!";
 constexpr DWORD kPauseMs = 5;
 constexpr int kPolls = 200;
 constexpr DWORD kAttemptBoundMs = 15000;
-
-// The manager's own failure codes an attempt can report (10: the interface
-// went away between the state check and the GUID lookup).
-bool OwnCode(int code)
-{
-    return code == 2 || code == 3 || code == 6 || code == 10 || code == 11 || code == 13 || code == 15 ||
-           code == kStatusProfileRefused || code == kStatusCredentialsRefused || code == kStatusConnectFailed;
-}
 
 struct StoryResult {
     std::vector<Report> startup;
@@ -194,7 +187,7 @@ StoryResult RunStory(const std::vector<Placed>& faults, int stopAfterMs = -1)
         ForgetWorker();
         r.attempt = Since(listener, atLogin);
 
-        if (!r.attempt.empty() && r.attempt.back() == ConnectReport(TRUE, kStatusSuccess)) {
+        if (!r.attempt.empty() && r.attempt.back() == ConnectedReport()) {
             const size_t atLogout = listener.Reports().size();
             manager->DisConnect();
             r.logout = Since(listener, atLogout);
@@ -216,12 +209,12 @@ StoryResult RunStory(const std::vector<Placed>& faults, int stopAfterMs = -1)
 
 std::string Show(const std::vector<Report>& reports)
 {
-    std::string s;
+    std::ostringstream s;
     for (const Report& rep : reports) {
-        s += rep.connect ? " C(" : " D(";
-        s += (rep.success ? "1," : "0,") + std::to_string(rep.code) + ")";
+        s << " ";
+        PrintTo(rep, &s);
     }
-    return s.empty() ? " (none)" : s;
+    return reports.empty() ? " (none)" : s.str();
 }
 
 // Uses of each call in a clean story, from the service's journal (every call
@@ -230,7 +223,7 @@ std::string Show(const std::vector<Report>& reports)
 std::map<std::wstring, DWORD> CleanUses()
 {
     StoryResult clean = RunStory({});
-    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, kStatusSuccess)}, clean.attempt) << Show(clean.attempt);
+    EXPECT_EQ(std::vector<Report>{ConnectedReport()}, clean.attempt) << Show(clean.attempt);
     std::map<std::wstring, DWORD> uses;
     for (const sweep::CallErrors& c : sweep::DocumentedErrors()) {
         const std::string head = sweep::Narrow(c.call) + " ";
@@ -287,46 +280,32 @@ void CheckStory(const Fault& f, DWORD nth, const StoryResult& r)
 {
     SCOPED_TRACE(sweep::Describe(f, nth) + "\n startup:" + Show(r.startup) + "\n attempt:" + Show(r.attempt) +
                  "\n logout:" + Show(r.logout));
-    const int injected = static_cast<int>(f.error);
 
     // Start-up: at most the one report of a failed network or profile list,
     // with the injected error or, after made-up interfaces, the service's
     // 1168 for an interface it does not have.
     ASSERT_LE(r.startup.size(), 1u);
     for (const Report& rep : r.startup) {
-        EXPECT_TRUE(rep.connect && !rep.success);
-        const bool listCallFailed = f.listMode == 0 && rep.code == injected &&
+        EXPECT_EQ(Report::Channel::NetworkList, rep.channel);
+        const bool listCallFailed = f.listMode == 0 && rep.error == f.error &&
                                     (Is(f, L"WlanGetAvailableNetworkList") || Is(f, L"WlanGetProfileList"));
         const bool madeUpInterface =
-            Is(f, L"WlanEnumInterfaces") && f.listMode == WLANSIM_LIST_HUGE && rep.code == 1168;
-        EXPECT_TRUE(listCallFailed || madeUpInterface) << "start-up report " << rep.code;
+            Is(f, L"WlanEnumInterfaces") && f.listMode == WLANSIM_LIST_HUGE && rep.error == 1168;
+        EXPECT_TRUE(listCallFailed || madeUpInterface) << "start-up report, error " << rep.error;
     }
 
-    // The attempt ends in time, with a last report the dialog acts on.
+    // The attempt ends in time, with exactly one outcome, which the dialog acts on.
     EXPECT_TRUE(r.attemptEnded) << "the worker did not end within its time bound";
-    ASSERT_FALSE(r.attempt.empty()) << "no report: the dialog would wait with its inputs disabled";
+    ASSERT_EQ(1u, r.attempt.size()) << "an attempt tells one outcome";
     const Report& last = r.attempt.back();
-    EXPECT_TRUE(last.connect) << "the attempt ended on a disconnect report";
-    for (size_t i = 0; i < r.attempt.size(); ++i) {
-        const Report& rep = r.attempt[i];
-        if (rep.success) {
-            EXPECT_EQ(rep.code, 1);
-            if (rep.connect) {
-                EXPECT_EQ(i + 1, r.attempt.size()) << "a report after the success";
-            } else {
-                // A drop during the watch: the time-out report follows at once.
-                ASSERT_EQ(i + 2, r.attempt.size()) << "a drop that is not the end";
-                EXPECT_EQ(r.attempt[i + 1], ConnectReport(FALSE, kStatusConnectTimeout));
-            }
-        } else {
-            EXPECT_TRUE(rep.connect) << "a failed disconnect report during a login";
-            // 1168: the service has no profile of that name (it was never
-            // stored, or no network was picked).
-            EXPECT_TRUE(OwnCode(rep.code) || (f.listMode == 0 && rep.code == injected) || rep.code == 1168)
-                << "unexpected code " << rep.code;
-        }
+    EXPECT_EQ(Report::Channel::Attempt, last.channel);
+    if (last.Is(AttemptOutcome::Kind::ServiceFailed)) {
+        // 1168: the service has no profile of that name (it was never
+        // stored, or no network was picked).
+        EXPECT_TRUE((f.listMode == 0 && last.error == f.error) || last.error == 1168)
+            << "unexpected error " << last.error;
     }
-    const bool succeeded = last == ConnectReport(TRUE, kStatusSuccess);
+    const bool succeeded = last.Succeeded();
     if (MustFail(f, nth)) {
         EXPECT_FALSE(succeeded) << "a failure shown as success";
     }
@@ -334,26 +313,20 @@ void CheckStory(const Fault& f, DWORD nth, const StoryResult& r)
         EXPECT_TRUE(succeeded) << "a harmless fault stopped the login";
     }
 
-    // Logout after a success: a refused disconnect is never shown as done.
+    // Logout after a success: one outcome, and a refused disconnect is never
+    // shown as done.
     if (succeeded) {
-        int disconnectReports = 0;
-        for (const Report& rep : r.logout) {
-            if (rep.connect) {
-                EXPECT_FALSE(rep.success);
-                EXPECT_EQ(rep.code, injected) << "a connect report from the logout";
-                continue;
-            }
-            ++disconnectReports;
-            if (rep.success) {
-                EXPECT_EQ(rep.code, 1);
-                EXPECT_FALSE(r.aliveAfterLogout) << "logout reported while the link is still up";
-            } else {
-                EXPECT_TRUE(rep.code == 0 || (f.listMode == 0 && rep.code == injected)) << rep.code;
-            }
+        ASSERT_EQ(1u, r.logout.size()) << "a logout tells one outcome";
+        const Report& out = r.logout[0];
+        EXPECT_EQ(Report::Channel::Logout, out.channel);
+        if (out.kind == static_cast<int>(LogoutOutcome::Kind::LoggedOut)) {
+            EXPECT_FALSE(r.aliveAfterLogout) << "logout reported while the link is still up";
         }
-        EXPECT_LE(disconnectReports, 1);
+        if (out.kind == static_cast<int>(LogoutOutcome::Kind::ServiceFailed)) {
+            EXPECT_TRUE(f.listMode == 0 && out.error == f.error) << out.error;
+        }
         if (Is(f, L"WlanDisconnect") && (nth == 0 || nth == 1)) {
-            EXPECT_EQ(r.logout, std::vector<Report>{DisconnectReport(FALSE, injected)});
+            EXPECT_EQ(r.logout, std::vector<Report>{LogoutFailedReport(WlanCall::Disconnect, f.error)});
         }
     }
 
@@ -427,7 +400,7 @@ TEST(InProcessSweepDetails, FailedReasonTextsLeaveEmptyTexts)
 {
     const StoryResult r =
         RunStory({Placed{Fault{L"WlanConnect", 5, 0}, 0}, Placed{Fault{L"WlanReasonCodeToString", 87, 0}, 0}});
-    EXPECT_EQ(r.attempt, std::vector<Report>{ConnectReport(FALSE, 5)});
+    EXPECT_EQ(r.attempt, std::vector<Report>{ServiceFailedReport(WlanCall::Connect, 5)});
     EXPECT_NE(r.console.find(L"SSIDConnection 连接网络失败:\n"), std::wstring::npos) << sweep::Narrow(r.console);
     EXPECT_NE(r.log.find(L"连接网络失败-\r\n"), std::wstring::npos);
     const size_t end = r.log.find(L"连接网络失败-\r\n");

@@ -1,48 +1,74 @@
-// Pure parts of the tool: the status-code and error texts, the "-d" switch
+// Pure parts of the tool: the outcomes' and errors' texts, the "-d" switch
 // and the one-copy-per-data-folder rule.
 
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/OutcomeMessage.h"
 #include "app/ServiceErrorText.h"
 #include "app/SingleInstance.h"
-#include "app/StatusText.h"
+#include "app/InstitutionTexts.h"
 #include "app/Texts.h"
 #include "tests/common/DialogTexts.h"
 
-TEST(StatusText, CodesWithTextsAndCodesWithout)
+TEST(OutcomeMessage, EveryKindShowsItsText)
 {
-    for (const StatusMessage& m : kStatusMessages) {
-        SCOPED_TRACE(m.code);
-        // 87 and 5023 are errors of the service, passed on unchanged: their
-        // texts are the service errors' own.
-        if (m.code == ERROR_INVALID_PARAMETER || m.code == ERROR_INVALID_STATE) {
-            EXPECT_EQ(StatusText(m.code), nullptr);
-        } else {
-            const wchar_t* text = StatusText(m.code);
-            ASSERT_NE(text, nullptr);
-            EXPECT_STREQ(text, m.text);
-        }
-        EXPECT_EQ(FailureText(m.code), m.text);
+    for (const OutcomeText& m : kOutcomeTexts) {
+        SCOPED_TRACE(static_cast<int>(m.kind));
+        EXPECT_EQ(OutcomeMessage(AttemptOutcome::Of(m.kind), nullptr), m.text);
     }
-    // Success, the missing-GUID code, the neighbours of the known codes and
-    // the ends of the range show nothing.
-    // 18 shows "连接失败：" and the reason text that comes with its report, not a text of its own.
-    const int silent[] = {kStatusNoInterfaceGuid,
-                          kStatusSuccess,
-                          -1,
-                          -2147483647 - 1,
-                          kStatusConnectFailed,
-                          22,
-                          86,
-                          88,
-                          5022,
-                          5024,
-                          1168};
-    for (int code : silent) {
-        SCOPED_TRACE(code);
-        EXPECT_EQ(StatusText(code), nullptr);
+    for (const AuthenticationText& m : kAuthenticationTexts) {
+        SCOPED_TRACE(static_cast<int>(m.failure));
+        EXPECT_EQ(OutcomeMessage(AttemptOutcome::Failed(m.failure), nullptr), m.text);
     }
+    for (const ServiceErrorWords& m : kServiceErrorWords) {
+        SCOPED_TRACE(m.error);
+        EXPECT_EQ(OutcomeMessage(AttemptOutcome::ServiceError(WlanCall::Connect, m.error), nullptr), m.text);
+    }
+    EXPECT_EQ(OutcomeMessage(AttemptOutcome::Failed(FailureKind::Other, L"The network is not available."), nullptr),
+              std::wstring(kConnectFailedPrefix) + L"The network is not available.");
+    EXPECT_EQ(OutcomeMessage(AttemptOutcome::OtherMethod(EapMethodId{kEapTypeTtls, 0}, L"EAP-TTLS"), nullptr),
+              OtherMethodText(L"EAP-TTLS"));
+    const struct {
+        LoginRefusal refusal;
+        const wchar_t* text;
+    } refusals[] = {
+        {LoginRefusal::UnsupportedNetwork, kUnsupportedNetworkText},
+        {LoginRefusal::BadPassPhrase, kBadPassPhraseText},
+        {LoginRefusal::BadWpa3PassPhrase, kBadWpa3PassPhraseText},
+    };
+    for (const auto& r : refusals) EXPECT_EQ(OutcomeMessage(AttemptOutcome::Refused(r.refusal), nullptr), r.text);
+}
+
+// The institution's helpdesk goes under each 802.1X failure with a text of its
+// own, not under Windows' own words nor under any other kind.
+TEST(OutcomeMessage, TheHelpdeskGoesUnderTheAuthenticationFailuresOnly)
+{
+    EapConfig institution;
+    institution.helpdesk.phone = L"+1 555 0100";
+    const std::wstring help = L"\n" + EapConfigHelpdeskText(institution.helpdesk);
+    ASSERT_GT(help.size(), 1u);
+    for (const AuthenticationText& m : kAuthenticationTexts) {
+        EXPECT_EQ(OutcomeMessage(AttemptOutcome::Failed(m.failure), &institution), m.text + help);
+    }
+    EXPECT_EQ(OutcomeMessage(AttemptOutcome::Failed(FailureKind::Other, L"x"), &institution),
+              std::wstring(kConnectFailedPrefix) + L"x");
+    for (const OutcomeText& m : kOutcomeTexts) {
+        EXPECT_EQ(OutcomeMessage(AttemptOutcome::Of(m.kind), &institution), m.text);
+    }
+    EXPECT_EQ(OutcomeMessage(AttemptOutcome::Refused(LoginRefusal::AccountRealm, L"example.edu"), &institution),
+              EapConfigAccountFormText(L"example.edu"));
+}
+
+TEST(LogoutMessage, OnlyFailuresAndNothingToLogOutSayAnything)
+{
+    EXPECT_EQ(LogoutMessage(LogoutOutcome::Of(LogoutOutcome::Kind::LoggedOut)), L"");
+    EXPECT_EQ(LogoutMessage(LogoutOutcome::Of(LogoutOutcome::Kind::NotConnected)), L"");
+    EXPECT_EQ(LogoutMessage(LogoutOutcome::Of(LogoutOutcome::Kind::NothingToLogOut)), L"未通过此程序连接上任何网络");
+    EXPECT_EQ(LogoutMessage(LogoutOutcome::Of(LogoutOutcome::Kind::AdapterGone)),
+              ExpectedText(AttemptOutcome::Kind::AdapterGone));
+    EXPECT_EQ(LogoutMessage(LogoutOutcome::ServiceError(WlanCall::Disconnect, 5023)),
+              ExpectedServiceErrorWords(5023));
 }
 
 TEST(InstitutionArgument, TheFirstSettingsFileArgumentAsAFullPath)
@@ -130,8 +156,7 @@ TEST(ServiceErrorText, OwnTextsForKnownErrorsAndTheSystemsTextForTheRest)
     EXPECT_EQ(ServiceErrorText(5023), L"请求错误..");
     EXPECT_EQ(ServiceErrorText(static_cast<int>(0x80342002u)), L"无线网卡已关闭，请打开WLAN开关");
     EXPECT_EQ(ServiceErrorText(1062), L"WLAN AutoConfig 服务未运行");
-    // Raw errors that fall on the manager's own codes never show the
-    // manager's texts ("无线网卡在断开中..." is code 5's).
+    // Any other error, small numbers included, shows the system's words.
     for (int code : {5, 6, 8, 50, 1168, 1722}) {
         SCOPED_TRACE(code);
         const std::wstring text = ServiceErrorText(code);

@@ -41,7 +41,7 @@ protected:
 TEST_F(TranscriptTest, PersonalNetworkThatComesUp)
 {
     ConnectAndWait(1);
-    EXPECT_EQ(std::vector<Report>{ConnectReport(TRUE, kStatusSuccess)}, Reports());
+    EXPECT_EQ(std::vector<Report>{ConnectedReport()}, Reports());
 
     const std::vector<std::wstring> console = ConsoleLines();
     // The address line depends on the host's adapters; everything before it is fixed.
@@ -84,7 +84,7 @@ TEST_F(TranscriptTest, RefusedRequest)
     for (int i = 0; i < 500 && m_listener.Reports().empty(); ++i) Pump(10);
     Pump(50);
     Manager().StopConnection();
-    EXPECT_EQ(std::vector<Report>{ConnectReport(FALSE, 5023)}, Reports());
+    EXPECT_EQ(std::vector<Report>{ServiceFailedReport(WlanCall::Connect, 5023)}, Reports());
 
     const std::vector<std::wstring> console = ConsoleLines();
     ASSERT_GE(console.size(), 3u);
@@ -102,10 +102,9 @@ TEST_F(TranscriptTest, RefusedRequest)
     EXPECT_EQ(log.substr(at + std::wstring(L"</WLANProfile>连接网络失败-\n").size()), reason);
 }
 
-// The profile step's failures: each is logged; a handle that cannot be
-// opened lets the attempt go on to the connect request, while a password no
-// profile can carry or a profile the service refuses ends it with code 16.
-TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
+// The profile step's failures: each is logged and ends the attempt with its
+// own outcome, with no connect request.
+TEST_F(TranscriptTest, ProfileStepFailuresEndTheAttempt)
 {
     struct Case {
         const char* name;
@@ -122,7 +121,7 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
          L"short",
          0,
          0,
-         {ConnectReport(FALSE, kStatusProfileRefused)},
+         {RefusedReport(LoginRefusal::BadPassPhrase)},
          {L"ConnectionFromTemp 无线网络密码格式不正确"},
          L"无线网络密码格式不正确"},
         // A profile the service refuses: its reason is logged, no request.
@@ -130,7 +129,7 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
          L"correct horse",
          0,
          ERROR_BAD_PROFILE,
-         {ConnectReport(FALSE, kStatusProfileRefused)},
+         {OutcomeReport(AttemptOutcome::Kind::ProfileRefused)},
          {L"WlanSetProfile 失败码:1206,reason=65537", L"WlanSetProfile 失败:The reason is unknown."},
          L"创建连接失败The reason is unknown."},
         // The profile step's own client handle (the 5th opened: the list, the
@@ -139,7 +138,7 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
          L"correct horse",
          5,
          0,
-         {ConnectReport(FALSE, kStatusClientOpenFailed), ConnectReport(FALSE, ERROR_NOT_FOUND)},
+         {OutcomeReport(AttemptOutcome::Kind::ClientOpenFailed)},
          {L"打开wifi失败:5"},
          L"打开wifi失败"},
     };
@@ -165,9 +164,7 @@ TEST_F(TranscriptTest, ProfileStepFailuresAndTheAttemptGoingOn)
         WlanSimProfileInfo info = {};
         EXPECT_FALSE(WlanSimGetProfileInfo(&kGuid, L"home", &info)) << "a profile was stored";
         EXPECT_EQ(0u, WlanSimOpenHandleCount());
-        if (c.reports.back() == ConnectReport(FALSE, kStatusProfileRefused)) {
-            EXPECT_EQ(std::string::npos, Journal().find("WlanConnect ")) << "a refusal went on to connect";
-        }
+        EXPECT_EQ(std::string::npos, Journal().find("WlanConnect ")) << "a failed step went on to connect";
     }
     const std::wstring log = FinishAndReadLog();
     for (const Case& c : cases) EXPECT_NE(std::wstring::npos, log.find(c.file)) << c.name;
@@ -185,8 +182,8 @@ private:
 
 // The chosen network must be one of the list: with a picker text the list does
 // not hold, or a listed row without a name (a hidden network), the profile
-// step reports 11, stores nothing and lets the attempt go on.
-TEST_F(TranscriptTest, ProfileStepWithoutAListedNetworkReports11)
+// step stores nothing and ends the attempt.
+TEST_F(TranscriptTest, ProfileStepWithoutAListedNetworkEndsTheAttempt)
 {
     Load(kScenario);
     std::vector<NetworkEntry> rows;
@@ -196,15 +193,17 @@ TEST_F(TranscriptTest, ProfileStepWithoutAListedNetworkReports11)
     AttemptRequest notListed;
     notListed.interfaceName = kAdapter;
     CConnectAttempt first(std::move(notListed), sink, m_log);
-    EXPECT_EQ(CConnectAttempt::ProfileStep::Failed, first.WriteProfile(kGuid));
+    const CConnectAttempt::StepEnd firstEnd = first.WriteProfile(kGuid);
     AttemptRequest hidden;
     hidden.interfaceName = kAdapter;
     hidden.networkListed = true;
     CConnectAttempt second(std::move(hidden), sink, m_log);
-    EXPECT_EQ(CConnectAttempt::ProfileStep::Failed, second.WriteProfile(kGuid));
-    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusNetworkNotListed),
-                                   ConnectReport(FALSE, kStatusNetworkNotListed)}),
-              Reports());
+    const CConnectAttempt::StepEnd secondEnd = second.WriteProfile(kGuid);
+    for (const CConnectAttempt::StepEnd& end : {firstEnd, secondEnd}) {
+        ASSERT_EQ(CConnectAttempt::StepEnd::Way::Outcome, end.way);
+        EXPECT_EQ(OutcomeReport(AttemptOutcome::Kind::NetworkNotListed), ReportOf(end.outcome));
+    }
+    EXPECT_TRUE(Reports().empty()) << "a step does not report; the end of the attempt does";
 
     const std::vector<std::wstring> console = ConsoleLines();
     EXPECT_EQ((std::vector<std::wstring>{L"ConnectionFromTemp 找不到所选的ssid ", L"ConnectionFromTemp 找不到所选的ssid "}),

@@ -99,7 +99,7 @@ TEST_F(ConnectTest, EachKindOfNetworkEndsConnected)
         SCOPED_TRACE(c.network);
         LoadAndList(Scenario(c.network));
         ASSERT_TRUE(Manager().Connect(c.account, kAdapter, c.ssid, c.password));
-        const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
+        const std::vector<Report> expected = {ConnectedReport()};
         EXPECT_EQ(expected, WaitForReports(1));
         Manager().StopConnection();
         EXPECT_EQ(expected, Got());
@@ -135,7 +135,7 @@ TEST_F(ConnectTest, WrongCredentialsAreReportedAsRefused)
         SCOPED_TRACE(c.network);
         LoadAndList(Scenario(c.network));
         ASSERT_TRUE(Manager().Connect(c.account, kAdapter, c.ssid, c.password));
-        const std::vector<Report> expected = {ConnectReport(FALSE, kStatusCredentialsRefused)};
+        const std::vector<Report> expected = {AuthFailedReport(FailureKind::CredentialsRefused)};
         EXPECT_EQ(expected, WaitForReports(1));
         Pump(100);
         Manager().StopConnection();
@@ -154,7 +154,7 @@ TEST_F(ConnectTest, AConnectionThatNeverComesUpTimesOut)
     Manager().m_timing = timing;
     LoadAndList(Scenario("[network]\nssid = slow\nauth = open\nsecurity = no\ntimeline = associating:60000\n"));
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
-    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusConnectTimeout)};
+    const std::vector<Report> expected = {OutcomeReport(AttemptOutcome::Kind::TimedOut)};
     EXPECT_EQ(expected, WaitForReports(1));
     Manager().StopConnection();
     EXPECT_TRUE(ConsoleHas(L"wifi连接超时..."));
@@ -168,7 +168,7 @@ TEST_F(ConnectTest, ARefusedRequestIsReportedWithItsErrorAndNotWatched)
         LoadAndList(Scenario(kOpen));
         WlanSimSetFault(L"WlanConnect", error, 0);
         ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
-        const std::vector<Report> expected = {ConnectReport(FALSE, static_cast<int>(error))};
+        const std::vector<Report> expected = {ServiceFailedReport(WlanCall::Connect, error)};
         EXPECT_EQ(expected, WaitForReports(1));
         Manager().StopConnection();
         EXPECT_EQ(expected, Got());
@@ -194,7 +194,7 @@ TEST_F(ConnectTest, AnAdapterThatIsNotReadyGivesOneReportAndNoProfile)
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
     WaitForReports(1);
     Manager().StopConnection();
-    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusAdapterStopped)};
+    const std::vector<Report> expected = {OutcomeReport(AttemptOutcome::Kind::AdapterNotReady)};
     EXPECT_EQ(expected, Got());
     WlanSimProfileInfo info = {};
     EXPECT_FALSE(WlanSimGetProfileInfo(&kGuid, L"cafe", &info));
@@ -207,7 +207,7 @@ TEST_F(ConnectTest, AnUnknownAdapterIsAnUnreadableState)
     ASSERT_TRUE(Manager().Connect(L"a", L"Some Other Adapter", L"cafe", L"p"));
     WaitForReports(1);
     Manager().StopConnection();
-    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusStateUnknown)};
+    const std::vector<Report> expected = {OutcomeReport(AttemptOutcome::Kind::AdapterStateUnknown)};
     EXPECT_EQ(expected, Got());
     EXPECT_TRUE(ConsoleHas(L"SSIDConnection 检测网卡状态错误-1"));
     EXPECT_NE(std::wstring::npos, FinishAndReadLog().find(L"检测网卡状态错误\n"));
@@ -221,7 +221,7 @@ TEST_F(ConnectTest, AnAdapterGoneAfterTheStateCheckIsReportedAsNoAdapter)
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
     WaitForReports(1);
     Manager().StopConnection();
-    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusNoAdapter)};
+    const std::vector<Report> expected = {OutcomeReport(AttemptOutcome::Kind::AdapterGone)};
     EXPECT_EQ(expected, Got());
     EXPECT_TRUE(ConsoleHas(L"ssid connection get guid from string faild"));
     EXPECT_NE(std::wstring::npos,
@@ -248,7 +248,7 @@ TEST_F(ConnectTest, MarkupCharactersInNameAccountAndPasswordArriveUnchanged)
                          "accept_user = o'brien&<co>\naccept_password = p<&>\"'w\n"));
     const std::wstring ssid = L"a&b<c>'\"";
     ASSERT_TRUE(Manager().Connect(L"o'brien&<co>", kAdapter, ssid.c_str(), L"p<&>\"'w"));
-    const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
+    const std::vector<Report> expected = {ConnectedReport()};
     EXPECT_EQ(expected, WaitForReports(1));
     Manager().StopConnection();
     const WlanSimProfileInfo info = Profile(ssid.c_str());
@@ -267,7 +267,7 @@ TEST_F(ConnectTest, NonAsciiNetworkNamesConnectByTheirOwnBytes)
     ASSERT_EQ(1u, Manager().m_networks.size());
     ASSERT_EQ(L"校园网", Manager().m_networks[0].ssid);
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"校园网", L"p"));
-    const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
+    const std::vector<Report> expected = {ConnectedReport()};
     EXPECT_EQ(expected, WaitForReports(1)) << "code page " << GetACP();
     Manager().StopConnection();
     // Stored under the name the user saw, in every code page.
@@ -302,7 +302,7 @@ TEST_F(ConnectTest, ANameTooLongForAnSsidIsReportedNotCut)
     WaitForReports(1);
     Pump(300);
     Manager().StopConnection();
-    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusProfileRefused)}), Got());
+    EXPECT_EQ((std::vector<Report>{OutcomeReport(AttemptOutcome::Kind::ProfileRefused)}), Got());
     EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
 }
 
@@ -314,7 +314,7 @@ TEST_F(ConnectTest, AProfileTooLargeForItsBufferFailsLikeARefusedProfile)
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"eduroam", L"s3cret!", checks));
     WaitForReports(1);
     Manager().StopConnection();
-    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusProfileRefused)}), Got());
+    EXPECT_EQ((std::vector<Report>{OutcomeReport(AttemptOutcome::Kind::ProfileRefused)}), Got());
     EXPECT_TRUE(ConsoleHas(L"WlanSetProfile 失败码:122,reason=4294967295"));
     EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfile "));
     EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
@@ -330,7 +330,7 @@ TEST_F(ConnectTest, CredentialsTooLargeForTheirBufferReport13)
     WaitForReports(1);
     Manager().StopConnection();
     ASSERT_FALSE(Got().empty());
-    EXPECT_EQ(ConnectReport(FALSE, kStatusCredentialsNotSet), Got().front());
+    EXPECT_EQ(OutcomeReport(AttemptOutcome::Kind::CredentialsNotSet), Got().front());
     EXPECT_TRUE(ConsoleHas(L"WlanSetProfileEapXmlUserData 失败:122"));
     EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfileEapXmlUserData "));
     EXPECT_NE(std::wstring::npos, FinishAndReadLog().find(L"设置PEAP用户数据失败设置PEAP用户数据失败,错误值：122"));
@@ -344,7 +344,7 @@ TEST_F(ConnectTest, RejectedCredentialsReport13WithTheTextMasked)
     WaitForReports(1);
     Manager().StopConnection();
     ASSERT_FALSE(Got().empty());
-    EXPECT_EQ(ConnectReport(FALSE, kStatusCredentialsNotSet), Got().front());
+    EXPECT_EQ(OutcomeReport(AttemptOutcome::Kind::CredentialsNotSet), Got().front());
     bool sawContent = false;
     for (const std::wstring& line : ConsoleLines()) {
         EXPECT_EQ(std::wstring::npos, line.find(L"s3cret!"));
@@ -367,9 +367,9 @@ TEST_F(ConnectTest, AThreadThatCannotStartIsReportedAsAFailure)
     LoadAndList(Scenario(kOpen));
     Manager().m_startWorker = &FailingStart;
     EXPECT_FALSE(Manager().Connect(L"a", kAdapter, L"cafe", L"p"));
-    const std::vector<Report> expected = {ConnectReport(FALSE, kStatusClientOpenFailed)};
+    const std::vector<Report> expected = {OutcomeReport(AttemptOutcome::Kind::ClientOpenFailed)};
     EXPECT_EQ(expected, Got());
-    EXPECT_FALSE(Manager().DisConnect()) << "the failed start kept its interface";
+    EXPECT_EQ(LogoutReport(LogoutOutcome::Kind::NothingToLogOut), LogOut()) << "the failed start kept its interface";
 }
 
 TEST_F(ConnectTest, AbsentArgumentsStartNothing)
@@ -380,7 +380,8 @@ TEST_F(ConnectTest, AbsentArgumentsStartNothing)
     EXPECT_FALSE(Manager().Connect(L"a", kAdapter, nullptr, L"p"));
     EXPECT_FALSE(Manager().Connect(L"a", kAdapter, L"cafe", nullptr));
     EXPECT_TRUE(Got().empty());
-    EXPECT_FALSE(Manager().DisConnect()) << "nothing started, yet an interface is kept";
+    EXPECT_EQ(LogoutReport(LogoutOutcome::Kind::NothingToLogOut), LogOut())
+        << "nothing started, yet an interface is kept";
 }
 
 TEST_F(ConnectTest, ASecondConnectEndsTheFirstAttemptWhichThenStaysSilent)
@@ -393,7 +394,7 @@ TEST_F(ConnectTest, ASecondConnectEndsTheFirstAttemptWhichThenStaysSilent)
     const ULONGLONG start = GetTickCount64();
     ASSERT_TRUE(Manager().Connect(L"b", kAdapter, L"cafe", L"q"));
     EXPECT_LT(GetTickCount64() - start, 1500u) << "the first worker was not asked to stop";
-    const std::vector<Report> expected = {ConnectReport(TRUE, kStatusSuccess)};
+    const std::vector<Report> expected = {ConnectedReport()};
     EXPECT_EQ(expected, WaitForReports(1));
     Pump(200);
     Manager().StopConnection();
@@ -407,14 +408,14 @@ TEST_F(ConnectTest, StopDuringTheWatchEndsTheWorkerPromptlyAndSilently)
     ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"slow", L"p"));
     for (int i = 0; i < 300 && !ConsoleHas(L"检查wifi连接状态..."); ++i) Pump(10);
     const ULONGLONG start = GetTickCount64();
-    EXPECT_TRUE(Manager().StopConnection());
+    Manager().StopConnection();
     EXPECT_LE(GetTickCount64() - start, 2300u);
     const size_t lines = ConsoleLines().size();
     Pump(300);
     EXPECT_TRUE(Got().empty());
     EXPECT_EQ(lines, ConsoleLines().size()) << "the stopped worker kept logging";
-    EXPECT_TRUE(Manager().StopConnection());  // again: nothing left to close
-    EXPECT_FALSE(Manager().DisConnect()) << "the stop kept the interface";
+    Manager().StopConnection();  // again: nothing left to close
+    EXPECT_EQ(LogoutReport(LogoutOutcome::Kind::NothingToLogOut), LogOut()) << "the stop kept the interface";
     // The fixture checks that no client handle and no list are left.
 }
 
@@ -515,7 +516,7 @@ TEST_F(ConnectTest, OtherNetworksKeepTheUsersOwnSettings)
     sources.own.serverNames = L"user.example";
     const NetworkChecks checks = ChecksForLogin(sources, Manager().NetworkRow(L"eduroam"));
     ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!", checks));
-    EXPECT_EQ((std::vector<Report>{ConnectReport(TRUE, kStatusSuccess)}), WaitForReports(1));
+    EXPECT_EQ((std::vector<Report>{ConnectedReport()}), WaitForReports(1));
     Manager().StopConnection();
     const std::wstring xml = StoredXml(L"eduroam");
     EXPECT_NE(std::wstring::npos, xml.find(L"<ServerNames>user.example</ServerNames>"));
@@ -536,7 +537,7 @@ TEST_F(ConnectTest, AnAccountWithoutTheInstitutionsRealmWritesNothing)
     ASSERT_TRUE(Manager().Connect(L"alice", kAdapter, L"eduroam", L"s3cret!", checks));
     WaitForReports(1);
     Manager().StopConnection();
-    EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusAccountRealm)}), Got());
+    EXPECT_EQ((std::vector<Report>{RefusedReport(LoginRefusal::AccountRealm)}), Got());
     EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfile"));
     EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
 }

@@ -53,8 +53,8 @@ protected:
 TEST_F(DisconnectTest, WithoutAnAttemptThereIsNothingToDisconnect)
 {
     Load(Scenario("connected").c_str());
-    EXPECT_FALSE(Manager().DisConnect());
-    EXPECT_TRUE(Reports().empty());
+    Manager().DisConnect();
+    EXPECT_EQ(std::vector<Report>{LogoutReport(LogoutOutcome::Kind::NothingToLogOut)}, Reports());
     EXPECT_EQ(std::vector<std::wstring>{L"未通过此程序连接上任何网络"}, Tail(1));
     EXPECT_EQ(L"未通过此程序连接上任何网络\n", FinishAndReadLog());
 }
@@ -75,8 +75,9 @@ TEST_F(DisconnectTest, StatesThatNeedNoDisconnectKeepTheRequest)
         SCOPED_TRACE(c.state);
         Load(Scenario(c.state).c_str());
         PretendAttempt(c.adapter);
-        EXPECT_TRUE(Manager().DisConnect());
-        EXPECT_TRUE(Reports().empty());
+        m_listener.Clear();
+        Manager().DisConnect();
+        EXPECT_EQ(std::vector<Report>{LogoutReport(LogoutOutcome::Kind::NotConnected)}, Reports());
         EXPECT_EQ(std::vector<std::wstring>{c.console}, Tail(1));
         EXPECT_EQ(c.adapter, Manager().LoginInterface());
     }
@@ -95,16 +96,22 @@ TEST_F(DisconnectTest, FailuresAreReportedAndOnlyAFailedDisconnectForgetsTheAtte
     };
     const Case cases[] = {
         // Open #1 is the state check, #2 DisConnect's own.
-        {"", L"WlanOpenHandle", 1062, 2, DisconnectReport(FALSE, 1062), {L"DisConnect error"}, false},
+        {"", L"WlanOpenHandle", 1062, 2, LogoutFailedReport(WlanCall::OpenHandle, 1062), {L"DisConnect error"}, false},
         // Enumeration #1 is the state check; the adapter is gone for the lookup.
         {"vanish_after_enum = 1\n",
          nullptr,
          0,
          0,
-         DisconnectReport(FALSE, kStatusNoInterfaceGuid),
+         LogoutReport(LogoutOutcome::Kind::AdapterGone),
          {L"DisConnect get guid from faild"},
          false},
-        {"", L"WlanDisconnect", 5023, 0, DisconnectReport(FALSE, 5023), {L"断开网络失败", L""}, true},
+        {"",
+         L"WlanDisconnect",
+         5023,
+         0,
+         LogoutFailedReport(WlanCall::Disconnect, 5023),
+         {L"断开网络失败", L""},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.faultCall ? "fault" : "vanish") << c.error);
@@ -113,7 +120,7 @@ TEST_F(DisconnectTest, FailuresAreReportedAndOnlyAFailedDisconnectForgetsTheAtte
         Load(Scenario("connected", c.extra).c_str());
         if (c.faultCall) WlanSimSetFault(c.faultCall, c.error, c.nth);
         PretendAttempt();
-        EXPECT_FALSE(Manager().DisConnect());
+        Manager().DisConnect();
         EXPECT_EQ(std::vector<Report>{c.report}, listener.Reports());
         EXPECT_EQ(c.console, Tail(c.console.size()));
         EXPECT_EQ(c.forgotten, Manager().LoginInterface().empty());
@@ -139,16 +146,16 @@ TEST_F(DisconnectTest, DisconnectWhileWatchingReportsFirstAndEndsTheAttempt)
     }
     ASSERT_TRUE(watching);
     const ULONGLONG start = GetTickCount64();
-    EXPECT_TRUE(Manager().DisConnect());
+    Manager().DisConnect();
     EXPECT_LT(GetTickCount64() - start, 2500u);
     const std::vector<Report> reports = Reports();
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(DisconnectReport(TRUE, kStatusSuccess), reports.front());
+    EXPECT_EQ(LogoutReport(LogoutOutcome::Kind::LoggedOut), reports.front());
     // The worker may still see the drop during the wait; nothing after it.
     Pump(300);
     EXPECT_EQ(reports, Reports());
     EXPECT_TRUE(Manager().LoginInterface().empty());
-    EXPECT_FALSE(Manager().DisConnect());  // back to "no attempt"
+    EXPECT_EQ(LogoutReport(LogoutOutcome::Kind::NothingToLogOut), LogOut());  // back to "no attempt"
 }
 
 }  // namespace

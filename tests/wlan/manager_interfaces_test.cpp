@@ -222,34 +222,38 @@ TEST_F(ManagerTest, NetStatusGivesTheServiceStateOfTheFirstMatch)
                                            "description = Adapter\nstate = ") +
                                names[state] + "\n";
         Load(scenario.c_str());
-        EXPECT_EQ(state, Manager().GetNetStatus(L"Adapter")) << names[state];
+        const InterfaceStateRead read = Manager().GetNetStatus(L"Adapter");
+        EXPECT_EQ(InterfaceStateRead::Result::Read, read.result) << names[state];
+        EXPECT_EQ(state, static_cast<int>(read.state)) << names[state];
     }
     Load(kSameDescription);
-    EXPECT_EQ(7, Manager().GetNetStatus(L"Twin Adapter"));
+    EXPECT_TRUE(Manager().GetNetStatus(L"Twin Adapter").Is(wlan_interface_state_authenticating));
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(ManagerTest, NetStatusOfAnUnknownDescriptionIsMinusOneAndSilent)
+TEST_F(ManagerTest, NetStatusOfAnUnknownDescriptionIsNotFoundAndSilent)
 {
     Load(kTwoInterfaces);
-    EXPECT_EQ(-1, Manager().GetNetStatus(L"INTEL(R) WI-FI 6 AX201 160MHZ"));
-    EXPECT_EQ(-1, Manager().GetNetStatus(L""));
+    EXPECT_EQ(InterfaceStateRead::Result::NotFound, Manager().GetNetStatus(L"INTEL(R) WI-FI 6 AX201 160MHZ").result);
+    EXPECT_EQ(InterfaceStateRead::Result::NotFound, Manager().GetNetStatus(L"").result);
     EXPECT_TRUE(Reports().empty());
     EXPECT_TRUE(ConsoleLines().empty());
     EXPECT_EQ(L"", FinishAndReadLog());
 }
 
-TEST_F(ManagerTest, NetStatusFailuresAreLoggedAndReported)
+TEST_F(ManagerTest, NetStatusFailuresAreLoggedAndGiveTheCallAndItsError)
 {
     struct Case {
         const wchar_t* call;
         DWORD error;
-        int result;
+        WlanCall failed;
         const wchar_t* file;
         const wchar_t* console;
     } cases[] = {
-        {L"WlanOpenHandle", ERROR_SERVICE_NOT_ACTIVE, -1, L"打开无线网失败\n", L"GetNetStatus 打开无线网失败:1062"},
-        {L"WlanEnumInterfaces", ERROR_ACCESS_DENIED, -2, L"查找无线网卡失败\n", L"GetNetStatus 查找无线网卡失败:5"},
+        {L"WlanOpenHandle", ERROR_SERVICE_NOT_ACTIVE, WlanCall::OpenHandle, L"打开无线网失败\n",
+         L"GetNetStatus 打开无线网失败:1062"},
+        {L"WlanEnumInterfaces", ERROR_ACCESS_DENIED, WlanCall::EnumInterfaces, L"查找无线网卡失败\n",
+         L"GetNetStatus 查找无线网卡失败:5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << ToCodePage(CP_UTF8, c.call));
@@ -257,8 +261,11 @@ TEST_F(ManagerTest, NetStatusFailuresAreLoggedAndReported)
         SetUp();
         Load(kTwoInterfaces);
         WlanSimSetFault(c.call, c.error, 0);
-        EXPECT_EQ(c.result, Manager().GetNetStatus(L"Intel(R) Wi-Fi 6 AX201 160MHz"));
-        EXPECT_EQ(std::vector<Report>{ConnectReport(FALSE, static_cast<int>(c.error))}, Reports());
+        const InterfaceStateRead read = Manager().GetNetStatus(L"Intel(R) Wi-Fi 6 AX201 160MHz");
+        EXPECT_EQ(InterfaceStateRead::Result::ServiceFailed, read.result);
+        EXPECT_EQ(c.failed, read.call);
+        EXPECT_EQ(c.error, read.error);
+        EXPECT_TRUE(Reports().empty()) << "the caller tells what a failed read means";
         EXPECT_EQ(std::vector<std::wstring>{c.console}, ConsoleLines());
         EXPECT_EQ(c.file, FinishAndReadLog());
     }
@@ -269,7 +276,7 @@ TEST_F(ManagerTest, NetStatusFailureWithoutListenerOnlyLogs)
     Load(kTwoInterfaces);
     Manager().m_pListener = nullptr;
     WlanSimSetFault(L"WlanOpenHandle", ERROR_SERVICE_NOT_ACTIVE, 0);
-    EXPECT_EQ(-1, Manager().GetNetStatus(L"Intel(R) Wi-Fi 6 AX201 160MHz"));
+    EXPECT_EQ(InterfaceStateRead::Result::ServiceFailed, Manager().GetNetStatus(L"Intel(R) Wi-Fi 6 AX201 160MHz").result);
     EXPECT_TRUE(Reports().empty());
     EXPECT_EQ(1u, ConsoleLines().size());
 }

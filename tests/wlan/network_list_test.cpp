@@ -465,7 +465,7 @@ TEST_F(ManagerTest, AvailableNetworksFailureEmptiesTheListsAndReports)
     EXPECT_EQ(L"caller's own row", list[0].ssid);
     EXPECT_TRUE(Manager().m_networks.empty());
     EXPECT_TRUE(Manager().m_networks.empty());
-    EXPECT_EQ(std::vector<Report>{ConnectReport(FALSE, 5)}, Reports());
+    EXPECT_EQ(std::vector<Report>{ListErrorReport(WlanCall::GetAvailableNetworkList, 5)}, Reports());
     EXPECT_EQ(std::vector<std::wstring>{L"GetSSIDList 获取无线网线列表失败:5"}, ConsoleLines());
     EXPECT_EQ(L"获取无线网络列表失败\n", FinishAndReadLog());
 }
@@ -482,7 +482,7 @@ TEST_F(ManagerTest, ProfileListFailureKeepsTheUnfilteredRowsAndReports)
     // The profile's row and the network's own row, not filtered.
     EXPECT_EQ((std::vector<std::wstring>{L"eduroam", L"eduroam"}), Ssids(Manager().m_networks));
     ExpectParallel(Manager());
-    EXPECT_EQ(std::vector<Report>{ConnectReport(FALSE, 1062)}, Reports());
+    EXPECT_EQ(std::vector<Report>{ListErrorReport(WlanCall::GetProfileList, 1062)}, Reports());
     EXPECT_EQ(std::vector<std::wstring>{L"GetSSIDList 获取profilelist失败:1062"}, ConsoleLines());
     EXPECT_EQ(L"获取profilelist失败\n", FinishAndReadLog());
 }

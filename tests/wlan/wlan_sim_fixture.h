@@ -98,6 +98,18 @@ protected:
 
     std::vector<std::wstring> ConsoleLines() { return m_console->Lines(); }
     std::vector<Report> Reports() { return m_listener.Reports(); }
+    // Logs out and gives the logout's outcome, as m_listener got it.
+    Report LogOut()
+    {
+        RecordingListener logout;
+        CWlanConnectionListener* const before = Manager().m_pListener;
+        Manager().m_pListener = &logout;
+        Manager().DisConnect();
+        Manager().m_pListener = before;
+        const std::vector<Report> reports = logout.Reports();
+        EXPECT_EQ(1u, reports.size()) << "a logout tells one outcome";
+        return reports.empty() ? Report() : reports.back();
+    }
 
     TempDir m_dir;
     RecordingListener m_listener;

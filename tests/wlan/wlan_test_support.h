@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,37 +149,107 @@ private:
     FILE* m_file = nullptr;
 };
 
+// One thing the manager told its listener, as the tests compare it.
 struct Report {
-    bool connect;  // OnConnectResult, else OnDisconnectResult
-    int success;
-    int code;
+    enum class Channel {
+        Attempt,
+        Logout,
+        NetworkList
+    };
+    Channel channel = Channel::Attempt;
+    int kind = 0;    // an AttemptOutcome::Kind or a LogoutOutcome::Kind
+    int detail = 0;  // AuthenticationFailed: its FailureKind; LoginRefused: its LoginRefusal
+    WlanCall call = WlanCall::Connect;  // with an error only
+    DWORD error = ERROR_SUCCESS;
+
+    bool Succeeded() const
+    {
+        return channel == Channel::Attempt && kind == static_cast<int>(AttemptOutcome::Kind::Connected);
+    }
+    bool Is(AttemptOutcome::Kind k) const { return channel == Channel::Attempt && kind == static_cast<int>(k); }
     bool operator==(const Report& o) const
     {
-        return connect == o.connect && (success != 0) == (o.success != 0) && code == o.code;
+        return channel == o.channel && kind == o.kind && detail == o.detail && call == o.call && error == o.error;
     }
+    bool operator!=(const Report& o) const { return !(*this == o); }
 };
 
-inline Report ConnectReport(int success, int code)
+inline void PrintTo(const Report& r, std::ostream* os)
 {
-    return Report{true, success, code};
-}
-inline Report DisconnectReport(int success, int code)
-{
-    return Report{false, success, code};
+    static const char* const channels[] = {"attempt", "logout", "list"};
+    *os << channels[static_cast<int>(r.channel)] << "(kind " << r.kind << ", detail " << r.detail << ", call "
+        << static_cast<int>(r.call) << ", error " << r.error << ")";
 }
 
+inline Report ReportOf(const AttemptOutcome& outcome)
+{
+    Report r;
+    r.kind = static_cast<int>(outcome.kind);
+    if (outcome.kind == AttemptOutcome::Kind::AuthenticationFailed) r.detail = static_cast<int>(outcome.failure);
+    if (outcome.kind == AttemptOutcome::Kind::LoginRefused) r.detail = static_cast<int>(outcome.refusal);
+    if (outcome.kind == AttemptOutcome::Kind::ServiceFailed) {
+        r.call = outcome.call;
+        r.error = outcome.error;
+    }
+    return r;
+}
+
+inline Report ReportOf(const LogoutOutcome& outcome)
+{
+    Report r;
+    r.channel = Report::Channel::Logout;
+    r.kind = static_cast<int>(outcome.kind);
+    if (outcome.kind == LogoutOutcome::Kind::ServiceFailed) {
+        r.call = outcome.call;
+        r.error = outcome.error;
+    }
+    return r;
+}
+
+inline Report OutcomeReport(AttemptOutcome::Kind kind)
+{
+    return ReportOf(AttemptOutcome::Of(kind));
+}
+inline Report ConnectedReport()
+{
+    return OutcomeReport(AttemptOutcome::Kind::Connected);
+}
+inline Report RefusedReport(LoginRefusal refusal)
+{
+    return ReportOf(AttemptOutcome::Refused(refusal));
+}
+inline Report AuthFailedReport(FailureKind failure)
+{
+    return ReportOf(AttemptOutcome::Failed(failure));
+}
+inline Report ServiceFailedReport(WlanCall call, DWORD error)
+{
+    return ReportOf(AttemptOutcome::ServiceError(call, error));
+}
+inline Report LogoutReport(LogoutOutcome::Kind kind)
+{
+    return ReportOf(LogoutOutcome::Of(kind));
+}
+inline Report LogoutFailedReport(WlanCall call, DWORD error)
+{
+    return ReportOf(LogoutOutcome::ServiceError(call, error));
+}
+inline Report ListErrorReport(WlanCall call, DWORD error)
+{
+    Report r;
+    r.channel = Report::Channel::NetworkList;
+    r.call = call;
+    r.error = error;
+    return r;
+}
+
+// Records every outcome and list error (phases are left out).
 class RecordingListener : public CWlanConnectionListener {
 public:
-    void OnConnectResult(int success, int code) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_reports.push_back(Report{true, success, code});
-    }
-    void OnDisconnectResult(int success, int code) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_reports.push_back(Report{false, success, code});
-    }
+    void OnAttemptPhase(ConnectPhase) override {}
+    void OnAttemptOutcome(const AttemptOutcome& outcome) override { Add(ReportOf(outcome)); }
+    void OnLogoutOutcome(const LogoutOutcome& outcome) override { Add(ReportOf(outcome)); }
+    void OnNetworkListError(WlanCall call, DWORD error) override { Add(ListErrorReport(call, error)); }
     void Clear()
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -191,6 +262,11 @@ public:
     }
 
 private:
+    void Add(const Report& report)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_reports.push_back(report);
+    }
     std::mutex m_lock;
     std::vector<Report> m_reports;
 };

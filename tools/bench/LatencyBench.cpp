@@ -66,29 +66,29 @@ bool RunLatencyBench(const BenchOptions& options)
         options.latencyAttempts, LatencyScenario, L"Bench-Open", [](const CTimedListener& l) { return l.Success(); },
         &WlanSimConnectedTick);
     // Refusal: from the timeline ending refused (the moment the service sends
-    // connection_attempt_fail) to the failure report with code 17.
+    // connection_attempt_fail) to the outcome of refused credentials.
     const Figures refusal = Measure(
         options.latencyAttempts, RefusalScenario, L"Bench-PSK",
-        [](const CTimedListener& l) { return !l.Success() && l.Code() == 17; }, &WlanSimTimelineEndTick);
+        [](const CTimedListener& l) { return l.FailedAs(FailureKind::CredentialsRefused); }, &WlanSimTimelineEndTick);
     const bool a = Print("latency", success, "median <= 20 ms");
     const bool b = Print("latency_refused", refusal, "<= 3000 ms");
     // Each kind of 802.1X failure: from connection_complete (with the 802.1X
-    // result before it) to the report that carries the kind's code.
+    // result before it) to the outcome of that kind.
     struct Kind {
         const char* name;
         const char* onexResult;
-        int code;
+        FailureKind failure;
     };
     const Kind kinds[] = {
-        {"latency_8021x_credentials", "credentials_rejected", 17},
-        {"latency_8021x_server_certificate", "server_cert_untrusted", 19},
-        {"latency_8021x_no_answer", "server_no_answer", 20},
+        {"latency_8021x_credentials", "credentials_rejected", FailureKind::CredentialsRefused},
+        {"latency_8021x_server_certificate", "server_cert_untrusted", FailureKind::ServerNotTrusted},
+        {"latency_8021x_no_answer", "server_no_answer", FailureKind::ServerNoAnswer},
     };
     bool all = a && b;
     for (const Kind& kind : kinds) {
         const Figures f = Measure(
             options.latencyAttempts, [&kind](int ms) { return EnterpriseRefusalScenario(ms, kind.onexResult); },
-            L"Bench-Enterprise", [&kind](const CTimedListener& l) { return !l.Success() && l.Code() == kind.code; },
+            L"Bench-Enterprise", [&kind](const CTimedListener& l) { return l.FailedAs(kind.failure); },
             &WlanSimTimelineEndTick);
         all = Print(kind.name, f, "median <= 50 ms") && all;
     }

@@ -26,7 +26,7 @@ CTimedListener::~CTimedListener()
     if (m_done != nullptr) CloseHandle(m_done);
 }
 
-void CTimedListener::OnConnectResult(int success, int code)
+void CTimedListener::OnAttemptOutcome(const AttemptOutcome& outcome)
 {
     const DWORD tick = GetTickCount();
     LARGE_INTEGER counter;
@@ -34,14 +34,11 @@ void CTimedListener::OnConnectResult(int success, int code)
     if (WaitForSingleObject(m_done, 0) == WAIT_OBJECT_0) return;  // only the first result counts
     FILETIME created, exited, kernel, user;
     m_workerCpuMs = GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user) ? CpuMs(kernel, user) : -1.0;
-    m_success = success;
-    m_code = code;
+    m_outcome = outcome;
     m_tick = tick;
     m_counter = counter;
     SetEvent(m_done);  // publishes the fields above to the waiting thread
 }
-
-void CTimedListener::OnDisconnectResult(int, int) {}
 
 bool CTimedListener::WaitForResult(DWORD timeoutMs) const
 {

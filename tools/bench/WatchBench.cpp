@@ -53,10 +53,10 @@ bool RunWatchBench(const BenchOptions& options)
     const std::string journal = SimJournal();
     const int opened = CallsAfter(journal, "WlanConnect ", "WlanOpenHandle ");
     const int enumerated = CallsAfter(journal, "WlanConnect ", "WlanEnumInterfaces ");
-    const bool timedOut = !run.Listener().Success() && run.Listener().Code() == 15;
-    std::printf("watch seconds=%.1f polls=%d result=%d cpu_process=%.3f%% cpu_worker=%.3f%% of one core "
+    const bool timedOut = run.Listener().Outcome().kind == AttemptOutcome::Kind::TimedOut;
+    std::printf("watch seconds=%.1f polls=%d result=%s cpu_process=%.3f%% cpu_worker=%.3f%% of one core "
                 "(goal < 1%%)\n",
-                wallMs / 1000.0, options.watchPolls, run.Listener().Code(), (cpuAfter - cpuBefore) * 100.0 / wallMs,
+                wallMs / 1000.0, options.watchPolls, timedOut ? "timed_out" : "other", (cpuAfter - cpuBefore) * 100.0 / wallMs,
                 run.Listener().WorkerCpuMs() * 100.0 / wallMs);
     std::printf("watch handles_opened=%d interface_lists=%d per_poll=%.2f\n", opened, enumerated,
                 opened >= 0 ? static_cast<double>(opened) / options.watchPolls : -1.0);
