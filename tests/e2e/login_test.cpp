@@ -4,24 +4,11 @@
 
 #include <cstdio>
 
-#include "TestSupport.h"
+#include "StorySupport.h"
 
 using namespace e2e;
 
 namespace {
-
-const int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,         IDC_COMBO_WIFI,
-                       IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK};
-
-bool InputsEnabled(HWND dialog, bool enabled)
-{
-    for (int id : kInputs) {
-        if (IsEnabled(dialog, id) != enabled) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool LoginViewShown(HWND dialog, bool shown)
 {
