@@ -65,6 +65,29 @@ TEST(Login, SuccessShowsTheConnectedViewSavesTheAccountAndLogoutReturns)
     EXPECT_EQ(s.box->ReadBytes(L"config.ini").find("secret-b"), std::string::npos);
 }
 
+// A message box is gone as soon as it is answered. Under Wine with no window
+// manager on the display that takes the prefix's X11 setting
+// (scripts/wine-env.sh); without it every box, the dialog's end and the tray
+// icon's removal wait 2 s for a manager's answer.
+TEST(Login, AMessageBoxIsGoneAsSoonAsItIsAnswered)
+{
+    Session s = StartTool(L"boxgone", L"basic.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    SetText(AccountField(s.dialog), L"");
+    SetText(Control(s.dialog, IDC_EDIT_PASSWORD), L"");
+    Click(s.dialog, IDOK);
+    const MessageBoxInfo box = s.app->WaitForMessageBox();
+    ASSERT_NE(box.hwnd, nullptr);
+    ASSERT_EQ(box.text, kAskAccountText);
+    const ULONGLONG answered = ::GetTickCount64();
+    EXPECT_TRUE(CloseMessageBox(box.hwnd));
+    const ULONGLONG goneMs = ::GetTickCount64() - answered;
+    printf("the box was gone %llu ms after its OK\n", goneMs);
+    // Measured at a few ms; the bound leaves room for a loaded machine.
+    EXPECT_LT(goneMs, 1000u) << "the box waited for a window manager";
+    CloseWithEscape(s);
+}
+
 TEST(Login, EmptyAccountOrPasswordAsksForThemAndChangesNothing)
 {
     Session s = StartTool(L"empty", L"basic.ini");
