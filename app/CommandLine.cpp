@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-#include "config/InstitutionFile.h"
+#include "institution/InstitutionFile.h"
 #include "win/ScopedOwner.h"
 
 const wchar_t* SkipProgramPath(const wchar_t* commandLine)

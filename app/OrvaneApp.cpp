@@ -7,7 +7,7 @@
 #include "app/ConsoleClose.h"
 #include "app/OrvaneDlg.h"
 #include "app/SingleInstance.h"
-#include "config/DataFolder.h"
+#include "accounts/DataFolder.h"
 
 COrvaneApp theApp;
 

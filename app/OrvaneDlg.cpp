@@ -7,16 +7,9 @@
 #include "app/ConsoleClose.h"
 #include "app/LogConsole.h"
 #include "app/SingleInstance.h"
+#include "app/Texts.h"
 #include "ui/MessageBox.h"
 #include "ui/PaintDC.h"
-
-namespace {
-
-// The line in control 1012 that replaces the template's placeholder.
-constexpr wchar_t kOwnerNotice[] = L"© 2026 Orvane 项目组 · 帐号仅保存在本机";
-
-
-}  // namespace
 
 const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::SysCommand<&COrvaneDlg::OnSysCommand>(),
@@ -35,6 +28,7 @@ COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importF
       m_log(OpenDiagLog(dataFolder.LogPath())),
       m_wlanManager(m_log),
       m_accountConfig(dataFolder.ConfigPath(), dataFolder.configToCarryOver),
+      m_checkSources(ReadCheckSettings()),
       m_instanceKey(InstanceKey(dataFolder.folder)),
       m_dataFolder(dataFolder.folder),
       m_pendingImport(importFile)
@@ -118,7 +112,7 @@ BOOL COrvaneDlg::OnInitDialog()
 
 void COrvaneDlg::ShowOwnerNotice()
 {
-    ShowNotice(m_institutionNotice.empty() ? std::wstring(kOwnerNotice) : m_institutionNotice);
+    ShowNotice(m_institutionNotice.empty() ? std::wstring(Text(TextId::OwnerNotice)) : m_institutionNotice);
 }
 
 void COrvaneDlg::AddAboutMenuItem()
@@ -127,15 +121,8 @@ void COrvaneDlg::AddAboutMenuItem()
     if (sysMenu == nullptr) {
         return;
     }
-    const wchar_t* text = nullptr;
-    // Length 0 with a pointer into the resource: no copy, no size limit.
-    const int length = ::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUTBOX, reinterpret_cast<LPWSTR>(&text), 0);
-    if (length <= 0 || text == nullptr) {
-        return;
-    }
-    const std::wstring about(text, static_cast<size_t>(length));
     ::AppendMenuW(sysMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(sysMenu, MF_STRING, IDM_ABOUTBOX, about.c_str());
+    ::AppendMenuW(sysMenu, MF_STRING, IDM_ABOUTBOX, Text(TextId::AboutMenu));
 }
 
 void COrvaneDlg::OnDestroy()

@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "config/AccountConfig.h"
-#include "config/DataFolder.h"
+#include "accounts/AccountConfig.h"
+#include "accounts/DataFolder.h"
+#include "login/ChecksForLogin.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
@@ -102,8 +103,8 @@ private:
     void ShowNotice(const std::wstring& text);
     void ShowOwnerNotice();
 
-    // The institution's settings file beside the program: read at start-up,
-    // its networks then get its server checks and identity privacy.
+    // The institution's settings file (an imported copy, else one beside the
+    // program): its networks then get its server checks and identity privacy.
     void LoadInstitution();
     // Reads a settings file the user chose, copies it into the data folder
     // (asking before it replaces an earlier import) and uses it from there.
@@ -114,7 +115,7 @@ private:
     // CAs that the user does not trust yet is added to the user's root store,
     // after one sentence why (Windows then asks). False, with a message,
     // when one was not added: the login does not start.
-    bool TrustInstitutionRoots(const std::wstring& ssidText);
+    bool TrustInstitutionRoots(const NetworkEntry* row);
     // The system-menu commands, the file-open box, a dropped file and a
     // path handed over by a second start.
     void AddInstitutionMenuItems();
@@ -136,6 +137,9 @@ private:
     CString m_strSsid;             // the picker's network text of the last login
     std::wstring m_wlanInterface;  // the first interface listed; empty without one
     CAccountConfig m_accountConfig;
+    // What a login's checks are worked out from: the registry's values, read
+    // once at start-up, and the institution's file while one is loaded.
+    CheckSources m_checkSources;
     // True from a successful connect report until a failed one or a
     // successful disconnect report.
     BOOL m_bConnected = FALSE;

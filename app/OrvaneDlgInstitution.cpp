@@ -10,13 +10,14 @@
 #include <memory>
 
 #include "app/OrvaneDlg.h"
+#include "app/InstitutionTexts.h"
 #include "app/SingleInstance.h"
 #include "app/StatusText.h"
-#include "config/DataFolder.h"
-#include "config/EapConfigReader.h"
-#include "config/EapConfigText.h"
-#include "config/InstitutionFile.h"
-#include "config/RootStore.h"
+#include "app/Texts.h"
+#include "accounts/DataFolder.h"
+#include "institution/EapConfigReader.h"
+#include "institution/InstitutionFile.h"
+#include "institution/RootStore.h"
 #include "ui/MessageBox.h"
 #include "win/ScopedOwner.h"
 
@@ -44,7 +45,7 @@ bool FileExists(const std::wstring& path)
 void COrvaneDlg::LoadInstitution()
 {
     m_institutionNotice.clear();
-    m_wlanManager.SetInstitution(nullptr);
+    m_checkSources.institution.reset();
     std::wstring path = ImportedInstitutionPath(m_dataFolder);
     if (!FileExists(path)) path = FindInstitutionFile(ExecutableFolder());
     if (path.empty()) return;
@@ -61,7 +62,7 @@ void COrvaneDlg::LoadInstitution()
     for (const std::wstring& ssid : result.config.ssids) networks += (networks.empty() ? L"" : L",") + ssid;
     m_log->Write({L"已载入单位配置文件:" + fileName + L"\n",
                   L"LoadInstitution " + fileName + L" 网络:" + networks + L" 服务器:" + result.config.ServerNames()});
-    m_wlanManager.SetInstitution(std::make_shared<const EapConfig>(std::move(result.config)));
+    m_checkSources.institution = std::make_shared<const EapConfig>(std::move(result.config));
 }
 
 void COrvaneDlg::ImportInstitution(const std::wstring& path)
@@ -76,11 +77,11 @@ void COrvaneDlg::ImportInstitution(const std::wstring& path)
         return;
     }
     const std::wstring target = ImportedInstitutionPath(m_dataFolder);
-    if (FileExists(target) && AskYesNo(L"已导入过单位配置文件，要用这个文件替换它吗？") != IDYES) return;
+    if (FileExists(target) && AskYesNo(Text(TextId::ReplaceImport)) != IDYES) return;
     if (!::CopyFileW(path.c_str(), target.c_str(), FALSE)) {
         const DWORD error = ::GetLastError();
         m_log->Write({L"单位配置文件导入失败\n", L"ImportInstitution CopyFileW 失败:" + std::to_wstring(error)});
-        ShowMessage((L"单位配置文件导入失败：" + target).c_str());
+        ShowMessage(Text(TextId::ImportFailed, {target}).c_str());
         return;
     }
     m_log->Write({L"已导入单位配置文件:" + FileNameOf(path) + L"\n", L"ImportInstitution " + path + L" -> " + target});
@@ -92,11 +93,11 @@ void COrvaneDlg::RemoveInstitution()
 {
     const std::wstring target = ImportedInstitutionPath(m_dataFolder);
     if (!FileExists(target)) {
-        ShowMessage(L"没有导入的单位配置文件");
+        ShowMessage(Text(TextId::NoImportedFile));
         return;
     }
     if (!::DeleteFileW(target.c_str())) {
-        ShowMessage((L"单位配置文件无法删除：" + target).c_str());
+        ShowMessage(Text(TextId::RemoveFailed, {target}).c_str());
         return;
     }
     m_log->Write(SameOnBoth(L"已移除导入的单位配置文件\n"));
@@ -109,8 +110,8 @@ void COrvaneDlg::AddInstitutionMenuItems()
     HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE);
     if (sysMenu != nullptr) {
         ::AppendMenuW(sysMenu, MF_SEPARATOR, 0, nullptr);
-        ::AppendMenuW(sysMenu, MF_STRING, IDM_IMPORT_INSTITUTION, L"导入单位配置文件...");
-        ::AppendMenuW(sysMenu, MF_STRING, IDM_REMOVE_INSTITUTION, L"移除单位配置");
+        ::AppendMenuW(sysMenu, MF_STRING, IDM_IMPORT_INSTITUTION, Text(TextId::ImportMenu));
+        ::AppendMenuW(sysMenu, MF_STRING, IDM_REMOVE_INSTITUTION, Text(TextId::RemoveMenu));
     }
     ::DragAcceptFiles(m_hWnd, TRUE);
 }
@@ -118,10 +119,15 @@ void COrvaneDlg::AddInstitutionMenuItems()
 void COrvaneDlg::ChooseInstitutionFile()
 {
     wchar_t file[MAX_PATH] = {};
+    // Pairs of a description and its pattern, ended by an empty one.
+    std::wstring filter = Text(TextId::InstitutionFileType);
+    filter += L'\0';
+    filter += L"*.eap-config";
+    filter += L'\0';
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = L"单位配置文件 (*.eap-config)\0*.eap-config\0";
+    ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file;
     ofn.nMaxFile = MAX_PATH;
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
@@ -168,23 +174,26 @@ bool COrvaneDlg::OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam
     return false;
 }
 
-bool COrvaneDlg::TrustInstitutionRoots(const std::wstring& ssidText)
+bool COrvaneDlg::TrustInstitutionRoots(const NetworkEntry* row)
 {
-    const EapConfig* institution = m_wlanManager.InstitutionForNetwork(ssidText);
-    if (institution == nullptr || m_wlanManager.PolicySetsRoots()) return true;
+    // Held while the boxes are open: a file imported from their message loop
+    // (one a second start handed over) replaces the loaded one.
+    const std::shared_ptr<const EapConfig> loaded = m_checkSources.institution;
+    const EapConfig* institution = InstitutionRootsFor(m_checkSources, row);
+    if (institution == nullptr) return true;
     bool told = false;
     for (size_t i = 0; i < institution->rootThumbprints.size() && i < institution->rootCertificates.size(); ++i) {
         const std::wstring& thumbprint = institution->rootThumbprints[i];
         if (IsRootTrusted(thumbprint)) continue;
         if (!told) {
-            ShowMessage(L"为了核对认证服务器确属本单位，需要把本单位的根证书加入您的受信任证书，接下来 Windows 会请您确认。");
+            ShowMessage(Text(TextId::TrustRootsFirst));
             told = true;
         }
         const DWORD rc = AddUserRoot(institution->rootCertificates[i]);
         m_log->Write({L"添加单位根证书:" + thumbprint + L"\n",
                       L"TrustInstitutionRoots " + thumbprint + L" -> " + std::to_wstring(rc)});
         if (rc != ERROR_SUCCESS) {
-            ShowMessage(L"未添加本单位的根证书，无法核对认证服务器，本次不登录");
+            ShowMessage(Text(TextId::RootNotAdded));
             return false;
         }
     }
@@ -193,7 +202,7 @@ bool COrvaneDlg::TrustInstitutionRoots(const std::wstring& ssidText)
 
 std::wstring COrvaneDlg::FailureMessage(int code) const
 {
-    const EapConfig* institution = m_wlanManager.Institution();
+    const EapConfig* institution = m_checkSources.institution.get();
     if (code == kStatusAccountRealm && institution) return EapConfigAccountFormText(institution->innerIdentitySuffix);
     std::wstring text = FailureText(code);
     const bool dot1x =

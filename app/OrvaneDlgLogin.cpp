@@ -2,12 +2,15 @@
 // manager's reports, all on the dialog's own thread: an attempt's reports
 // are posted to the window and handled here one at a time.
 
+#include <optional>
 #include <utility>
 
 #include "app/OrvaneDlg.h"
 #include "app/ServiceErrorText.h"
 #include "app/StatusText.h"
+#include "app/Texts.h"
 #include "win/Secret.h"
+#include "wlan/LoginCheck.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -25,9 +28,6 @@ constexpr int kLoginViewControls[] = {
     IDCANCEL,
 };
 
-// Shown when a logout finds no network that this tool connected.
-constexpr wchar_t kNothingToLogOut[] = L"未通过此程序连接上任何网络";
-
 }  // namespace
 
 BOOL COrvaneDlg::HasAccountAndPassword() const
@@ -40,33 +40,23 @@ BOOL COrvaneDlg::HasAccountAndPassword() const
 void COrvaneDlg::OnBnClickedOk()
 {
     if (!HasAccountAndPassword()) {
-        ShowMessage(L"请输入帐号密码");
+        ShowMessage(Text(TextId::AskAccount));
         return;
     }
+    const NetworkEntry* row = m_wlanManager.NetworkRow(m_comboWifi.GetWindowText());
+    const NetworkChecks checks = ChecksForLogin(m_checkSources, row);
     // Refused before anything is written or any attempt ends: the inputs
     // stay as they are for the user to correct.
     {
         const CSecretString password(m_editPassword.GetWindowText());
-        const CWlanManager::LoginCheck check = m_wlanManager.CheckLogin(m_comboWifi.GetWindowText(), password.str(),
-                                                                         m_comboAccount.GetWindowText());
-        if (check == CWlanManager::kLoginUnsupportedNetwork) {
-            ShowMessage(UnsupportedNetworkText());
-            return;
-        }
-        if (check == CWlanManager::kLoginBadPassPhrase) {
-            ShowMessage(BadPassPhraseText());
-            return;
-        }
-        if (check == CWlanManager::kLoginBadWpa3PassPhrase) {
-            ShowMessage(BadWpa3PassPhraseText());
-            return;
-        }
-        if (check == CWlanManager::kLoginAccountRealm) {
-            ShowMessage(FailureMessage(kStatusAccountRealm).c_str());
+        const std::optional<LoginRefusal> refusal =
+            CheckLogin(row, password.str(), m_comboAccount.GetWindowText(), checks);
+        if (refusal) {
+            ShowMessage(LoginRefusalText(*refusal, checks.requiredRealm).c_str());
             return;
         }
     }
-    if (!TrustInstitutionRoots(m_comboWifi.GetWindowText())) return;
+    if (!TrustInstitutionRoots(row)) return;
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back): it is ended first, and whatever it
     // posted is dropped by its number.
@@ -78,7 +68,7 @@ void COrvaneDlg::OnBnClickedOk()
 
     DisableInputs();
     OnConnectPhase(ConnectPhase::Connecting);
-    m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(), password.c_str());
+    m_wlanManager.Connect(account.c_str(), m_wlanInterface.c_str(), m_strSsid.c_str(), password.c_str(), checks);
 }
 
 void COrvaneDlg::OnBnClickedLogout()
@@ -96,7 +86,7 @@ void COrvaneDlg::OnBnClickedLogout()
     EnableInputs();
     ShowConnectedView(FALSE);
     if (!done) {
-        ShowMessage(kNothingToLogOut);
+        ShowMessage(Text(TextId::NothingToLogOut));
     }
 }
 
@@ -115,7 +105,7 @@ void COrvaneDlg::OnConnectResult(int success, int code)
 {
     if (success) {
         m_bConnected = TRUE;
-        ShowMessage(L"认证已通过，请继续访问网络");
+        ShowMessage(Text(TextId::LoginSucceeded));
         SaveLoginAccount();
         // An earlier failure report of the same attempt (a failed state
         // query or credentials step) may have enabled the inputs again; the
@@ -136,7 +126,7 @@ void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
     // The same way back as any failed report, with the service's reason.
     m_bConnected = FALSE;
     if (code == kStatusConnectFailed) {
-        ShowMessage((L"连接失败：" + reasonText).c_str());
+        ShowMessage(Text(TextId::ConnectFailed, {reasonText}).c_str());
     } else {
         ShowStatusText(code);
     }
@@ -148,10 +138,10 @@ void COrvaneDlg::OnConnectFailed(int code, const std::wstring& reasonText)
 void COrvaneDlg::OnConnectPhase(ConnectPhase phase)
 {
     switch (phase) {
-    case ConnectPhase::Connecting: ShowNotice(L"正在连接 " + std::wstring(m_strSsid.c_str()) + L"…"); break;
-    case ConnectPhase::Authenticating: ShowNotice(L"正在验证身份…"); break;
-    case ConnectPhase::WaitingForNetwork: ShowNotice(L"正在等待网络可用…"); break;
-    case ConnectPhase::WaitingForUser: ShowNotice(L"请在 Windows 弹出的网络提示中继续"); break;
+    case ConnectPhase::Connecting: ShowNotice(Text(TextId::Connecting, {m_strSsid.c_str()})); break;
+    case ConnectPhase::Authenticating: ShowNotice(Text(TextId::AuthenticatingNotice)); break;
+    case ConnectPhase::WaitingForNetwork: ShowNotice(Text(TextId::WaitingForNetwork)); break;
+    case ConnectPhase::WaitingForUser: ShowNotice(Text(TextId::WaitingForUser)); break;
     }
 }
 
@@ -176,7 +166,7 @@ void COrvaneDlg::OnConnectServiceError(WlanCall call, int code)
 void COrvaneDlg::OnOtherMethodInstalled(const std::wstring& methodName)
 {
     m_bConnected = FALSE;
-    ShowMessage(OtherMethodInstalledText(methodName).c_str());
+    ShowMessage(Text(TextId::OtherMethodInstalled, {methodName}).c_str());
     EndFailedConnect();
     ShowOwnerNotice();
 }
@@ -256,7 +246,6 @@ void COrvaneDlg::SaveLoginAccount()
     if (!m_accountConfig.SaveAccount(account, std::move(record))) {
         // The login stands; only remembering it failed, and the user should
         // know before trusting "保存密码" next time.
-        const std::wstring message = L"帐号保存失败：" + m_accountConfig.ConfigPath();
-        ShowMessage(message.c_str());
+        ShowMessage(Text(TextId::AccountNotSaved, {m_accountConfig.ConfigPath()}).c_str());
     }
 }

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "app/OrvaneDlg.h"
+#include "app/Texts.h"
 #include "ui/MessageBox.h"
 
 namespace {
 // The network preselected when it is in range.
 constexpr wchar_t kPreferredNetwork[] = L"eduroam";
-constexpr wchar_t kLocationRefused[] = L"无法读取附近的无线网络：Windows 未允许本程序使用位置信息。\n"
-                                       L"请在“设置 > 隐私和安全性 > 位置”中允许桌面应用访问你的位置。\n\n"
-                                       L"现在打开位置设置吗？";
 constexpr wchar_t kLocationSettings[] = L"ms-settings:privacy-location";
 }  // namespace
 
@@ -25,7 +23,7 @@ void COrvaneDlg::FillWifiCombo()
     std::vector<std::wstring> interfaces;
     const BOOL listed = m_wlanManager.GetInterfaceList(interfaces);
     if (!listed || interfaces.empty()) {
-        ShowMessage(L"读取无线网卡失败");
+        ShowMessage(Text(TextId::NoAdapterListed));
     }
     // Without any interface there is nothing to list networks of: the
     // picker stays empty and a login goes to the manager with an empty
@@ -68,7 +66,7 @@ void COrvaneDlg::OfferNetworkWithoutList()
     m_wlanManager.AddUnlistedEnterpriseNetwork(kPreferredNetwork);
     m_comboWifi.AddString(kPreferredNetwork);
     m_comboWifi.SetCurSel(0);
-    if (AskYesNo(kLocationRefused) == IDYES) {
+    if (AskYesNo(Text(TextId::LocationRefused)) == IDYES) {
         OpenLocationSettings();
     }
 }

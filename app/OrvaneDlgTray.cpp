@@ -2,6 +2,7 @@
 // again when Explorer restarts, the double-click toggle and removal.
 
 #include "app/OrvaneDlg.h"
+#include "app/Texts.h"
 
 #include <commctrl.h>
 
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr UINT kTrayIconId = IDR_MAINFRAME;
-constexpr wchar_t kTrayTip[] = L"无线连接工具";
 constexpr LPARAM kTrayToggleClick = WM_LBUTTONDBLCLK;  // 0x203
 
 }  // namespace
@@ -36,7 +36,7 @@ bool COrvaneDlg::AddTrayIcon()
     m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     m_nid.uCallbackMessage = WM_TRAY_NOTIFY;
     m_nid.hIcon = m_trayIcon.Get() != nullptr ? m_trayIcon.Get() : m_hIcon;
-    ::lstrcpynW(m_nid.szTip, kTrayTip, ARRAYSIZE(m_nid.szTip));
+    ::lstrcpynW(m_nid.szTip, Text(TextId::TrayTip), ARRAYSIZE(m_nid.szTip));
     const bool added = ::Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;
     // Removed at the end even when the shell refused it now: a later
     // "TaskbarCreated" may add it yet.

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "app/Texts.h"
 #include "win/ScopedOwner.h"
 
 namespace {
@@ -35,10 +36,10 @@ std::wstring SystemErrorText(int code)
 std::wstring ServiceErrorText(int code)
 {
     switch (static_cast<DWORD>(code)) {
-    case ERROR_INVALID_PARAMETER: return L"参数错误..";
-    case ERROR_INVALID_STATE: return L"请求错误..";
-    case kRadioOff: return L"无线网卡已关闭，请打开WLAN开关";
-    case ERROR_SERVICE_NOT_ACTIVE: return L"WLAN AutoConfig 服务未运行";
-    default: return L"操作失败（错误码 " + ErrorCodeText(code) + L"）：" + SystemErrorText(code);
+    case ERROR_INVALID_PARAMETER: return Text(TextId::InvalidParameter);
+    case ERROR_INVALID_STATE: return Text(TextId::InvalidState);
+    case kRadioOff: return Text(TextId::RadioOff);
+    case ERROR_SERVICE_NOT_ACTIVE: return Text(TextId::ServiceNotActive);
+    default: return Text(TextId::ServiceError, {ErrorCodeText(code), SystemErrorText(code)});
     }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release package twice from copies of this tree in two different
 # folders (different lengths, so a leaked path also shifts bytes) and checks
-# that Orvane.exe and the zip come out byte-identical, that the program holds
+# that Orvane.exe, the zip and the MSI come out byte-identical, that the program holds
 # neither folder's path and that its PE time stamp is the commit's time; then
 # checks the zip's contents (tests/package/check_package.py).
 # No compiler cache is used: each build compiles everything itself.
@@ -58,5 +58,14 @@ if "Orvane.exe" not in names or data != open(sys.argv[2], "rb").read():
     print("institution zip lacks Orvane.exe or the file as given:", names)
     sys.exit(1)
 PY
-[ $status -eq 0 ] && echo "reproducible: $(sha256sum "$work/a/dist/$zip" | cut -d' ' -f1)  $zip"
+
+# The MSI from each tree: the same bytes, and the program in it the one built.
+for tree in a second-tree; do
+    bash "$work/$tree/src/scripts/package.sh" --msi --build-dir "$work/$tree/build" --out-dir "$work/$tree/dist" >/dev/null
+done
+msi=Orvane-$version-win64.msi
+cmp "$work/a/dist/$msi" "$work/second-tree/dist/$msi" || { echo "$msi differs"; status=1; }
+msiextract -C "$work/msi" "$work/a/dist/$msi" >/dev/null
+cmp "$work/msi/Orvane/Orvane.exe" "$work/a/build/bin/Orvane.exe" || { echo "$msi does not hold the built Orvane.exe"; status=1; }
+[ $status -eq 0 ] && sha256sum "$work/a/dist/$zip" "$work/a/dist/$msi" | sed "s|  .*/|  |; s|^|reproducible: |"
 exit $status

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the release zip of Orvane: Orvane.exe, the user guide and SHA256SUMS.
+"""Writes the release zip of Orvane: Orvane.exe, the user guide, the
+administrative templates and SHA256SUMS.
 
-Usage: release_zip.py EXE GUIDE OUTPUT.zip EPOCH [INSTITUTION.eap-config]
+Usage: release_zip.py EXE GUIDE POLICY_DIR OUTPUT.zip EPOCH [INSTITUTION.eap-config]
 
 INSTITUTION, when given, goes in as it is under its own file name, after the
-guide, so the program finds it beside itself; SHA256SUMS lists it too.
+guide, so the program finds it beside itself. The templates of POLICY_DIR
+follow under PolicyDefinitions/, laid out as the central store wants them.
+SHA256SUMS lists every other entry.
 
 GUIDE is the user guide as kept in the source tree (UTF-8, LF line ends); it
 goes into the zip as 使用说明.txt in the form Notepad on every Windows
@@ -22,6 +25,7 @@ import time
 import zipfile
 
 GUIDE_NAME = "使用说明.txt"
+POLICY_FILES = ("Orvane.admx", "en-US/Orvane.adml", "zh-CN/Orvane.adml")
 
 
 def zip_date(epoch):
@@ -40,16 +44,19 @@ def guide_bytes(path):
 
 
 def main():
-    if len(sys.argv) not in (5, 6):
+    if len(sys.argv) not in (6, 7):
         sys.exit(__doc__)
-    exe_path, guide_path, out_path, epoch = sys.argv[1:5]
+    exe_path, guide_path, policy_dir, out_path, epoch = sys.argv[1:6]
     with open(exe_path, "rb") as f:
         exe = f.read()
     guide = guide_bytes(guide_path)
     files = [("Orvane.exe", exe), (GUIDE_NAME, guide)]
-    if len(sys.argv) == 6:
-        with open(sys.argv[5], "rb") as f:
-            files.append((os.path.basename(sys.argv[5]), f.read()))
+    if len(sys.argv) == 7:
+        with open(sys.argv[6], "rb") as f:
+            files.append((os.path.basename(sys.argv[6]), f.read()))
+    for name in POLICY_FILES:
+        with open(os.path.join(policy_dir, name), "rb") as f:
+            files.append(("PolicyDefinitions/" + name, f.read()))
     sums = "".join(
         "%s  %s\n" % (hashlib.sha256(data).hexdigest(), name)
         for name, data in files

@@ -6,7 +6,8 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
 for p in cmake make python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-         wine wine64 fonts-wine xvfb xauth fonts-wqy-microhei googletest locales imagemagick x11-utils openssl; do
+         wine wine64 fonts-wine xvfb xauth fonts-wqy-microhei googletest locales imagemagick x11-utils openssl \
+         msitools wixl; do
     have "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -4,7 +4,6 @@
 #include "win/WlanSdkNames.h"
 #include "wlan/ConnectAttempt.h"
 #include "wlan/InstalledProfile.h"
-#include "wlan/InstitutionChecks.h"
 #include "wlan/ReasonText.h"
 
 CConnectAttempt::ProfileStep CConnectAttempt::WriteProfile(const GUID& interfaceGuid)
@@ -85,10 +84,10 @@ CConnectAttempt::ProfileStep CConnectAttempt::LeaveOtherMethod(const InstalledPr
 }
 
 // Written when the profile can be made. Otherwise the network is not known
-// (Failed: reported as code 11, the attempt goes on), or the tool has no
-// profile for it or its password (Refused: code 16, the attempt ends). The
-// dialog refuses the last two before an attempt starts; one that gets here
-// all the same writes nothing and does not connect.
+// (Failed: reported as code 11, the attempt goes on), or the login's checks
+// refuse it (Refused, the attempt ends). The dialog asks the same checks
+// before an attempt starts; one that gets here all the same writes nothing
+// and does not connect.
 CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
 {
     const NetworkEntry& row = m_request.network;
@@ -101,19 +100,11 @@ CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
     plan.choice = ChooseProfile(row);
     const int kind = plan.choice.kind;
     Log(ConsoleOnly(L"ssid类型:" + std::to_wstring(kind)));
-    if (kind == kProfileUnsupported) {
-        Log({L"不支持该无线网络的认证方式", L"ConnectionFromTemp 不支持的认证方式:" + row.authText});
-        ReportConnect(FALSE, kStatusProfileRefused);
-        return ProfileStep::Refused;
-    }
-    if (kind == kProfilePersonal) {
+    const NetworkChecks& checks = m_request.checks;
+    const std::optional<LoginRefusal> refusal = CheckLogin(&row, m_request.password.str(), m_request.account, checks);
+    if (refusal) return RefuseLogin(*refusal);
+    if (kind == kProfilePersonal)
         plan.keyType = KeyTypeForPassword(m_request.password.str(), plan.choice.passPhraseOnly);
-        if (plan.keyType == nullptr) {
-            Log({L"无线网络密码格式不正确", L"ConnectionFromTemp 无线网络密码格式不正确"});
-            ReportConnect(FALSE, kStatusProfileRefused);
-            return ProfileStep::Refused;
-        }
-    }
 
     // A name the profile's XML can carry: the profile is stored, given user
     // data and connected under this one name.
@@ -121,33 +112,39 @@ CConnectAttempt::ProfileStep CConnectAttempt::PlanProfile(ProfilePlan& plan)
     ProfileValues& values = plan.values;
     values.name = m_profileName;
     values.ssidHex = SsidHexForProfile(m_profileName, row.ssidBytes, row.ssidLength);
-    values.serverValidation = &m_request.serverValidation;
+    values.serverChecks = &checks.server;
     values.authentication = plan.choice.authentication;
     values.encryption = plan.choice.encryption;
     if (plan.keyType != nullptr) values.keyType = plan.keyType;
     values.nonBroadcast = !row.seenInRange;
-    if (const EapConfig* institution = InstitutionFor(kind)) {
-        if (institution->innerIdentityHint && !AccountHasRealm(m_request.account, institution->innerIdentitySuffix)) {
-            Log({L"帐号不是本单位的形式", L"ConnectionFromTemp 帐号不带单位的域:" + institution->innerIdentitySuffix});
-            ReportConnect(FALSE, kStatusAccountRealm);
-            return ProfileStep::Refused;
-        }
-        m_institutionChecks = ServerChecksForInstitution(*institution, m_request.policyValidation);
-        values.serverChecks = &m_institutionChecks;
-        values.identityPrivacy = !institution->outerIdentity.empty();
-        values.anonymousUserName = AnonymousUserNameFor(institution->outerIdentity);
-        Log(ConsoleOnly(L"ConnectionFromTemp 使用单位配置文件的服务器验证:" + m_institutionChecks.serverNames));
+    if (kind == kProfileEnterprise) {
+        values.identityPrivacy = checks.identityPrivacy;
+        values.anonymousUserName = checks.anonymousUserName;
+        if (checks.institutionNetwork)
+            Log(ConsoleOnly(L"ConnectionFromTemp 使用单位配置文件的服务器验证:" + checks.server.serverNames));
     }
     return ProfileStep::Written;
 }
 
-// The institution's settings when they are for this network (an enterprise
-// one), else null.
-const EapConfig* CConnectAttempt::InstitutionFor(int kind) const
+// A refused login ends the attempt with the refusal's own line and report.
+CConnectAttempt::ProfileStep CConnectAttempt::RefuseLogin(LoginRefusal refusal)
 {
-    const EapConfig* institution = m_request.institution.get();
-    if (!institution || kind != kProfileEnterprise || !institution->AppliesTo(m_request.network.ssid)) return nullptr;
-    return institution;
+    switch (refusal) {
+    case LoginRefusal::UnsupportedNetwork:
+        Log({L"不支持该无线网络的认证方式", L"ConnectionFromTemp 不支持的认证方式:" + m_request.network.authText});
+        ReportConnect(FALSE, kStatusProfileRefused);
+        break;
+    case LoginRefusal::AccountRealm:
+        Log({L"帐号不是本单位的形式", L"ConnectionFromTemp 帐号不带单位的域:" + m_request.checks.requiredRealm});
+        ReportConnect(FALSE, kStatusAccountRealm);
+        break;
+    case LoginRefusal::BadPassPhrase:
+    case LoginRefusal::BadWpa3PassPhrase:
+        Log({L"无线网络密码格式不正确", L"ConnectionFromTemp 无线网络密码格式不正确"});
+        ReportConnect(FALSE, kStatusProfileRefused);
+        break;
+    }
+    return ProfileStep::Refused;
 }
 
 CConnectAttempt::InstalledProfile CConnectAttempt::ReadInstalledProfile(HANDLE client)
@@ -167,10 +164,7 @@ CConnectAttempt::InstalledProfile CConnectAttempt::ReadInstalledProfile(HANDLE c
                         ((flags & WLAN_PROFILE_USER) ? L",当前用户" : L",所有用户")));
     }
     // The tool's own settings, when there are any, win over what is stored.
-    const ServerValidationSettings& own = m_request.serverValidation;
-    const bool ownSettings = !own.serverNames.empty() || !own.trustedRootCAs.empty() ||
-                             InstitutionFor(ChooseProfile(m_request.network).kind) != nullptr;
-    if (xml && ChooseProfile(m_request.network).kind == kProfileEnterprise && !ownSettings &&
+    if (xml && ChooseProfile(m_request.network).kind == kProfileEnterprise && !m_request.checks.overridesStoredChecks &&
         StoredServerChecks(xml.Get(), installed.serverChecks)) {
         Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + installed.serverChecks.serverNames));
         installed.keepServerChecks = true;

@@ -19,14 +19,14 @@
 #include <mutex>
 #include <string>
 
-#include "config/EapConfig.h"
-#include "config/ServerValidation.h"
 #include "log/DiagLog.h"
 #include "win/Secret.h"
 #include "wlan/AcmWatch.h"
 #include "wlan/AttemptReport.h"
 #include "wlan/InstalledProfile.h"
 #include "wlan/InterfaceQuery.h"
+#include "wlan/LoginCheck.h"
+#include "wlan/NetworkChecks.h"
 #include "wlan/NetworkEntry.h"
 #include "wlan/ProfileChoice.h"
 #include "wlan/ProfileTemplates.h"
@@ -50,12 +50,7 @@ struct AttemptRequest {
     bool networkListed = false;
     std::wstring account;
     CSecretString password;
-    ServerValidationSettings serverValidation;
-    // The administrator's policy values alone, and the institution's
-    // settings file when one is loaded: for the networks the file names they
-    // take the place of serverValidation.
-    ServerValidationSettings policyValidation;
-    std::shared_ptr<const EapConfig> institution;
+    NetworkChecks checks;  // the login's, as the dialog worked them out for this row
     ConnectTiming timing;
 };
 
@@ -129,8 +124,8 @@ private:
 
     // The profile step's parts.
     ProfileStep PlanProfile(ProfilePlan& plan);
+    ProfileStep RefuseLogin(LoginRefusal refusal);
     InstalledProfile ReadInstalledProfile(HANDLE client);
-    const EapConfig* InstitutionFor(int kind) const;
     bool BuildProfileXml(ProfilePlan& plan, CSecretString& xml);
     DWORD StoreProfile(HANDLE client, const CSecretString& xml, const InstalledProfile& installed, DWORD& reason);
     ProfileStep LeaveOtherMethod(const InstalledProfile& installed);
@@ -177,7 +172,6 @@ private:
     // Worker only.
     GUID m_interfaceGuid = {};
     std::wstring m_profileName;  // set by the profile step
-    ServerChecks m_institutionChecks;  // the profile step's, for a network of the institution's file
     std::unique_ptr<CAcmWatch> m_watch;
     unsigned m_seenSequence = 0;
     int m_phase = -1;

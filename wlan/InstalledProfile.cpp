@@ -1,65 +1,29 @@
 #include "wlan/InstalledProfile.h"
 
-#include "config/ServerValidation.h"
-
-#include <cwchar>
-#include <utility>
-#include <vector>
+#include "win/Thumbprint.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 
-// The text of the elements with this local name (any prefix) of a profile
-// the service returned; entities of the five predefined kinds decoded.
-std::vector<std::wstring> ElementTexts(const std::wstring& xml, const std::wstring& localName)
+// The text of the first element of that local name below `scope`, as it
+// stands; empty when there is none.
+std::wstring FirstText(const XmlElement* scope, const wchar_t* name)
 {
-    std::vector<std::wstring> texts;
-    size_t at = 0;
-    while ((at = xml.find(L'<', at)) != std::wstring::npos) {
-        ++at;
-        size_t end = xml.find_first_of(L" \t\r\n/>", at);
-        if (end == std::wstring::npos) break;
-        std::wstring tag = xml.substr(at, end - at);
-        const size_t colon = tag.find(L':');
-        if (colon != std::wstring::npos) tag = tag.substr(colon + 1);
-        if (tag != localName) continue;
-        const size_t close = xml.find(L'>', end);
-        if (close == std::wstring::npos) break;
-        if (xml[close - 1] == L'/') {
-            texts.emplace_back();
-            continue;
-        }
-        const size_t stop = xml.find(L'<', close);
-        if (stop == std::wstring::npos) break;
-        std::wstring text = xml.substr(close + 1, stop - close - 1);
-        static const std::pair<const wchar_t*, wchar_t> kEntities[] = {
-            {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}, {L"&amp;", L'&'}};
-        for (const auto& entity : kEntities) {
-            size_t k = 0;
-            while ((k = text.find(entity.first, k)) != std::wstring::npos) {
-                text.replace(k, wcslen(entity.first), 1, entity.second);
-                ++k;
-            }
-        }
-        texts.push_back(text);
-    }
-    return texts;
+    const XmlElement* element = scope ? scope->Find(name) : nullptr;
+    return element ? element->text : std::wstring();
 }
 
-bool TrueText(const std::vector<std::wstring>& texts)
+bool TrueText(const std::wstring& text)
 {
-    return !texts.empty() && (texts.front() == L"true" || texts.front() == L"1");
+    return text == L"true" || text == L"1";
 }
 
-// The first EAP type named by an element of this local name after `from`.
-bool TypeAfter(const std::wstring& xml, size_t from, const std::wstring& localName, DWORD& type)
+// The EAP type the first Type below `scope` names: 1 to 3 decimal digits.
+bool TypeBelow(const XmlElement* scope, DWORD& type)
 {
-    const std::vector<std::wstring> texts = ElementTexts(xml.substr(from), localName);
-    if (texts.empty()) return false;
-    std::wstring text = texts.front();
-    const size_t b = text.find_first_not_of(L" \t\r\n");
-    const size_t e = text.find_last_not_of(L" \t\r\n");
-    if (b == std::wstring::npos) return false;
-    text = text.substr(b, e - b + 1);
+    const XmlElement* element = scope ? scope->Find(L"Type") : nullptr;
+    if (!element) return false;
+    const std::wstring text = element->TrimmedText();
     if (text.empty() || text.size() > 3) return false;
     DWORD n = 0;
     for (wchar_t c : text) {
@@ -70,20 +34,14 @@ bool TypeAfter(const std::wstring& xml, size_t from, const std::wstring& localNa
     return true;
 }
 
-// Where the element with this local name (any prefix) opens, or npos.
-size_t ElementStart(const std::wstring& xml, const std::wstring& localName, size_t from = 0)
+// PEAP's own Eap (Config/Eap) holds the inner one inside its EapType.
+DWORD PeapInnerType(const XmlElement& profile)
 {
-    size_t at = from;
-    while ((at = xml.find(L'<', at)) != std::wstring::npos) {
-        ++at;
-        const size_t end = xml.find_first_of(L" \t\r\n/>", at);
-        if (end == std::wstring::npos) return std::wstring::npos;
-        std::wstring tag = xml.substr(at, end - at);
-        const size_t colon = tag.find(L':');
-        if (colon != std::wstring::npos) tag = tag.substr(colon + 1);
-        if (tag == localName) return at - 1;
-    }
-    return std::wstring::npos;
+    const XmlElement* config = profile.Find(L"Config");
+    const XmlElement* outer = config ? config->Find(L"Eap") : nullptr;
+    DWORD inner = 0;
+    if (outer) TypeBelow(outer->Find(L"Eap"), inner);
+    return inner;
 }
 
 }  // namespace
@@ -91,17 +49,14 @@ size_t ElementStart(const std::wstring& xml, const std::wstring& localName, size
 StoredProfileFacts ReadStoredProfileFacts(const std::wstring& xml)
 {
     StoredProfileFacts facts;
-    facts.enterprise = TrueText(ElementTexts(xml, L"useOneX"));
-    const size_t method = ElementStart(xml, L"EapMethod");
-    if (!facts.enterprise || method == std::wstring::npos) return facts;
-    facts.methodNamed = TypeAfter(xml, method, L"Type", facts.method.type);
-    if (facts.methodNamed && facts.method.type == kEapTypePeap) {
-        // PEAP's own Eap (Config/Eap) holds the inner one inside its EapType.
-        const size_t config = ElementStart(xml, L"Config", method);
-        const size_t outer = config == std::wstring::npos ? config : ElementStart(xml, L"Eap", config);
-        const size_t inner = outer == std::wstring::npos ? outer : ElementStart(xml, L"Eap", outer + 1);
-        if (inner != std::wstring::npos) TypeAfter(xml, inner, L"Type", facts.method.innerType);
-    }
+    const XmlReadResult document = ReadXmlText(xml);
+    if (document.status != XmlReadStatus::Ok) return facts;
+    const XmlElement& profile = document.root;
+    facts.enterprise = TrueText(FirstText(&profile, L"useOneX"));
+    const XmlElement* method = profile.Find(L"EapMethod");
+    if (!facts.enterprise || !method) return facts;
+    facts.methodNamed = TypeBelow(method, facts.method.type);
+    if (facts.methodNamed && facts.method.type == kEapTypePeap) facts.method.innerType = PeapInnerType(profile);
     return facts;
 }
 
@@ -135,17 +90,19 @@ std::wstring EapMethodName(const EapMethodId& method)
 
 bool StoredServerChecks(const std::wstring& xml, ServerChecks& checks)
 {
-    const std::vector<std::wstring> names = ElementTexts(xml, L"ServerNames");
     checks = ServerChecks();
-    if (!names.empty()) checks.serverNames = names.front();
+    const XmlReadResult document = ReadXmlText(xml);
+    if (document.status != XmlReadStatus::Ok) return false;
+    const XmlElement& profile = document.root;
+    checks.serverNames = FirstText(&profile, L"ServerNames");
     // Windows' own exports space the bytes ("3a 1b ..."); the profile gets
     // them as xs:hexBinary, which has no separators.
-    for (const std::wstring& root : ElementTexts(xml, L"TrustedRootCA")) {
-        const std::wstring thumbprint = NormalizeThumbprint(root);
+    for (const XmlElement* root : profile.FindAll(L"TrustedRootCA")) {
+        const std::wstring thumbprint = NormalizeThumbprint(root->text);
         if (!thumbprint.empty()) checks.trustedRootCAs.push_back(thumbprint);
     }
     if (checks.serverNames.empty() && checks.trustedRootCAs.empty()) return false;
-    checks.acceptServerName = TrueText(ElementTexts(xml, L"AcceptServerName"));
-    checks.disableUserPrompt = TrueText(ElementTexts(xml, L"DisableUserPromptForServerValidation"));
+    checks.acceptServerName = TrueText(FirstText(&profile, L"AcceptServerName"));
+    checks.disableUserPrompt = TrueText(FirstText(&profile, L"DisableUserPromptForServerValidation"));
     return true;
 }

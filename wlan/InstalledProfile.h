@@ -32,7 +32,9 @@ struct StoredProfileFacts {
     EapMethodId method;
 };
 
-// Reads the facts of a profile the service returned.
+// Reads the facts of a profile the service returned, through the XML reader
+// (elements by local name, whatever their prefix). A text that is not
+// well-formed XML has none.
 StoredProfileFacts ReadStoredProfileFacts(const std::wstring& xml);
 
 // Whether the stored profile is the tool's own kind: PEAP with MS-CHAP v2

@@ -4,7 +4,8 @@
 #include "wlan/WlanManager.h"
 
 AttemptRequest CWlanManager::MakeRequest(const std::wstring& account, const std::wstring& interfaceName,
-                                         const std::wstring& ssidText, const wchar_t* password)
+                                         const std::wstring& ssidText, const wchar_t* password,
+                                         const NetworkChecks& checks)
 {
     AttemptRequest request;
     request.number = ++m_lastAttemptNumber;
@@ -15,22 +16,20 @@ AttemptRequest CWlanManager::MakeRequest(const std::wstring& account, const std:
     }
     request.account = account;
     request.password = password;
-    request.serverValidation = m_serverValidation;
-    request.policyValidation = m_policyValidation;
-    request.institution = m_institution;
+    request.checks = checks;
     request.timing = m_timing;
     return request;
 }
 
 BOOL CWlanManager::Connect(const wchar_t* account, const wchar_t* interfaceName, const wchar_t* ssidText,
-                           const wchar_t* password)
+                           const wchar_t* password, const NetworkChecks& checks)
 {
     if (account == nullptr || interfaceName == nullptr || ssidText == nullptr || password == nullptr) return FALSE;
     // An earlier attempt is ended (and its thread handle released) first:
     // from now on its reports are dropped.
     EndAttempt(true);
 
-    AttemptRequest request = MakeRequest(account, interfaceName, ssidText, password);
+    AttemptRequest request = MakeRequest(account, interfaceName, ssidText, password, checks);
     m_logFile->Write(ConsoleOnly(L"连接的wifi:" + request.network.ansiSsid));
     m_logFile->Write(ConsoleOnly(L"帐号：" + request.account));
     m_logFile->Write(ConsoleOnly(L"密码：" + MaskPassword(request.password.str())));

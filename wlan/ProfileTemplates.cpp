@@ -177,16 +177,6 @@ bool IsHexDigit(wchar_t c)
 
 }  // namespace
 
-ServerChecks ServerChecksFromSettings(const ServerValidationSettings& settings)
-{
-    ServerChecks checks;
-    checks.serverNames = settings.serverNames;
-    checks.trustedRootCAs = settings.trustedRootCAs;
-    checks.acceptServerName = !settings.serverNames.empty();
-    checks.disableUserPrompt = !settings.trustedRootCAs.empty();
-    return checks;
-}
-
 bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity, std::wstring& out)
 {
     const std::wstring name = XmlEscape(values.name);
@@ -199,11 +189,7 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
                      XmlEscape(values.password.str())},
                     capacity, out);
     case kProfileEnterprise: {
-        ServerChecks checks;
-        if (values.serverChecks)
-            checks = *values.serverChecks;
-        else if (values.serverValidation)
-            checks = ServerChecksFromSettings(*values.serverValidation);
+        const ServerChecks checks = values.serverChecks ? *values.serverChecks : ServerChecks();
         return Fill(kEnterpriseTemplate,
                     {name, hex, name, Flag(values.nonBroadcast), OrDefault(values.authentication, L"WPA2"),
                      OrDefault(values.encryption, L"AES"),

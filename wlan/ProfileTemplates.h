@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/ServerValidation.h"
 #include "win/Secret.h"
+#include "wlan/NetworkChecks.h"
 
 // Kinds of profile the tool writes, chosen from a network's security text.
 enum : int {
@@ -19,20 +19,6 @@ enum : int {
 constexpr size_t kProfileTextChars = 20480;
 constexpr size_t kCredentialsTextChars = 10240;
 
-// How the enterprise profile has Windows check the RADIUS server
-// ("MsPeap connection properties": ServerValidation, PeapExtensions).
-struct ServerChecks {
-    std::wstring serverNames;                  // names separated by ";"
-    std::vector<std::wstring> trustedRootCAs;  // thumbprints
-    bool acceptServerName = false;             // AcceptServerName
-    bool disableUserPrompt = false;            // DisableUserPromptForServerValidation
-};
-
-// The checks the tool's own settings ask for: a server that does not match
-// the names or the roots is refused instead of being offered to the user.
-// With neither setting the profile is exactly as without settings.
-ServerChecks ServerChecksFromSettings(const ServerValidationSettings& settings);
-
 // Key types of the personal template's sharedKey.
 constexpr const wchar_t* kKeyTypePassPhrase = L"passPhrase";
 constexpr const wchar_t* kKeyTypeNetworkKey = L"networkKey";
@@ -42,9 +28,7 @@ struct ProfileValues {
     std::wstring name;                                           // network name: profile name and SSID name
     std::wstring ssidHex;                                        // the SSID's own bytes as hex, or empty for none
     CSecretString password;                                      // pass phrase of a personal network
-    const ServerValidationSettings* serverValidation = nullptr;  // enterprise only
-    // Enterprise only: checks kept from a stored profile; win over
-    // serverValidation when set.
+    // Enterprise only: how Windows checks the server; null for no checks.
     const ServerChecks* serverChecks = nullptr;
     // The authEncryption pair; empty: the template's own (open/none,
     // WPA2PSK/AES, WPA2/AES).
@@ -94,7 +78,7 @@ std::wstring ProfileNameFor(const std::wstring& networkName);
 // The profile name of a network: the name the user sees in the picker (the
 // UTF-8 decoding of its bytes) when they are valid UTF-8, otherwise the ANSI
 // decoding, each made fit by ProfileNameFor. Decoding in the ANSI code page
-// alone stored a Chinese network under a garbled name (1252) or one full of
+// alone would store a Chinese network under a garbled name (1252) or one full of
 // "?" (936), which two networks could share.
 std::wstring ProfileNameForNetwork(const std::wstring& ansiName, const unsigned char* bytes, uint32_t length);
 

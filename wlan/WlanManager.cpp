@@ -6,10 +6,7 @@
 #include <cwchar>
 
 #include "win/CodePage.h"
-#include "wlan/InstitutionChecks.h"
 #include "wlan/NetworkList.h"
-#include "wlan/ProfileChoice.h"
-#include "wlan/ProfileTemplates.h"
 
 CWlanManager::CWlanManager(std::shared_ptr<CDiagLog> log)
     : m_logFile(log ? std::move(log) : std::make_shared<CDiagLog>())
@@ -162,31 +159,7 @@ void CWlanManager::AddUnlistedEnterpriseNetwork(const std::wstring& ssid)
     m_networks.push_back(UnlistedEnterpriseRow(ssid));
 }
 
-const EapConfig* CWlanManager::InstitutionForNetwork(const std::wstring& ssidText) const
+const NetworkEntry* CWlanManager::NetworkRow(const std::wstring& ssidText) const
 {
-    const NetworkEntry* row = FindNetworkRow(m_networks, ssidText);
-    const EapConfig* institution = m_institution.get();
-    if (row == nullptr || institution == nullptr) return nullptr;
-    if (ChooseProfile(*row).kind != kProfileEnterprise || !institution->AppliesTo(row->ssid)) return nullptr;
-    return institution;
-}
-
-CWlanManager::LoginCheck CWlanManager::CheckLogin(const std::wstring& ssidText, const std::wstring& password,
-                                                  const std::wstring& account) const
-{
-    const NetworkEntry* row = FindNetworkRow(m_networks, ssidText);
-    // A network not in the list is the attempt's to report (code 11).
-    if (row == nullptr) return kLoginOk;
-    const ProfileChoice choice = ChooseProfile(*row);
-    const int kind = choice.kind;
-    if (kind == kProfileUnsupported) return kLoginUnsupportedNetwork;
-    if (kind == kProfilePersonal && KeyTypeForPassword(password, choice.passPhraseOnly) == nullptr) {
-        return choice.passPhraseOnly ? kLoginBadWpa3PassPhrase : kLoginBadPassPhrase;
-    }
-    const EapConfig* institution = m_institution.get();
-    if (kind == kProfileEnterprise && institution && institution->AppliesTo(row->ssid) &&
-        institution->innerIdentityHint && !AccountHasRealm(account, institution->innerIdentitySuffix)) {
-        return kLoginAccountRealm;
-    }
-    return kLoginOk;
+    return FindNetworkRow(m_networks, ssidText);
 }

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "config/ServerValidation.h"
 #include "log/DiagLog.h"
 #include "wlan/AttemptReport.h"
 #include "wlan/ConnectAttempt.h"
 #include "wlan/InterfaceQuery.h"
+#include "wlan/NetworkChecks.h"
 #include "wlan/NetworkEntry.h"
 #include "wlan/WlanConnectionListener.h"
 #include "wlan/WlanHandles.h"
@@ -52,39 +52,20 @@ public:
     // enterprise profile.
     void AddUnlistedEnterpriseNetwork(const std::wstring& ssid);
 
-    // What the profile step would refuse, told before any attempt starts,
-    // for the network text of the picker and the password typed.
-    enum LoginCheck {
-        kLoginOk,
-        kLoginUnsupportedNetwork,
-        kLoginBadPassPhrase,
-        kLoginBadWpa3PassPhrase,
-        kLoginAccountRealm  // the institution's file asks for "name@" + its realm
-    };
-    LoginCheck CheckLogin(const std::wstring& ssidText, const std::wstring& password,
-                          const std::wstring& account = std::wstring()) const;
-
-    // The institution's settings file, or null: its networks get its server
-    // checks and identity privacy. Set by the dialog before any attempt.
-    void SetInstitution(std::shared_ptr<const EapConfig> institution) { m_institution = std::move(institution); }
-    const EapConfig* Institution() const { return m_institution.get(); }
-    // The institution's settings when the picker's network is one of its
-    // (an enterprise network in the list), else null.
-    const EapConfig* InstitutionForNetwork(const std::wstring& ssidText) const;
-    // True when the administrator's policy names the trusted roots: the
-    // file's roots then go into no profile.
-    bool PolicySetsRoots() const { return !m_policyValidation.trustedRootCAs.empty(); }
+    // The row of the last read that the picker's network text names, or
+    // null: the row a login with that text is for.
+    const NetworkEntry* NetworkRow(const std::wstring& ssidText) const;
 
     // --- login attempts ---------------------------------------------------
     // Where attempts post their reports; set by the dialog (a window of its
     // own) or by a test. Attempts started without one report nothing.
     void SetReportSink(std::shared_ptr<CAttemptReportSink> sink) { m_reportSink = std::move(sink); }
     // Ends an earlier attempt, then starts one for the row the picker's
-    // network text names. Any argument may be null ("absent"): then nothing
-    // is started and the result is FALSE. A thread that cannot be started is
-    // reported at once (code 3) through m_pListener.
+    // network text names, with the login's checks. Any text may be null
+    // ("absent"): then nothing is started and the result is FALSE. A thread
+    // that cannot be started is reported at once (code 3) through m_pListener.
     BOOL Connect(const wchar_t* account, const wchar_t* interfaceName, const wchar_t* ssidText,
-                 const wchar_t* password);
+                 const wchar_t* password, const NetworkChecks& checks = NetworkChecks());
     // Whether a report with this attempt number still concerns the attempt
     // the dialog waits for: false once it was stopped or replaced.
     bool IsCurrentAttempt(unsigned attempt) const;
@@ -114,12 +95,6 @@ public:
     ConnectTiming m_timing;
     // How the worker thread is started (tests make it fail).
     WorkerThreadStarter m_startWorker = &StartWorkerThread;
-    // Server checks of the enterprise profile, read once at construction.
-    ServerValidationSettings m_serverValidation = LoadServerValidationSettings();
-    // The administrator's policy values alone, which win over the file's.
-    ServerValidationSettings m_policyValidation =
-        LoadServerValidationSettings(HKEY_LOCAL_MACHINE, kServerValidationPolicyKey, nullptr, nullptr);
-    std::shared_ptr<const EapConfig> m_institution;
 
 private:
     // Reports made on the caller's thread count in m_callerReports, so that
@@ -132,7 +107,7 @@ private:
     // and the listener.
     InterfaceQueryOutput QueryOutput();
     AttemptRequest MakeRequest(const std::wstring& account, const std::wstring& interfaceName,
-                               const std::wstring& ssidText, const wchar_t* password);
+                               const std::wstring& ssidText, const wchar_t* password, const NetworkChecks& checks);
     // Runs an attempt; its argument is a heap copy of a shared_ptr to it.
     static DWORD WINAPI ConnectThreadProc(LPVOID param);
     // Ends the current attempt: waits for its worker (asking it to stop

@@ -12,7 +12,7 @@
 
 #include "FuzzRun.h"
 #include "GuardedBytes.h"
-#include "config/Base64.h"
+#include "accounts/Base64.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "config/AccountConfig.h"
-#include "tests/config/TestFiles.h"
+#include "accounts/AccountConfig.h"
+#include "tests/common/TestFiles.h"
 
 // An ANSI file whose first non-blank line begins with the bytes of a
 // byte-order mark: the profile functions wrote it back without the blank

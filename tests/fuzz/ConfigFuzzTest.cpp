@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "FuzzRun.h"
-#include "config/AccountConfig.h"
-#include "config/Base64.h"
-#include "config/PasswordCodec.h"
-#include "tests/config/TestFiles.h"
+#include "accounts/AccountConfig.h"
+#include "accounts/Base64.h"
+#include "accounts/PasswordCodec.h"
+#include "tests/common/TestFiles.h"
 
 namespace {
 

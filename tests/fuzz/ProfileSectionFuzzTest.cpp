@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "FuzzRun.h"
-#include "config/ProfileFile.h"
-#include "tests/config/TestFiles.h"
+#include "accounts/ProfileFile.h"
+#include "tests/common/TestFiles.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/ServiceErrorText.h"
 #include "app/SingleInstance.h"
 #include "app/StatusText.h"
+#include "app/Texts.h"
 #include "tests/common/DialogTexts.h"
 
 TEST(StatusText, CodesWithTextsAndCodesWithout)
@@ -99,8 +100,28 @@ TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheArgumentsOnly)
 
 TEST(StatusText, TheProfileStepsOwnMessages)
 {
-    EXPECT_STREQ(UnsupportedNetworkText(), kUnsupportedNetworkText);
-    EXPECT_STREQ(BadPassPhraseText(), kBadPassPhraseText);
+    EXPECT_STREQ(Text(TextId::UnsupportedNetwork), kUnsupportedNetworkText);
+    EXPECT_STREQ(Text(TextId::BadPassPhrase), kBadPassPhraseText);
+}
+
+// Values go where the text has room for them, in one pass: a value is never
+// read as a place of its own, and a brace that names no value stays.
+TEST(Texts, ValuesFillTheirPlacesAndNothingElse)
+{
+    struct Case {
+        std::wstring got;
+        std::wstring want;
+    };
+    const Case cases[] = {
+        {Text(TextId::OtherMethodInstalled, {L"EAP-TTLS"}), OtherMethodText(L"EAP-TTLS")},
+        {Text(TextId::ConnectFailed, {L"{0}{1}"}), std::wstring(kConnectFailedPrefix) + L"{0}{1}"},
+        {Text(TextId::Malformed, {L"{1}", L"7"}), L"配置文件无法读取：第 {1} 行，第 7 列"},
+        {Text(TextId::Connecting, {L""}), L"正在连接 …"},
+        {Text(TextId::Connecting, {}), L"正在连接 {0}…"},
+        {Text(TextId::AccountNotSaved, {L"C:\\a{b}\\config.ini"}), L"帐号保存失败：C:\\a{b}\\config.ini"},
+        {Text(TextId::ConnectTimeout, {L"x"}), L"连接ssid超时... "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.want, c.got);
 }
 
 TEST(ServiceErrorText, OwnTextsForKnownErrorsAndTheSystemsTextForTheRest)

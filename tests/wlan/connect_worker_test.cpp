@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "login/ChecksForLogin.h"
 #include "tests/wlan/wlan_sim_fixture.h"
+#include "wlan/LoginCheck.h"
 
 using namespace wlantest;
 
@@ -307,8 +309,9 @@ TEST_F(ConnectTest, ANameTooLongForAnSsidIsReportedNotCut)
 TEST_F(ConnectTest, AProfileTooLargeForItsBufferFailsLikeARefusedProfile)
 {
     LoadAndList(Scenario(kEnterprise));
-    Manager().m_serverValidation.serverNames.assign(5000, L'&');  // 25000 characters once escaped
-    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"eduroam", L"s3cret!"));
+    NetworkChecks checks;
+    checks.server.serverNames.assign(5000, L'&');  // 25000 characters once escaped
+    ASSERT_TRUE(Manager().Connect(L"a", kAdapter, L"eduroam", L"s3cret!", checks));
     WaitForReports(1);
     Manager().StopConnection();
     EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusProfileRefused)}), Got());
@@ -486,10 +489,12 @@ std::wstring StoredXml(const wchar_t* name)
 TEST_F(ConnectTest, AnInstitutionsNetworkGetsItsChecksUnderThePolicy)
 {
     LoadAndList(Scenario(kEnterprise));
-    Manager().SetInstitution(InstitutionFor({L"eduroam"}));
-    Manager().m_serverValidation.serverNames = L"user.example";
-    Manager().m_policyValidation.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567"};
-    ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!"));
+    CheckSources sources;
+    sources.institution = InstitutionFor({L"eduroam"});
+    sources.own.serverNames = L"user.example";
+    sources.policy.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567"};
+    const NetworkChecks checks = ChecksForLogin(sources, Manager().NetworkRow(L"eduroam"));
+    ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!", checks));
     WaitForReports(1);
     Manager().StopConnection();
     const std::wstring xml = StoredXml(L"eduroam");
@@ -505,9 +510,11 @@ TEST_F(ConnectTest, AnInstitutionsNetworkGetsItsChecksUnderThePolicy)
 TEST_F(ConnectTest, OtherNetworksKeepTheUsersOwnSettings)
 {
     LoadAndList(Scenario(kEnterprise));
-    Manager().SetInstitution(InstitutionFor({L"example-secure"}));
-    Manager().m_serverValidation.serverNames = L"user.example";
-    ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!"));
+    CheckSources sources;
+    sources.institution = InstitutionFor({L"example-secure"});
+    sources.own.serverNames = L"user.example";
+    const NetworkChecks checks = ChecksForLogin(sources, Manager().NetworkRow(L"eduroam"));
+    ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!", checks));
     EXPECT_EQ((std::vector<Report>{ConnectReport(TRUE, kStatusSuccess)}), WaitForReports(1));
     Manager().StopConnection();
     const std::wstring xml = StoredXml(L"eduroam");
@@ -520,10 +527,13 @@ TEST_F(ConnectTest, OtherNetworksKeepTheUsersOwnSettings)
 TEST_F(ConnectTest, AnAccountWithoutTheInstitutionsRealmWritesNothing)
 {
     LoadAndList(Scenario(kEnterprise));
-    Manager().SetInstitution(InstitutionFor({L"eduroam"}));
-    EXPECT_EQ(CWlanManager::kLoginAccountRealm, Manager().CheckLogin(L"eduroam", L"s3cret!", L"alice"));
-    EXPECT_EQ(CWlanManager::kLoginOk, Manager().CheckLogin(L"eduroam", L"s3cret!", L"alice@example.org"));
-    ASSERT_TRUE(Manager().Connect(L"alice", kAdapter, L"eduroam", L"s3cret!"));
+    CheckSources sources;
+    sources.institution = InstitutionFor({L"eduroam"});
+    const NetworkEntry* row = Manager().NetworkRow(L"eduroam");
+    const NetworkChecks checks = ChecksForLogin(sources, row);
+    EXPECT_EQ(LoginRefusal::AccountRealm, CheckLogin(row, L"s3cret!", L"alice", checks));
+    EXPECT_EQ(std::nullopt, CheckLogin(row, L"s3cret!", L"alice@example.org", checks));
+    ASSERT_TRUE(Manager().Connect(L"alice", kAdapter, L"eduroam", L"s3cret!", checks));
     WaitForReports(1);
     Manager().StopConnection();
     EXPECT_EQ((std::vector<Report>{ConnectReport(FALSE, kStatusAccountRealm)}), Got());

@@ -8,11 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "institution/ServerValidation.h"
+#include "login/ChecksForLogin.h"
 #include "tests/wlan/profile_xml_reader.h"
 #include "wlan/InstalledProfile.h"
-#include "wlan/InstitutionChecks.h"
+#include "wlan/LoginCheck.h"
 #include "wlan/ProfileTemplates.h"
-#include "config/ServerValidation.h"
 #include "wlan/XmlEscape.h"
 
 namespace {
@@ -33,7 +34,8 @@ std::wstring Profile(int kind, const std::wstring& name, const std::wstring& pas
     ProfileValues values;
     values.name = name;
     values.password = password;
-    values.serverValidation = sv;
+    const ServerChecks checks = sv ? ServerChecksFromSettings(*sv) : ServerChecks();
+    if (sv) values.serverChecks = &checks;
     values.ssidHex = hex;
     std::wstring text;
     EXPECT_TRUE(FillProfileTemplate(kind, values, kProfileTextChars, text));
@@ -584,6 +586,106 @@ TEST(InstalledProfile, KeptRootsAreWrittenAsHexBinaryWithoutSeparators)
     ASSERT_TRUE(StoredServerChecks(xml, checks));
     ASSERT_EQ(1u, checks.trustedRootCAs.size());
     EXPECT_EQ(L"3A1B2C3D4E5F60718293A4B5C6D7E8F90A1B2C3D", checks.trustedRootCAs[0]);
+}
+
+namespace {
+
+// Microsoft's PEAP / MS-CHAP v2 sample as WlanGetProfile gives it back: each
+// part in its own default namespace, no prefixes.
+std::wstring SamplePeap(const std::wstring& declaration, const std::wstring& beforeMethod = L"")
+{
+    return declaration +
+           L"<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\"><name>eduroam</name>"
+           L"<MSM><security><authEncryption><authentication>WPA2</authentication><encryption>AES</encryption>"
+           L"<useOneX>true</useOneX></authEncryption><OneX xmlns=\"http://www.microsoft.com/networking/OneX/v1\">"
+           L"<EAPConfig><EapHostConfig xmlns=\"http://www.microsoft.com/provisioning/EapHostConfig\">" +
+           beforeMethod +
+           L"<EapMethod><Type xmlns=\"http://www.microsoft.com/provisioning/EapCommon\"> 25 </Type>"
+           L"<AuthorId xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">0</AuthorId></EapMethod>"
+           L"<Config><Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\">"
+           L"<Type>25</Type><EapType xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1\">"
+           L"<ServerValidation><DisableUserPromptForServerValidation>true</DisableUserPromptForServerValidation>"
+           L"<ServerNames>radius.example.edu;nps.example.edu</ServerNames>"
+           L"<TrustedRootCA>0123456789abcdef0123456789abcdef01234567</TrustedRootCA></ServerValidation>"
+           L"<FastReconnect>true</FastReconnect>"
+           L"<Eap xmlns=\"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1\"><Type>26</Type>"
+           L"<EapType xmlns=\"http://www.microsoft.com/provisioning/MsChapV2ConnectionPropertiesV1\">"
+           L"<UseWinLogonCredentials>false</UseWinLogonCredentials></EapType></Eap>"
+           L"<PeapExtensions><AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">"
+           L"true</AcceptServerName></PeapExtensions></EapType></Eap></Config></EapHostConfig></EAPConfig></OneX>"
+           L"</security></MSM></WLANProfile>";
+}
+
+// EAP-TTLS as Microsoft's sample writes it: the root as TrustedRootCAHash,
+// which is not the element the tool keeps.
+std::wstring SampleTtls()
+{
+    return StoredEnterprise(L"<EapMethod><Type xmlns=\"http://www.microsoft.com/provisioning/EapCommon\">21</Type>"
+                            L"</EapMethod><Config><EapTtls xmlns=\"urn:ttls\"><ServerValidation>"
+                            L"<ServerNames>radius.example.edu</ServerNames>"
+                            L"<TrustedRootCAHash>01 23 45 67 89 ab cd ef 01 23 45 67 89 ab cd ef 01 23 45 67"
+                            L"</TrustedRootCAHash><DisablePrompt>true</DisablePrompt></ServerValidation></EapTtls>"
+                            L"</Config>");
+}
+
+}  // namespace
+
+// What the profile step learns from a stored profile, read as XML: the
+// namespaces and prefixes installers use, declarations naming an encoding the
+// text no longer has, and markup a tag scanner would take for elements.
+TEST(InstalledProfile, FactsAndServerChecksAsTheXmlReaderSeesThem)
+{
+    const std::wstring root = L"0123456789ABCDEF0123456789ABCDEF01234567";
+    const struct {
+        const char* what;
+        std::wstring xml;
+        bool enterprise, methodNamed;
+        DWORD type, inner;
+        bool checksFound;
+        std::wstring serverNames;
+        std::vector<std::wstring> roots;
+        bool accept, noPrompt;
+    } cases[] = {
+        {"PEAP sample, no declaration", SamplePeap(L""), true, true, 25, 26, true,
+         L"radius.example.edu;nps.example.edu", {root}, true, true},
+        {"PEAP sample, utf-8 declaration", SamplePeap(L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"), true, true,
+         25, 26, true, L"radius.example.edu;nps.example.edu", {root}, true, true},
+        {"PEAP sample, UTF-16 declaration", SamplePeap(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), true, true,
+         25, 26, true, L"radius.example.edu;nps.example.edu", {root}, true, true},
+        {"a method in a comment first", SamplePeap(L"", L"<!-- <EapMethod><Type>13</Type></EapMethod> -->"), true,
+         true, 25, 26, true, L"radius.example.edu;nps.example.edu", {root}, true, true},
+        {"PEAP / EAP-TLS, prefixed", StoredEnterprise(Peap(13)), true, true, 25, 13, false, L"", {}, false, false},
+        {"EAP-TTLS sample", SampleTtls(), true, true, 21, 0, true, L"radius.example.edu", {}, false, false},
+        {"EAP-TLS, spaced root",
+         StoredEnterprise(Method(13) +
+                          L"<Config><eapTls:ServerNames xmlns:eapTls=\"urn:tls\">a&amp;b.example.edu</eapTls:ServerNames>"
+                          L"<eapTls:TrustedRootCA xmlns:eapTls=\"urn:tls\">01 23 45 67 89 ab cd ef 01 23 45 67 89 ab "
+                          L"cd ef 01 23 45 67 </eapTls:TrustedRootCA></Config>"),
+         true, true, 13, 0, true, L"a&b.example.edu", {root}, false, false},
+        {"enterprise, no method", StoredEnterprise(L""), true, false, 0, 0, false, L"", {}, false, false},
+        {"useOneX as 1", StoredEnterprise(Method(18), L"1"), true, true, 18, 0, false, L"", {}, false, false},
+        {"not well-formed", StoredEnterprise(Method(21)).substr(0, 300), false, false, 0, 0, false, L"", {}, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StoredProfileFacts facts = ReadStoredProfileFacts(c.xml);
+        EXPECT_EQ(c.enterprise, facts.enterprise);
+        EXPECT_EQ(c.methodNamed, facts.methodNamed);
+        EXPECT_EQ(c.type, facts.method.type);
+        EXPECT_EQ(c.inner, facts.method.innerType);
+        ServerChecks checks;
+        checks.serverNames = L"left over";
+        EXPECT_EQ(c.checksFound, StoredServerChecks(c.xml, checks));
+        if (!c.checksFound) {
+            EXPECT_TRUE(checks.serverNames.empty() && checks.trustedRootCAs.empty());
+            continue;
+        }
+        EXPECT_EQ(c.serverNames, checks.serverNames);
+        EXPECT_EQ(c.roots, checks.trustedRootCAs);
+        EXPECT_EQ(c.accept, checks.acceptServerName);
+        EXPECT_EQ(c.noPrompt, checks.disableUserPrompt);
+    }
 }
 
 namespace {

@@ -1,0 +1,83 @@
+#pragma once
+
+// Every sentence the tool shows a user: message boxes, the notice line, the
+// tray tip and the system menu. Texts with a value in them carry "{0}",
+// "{1}" where the value goes, so that another language can put it anywhere.
+
+#include <initializer_list>
+#include <string>
+
+enum class TextId {
+    // The outcome of an attempt or a logout, by the manager's status.
+    AdapterStopped,
+    ClientOpenFailed,
+    AdapterConnecting,
+    AdapterDisconnecting,
+    StateUnknown,
+    AdapterDisabled,
+    Authenticating,
+    AccessDenied,
+    NoAdapter,
+    NetworkListFailed,
+    CredentialsNotSet,
+    ProfileNotLoaded,
+    ConnectTimeout,
+    ProfileRefused,
+    CredentialsRefused,
+    ServerNotTrusted,
+    ServerNoAnswer,
+    ConnectFailed,  // {0}: the service's reason
+    LoginSucceeded,
+    NothingToLogOut,
+    // A wireless-service call that failed.
+    InvalidParameter,
+    InvalidState,
+    RadioOff,
+    ServiceNotActive,
+    ServiceError,  // {0}: the error code, {1}: the system's text for it
+    // Refused before an attempt starts.
+    AskAccount,
+    UnsupportedNetwork,
+    BadPassPhrase,
+    BadWpa3PassPhrase,
+    AccountForm,           // {0}: the institution's realm
+    OtherMethodInstalled,  // {0}: the method's name
+    AccountNotSaved,       // {0}: the path of config.ini
+    // The pickers.
+    NoAdapterListed,
+    LocationRefused,
+    // The notice line.
+    OwnerNotice,
+    Connecting,  // {0}: the network
+    AuthenticatingNotice,
+    WaitingForNetwork,
+    WaitingForUser,
+    // The institution's settings file.
+    InstitutionLoaded,  // {0}: its name
+    Helpdesk,           // {0}: the contacts
+    ListSeparator,
+    NoPeapMethod,
+    NoServerCertificate,
+    Malformed,  // {0}: line, {1}: column
+    TooLarge,
+    Unreadable,
+    ReplaceImport,
+    ImportFailed,  // {0}: the target path
+    NoImportedFile,
+    RemoveFailed,  // {0}: the target path
+    TrustRootsFirst,
+    RootNotAdded,
+    InstitutionFileType,
+    // The system menu and the notification area.
+    AboutMenu,
+    ImportMenu,
+    RemoveMenu,
+    TrayTip,
+};
+
+// The text as it is shown.
+const wchar_t* Text(TextId id);
+
+// The text with "{0}", "{1}"... replaced by the values, in one pass: a value
+// that itself holds "{1}" stays as it is.
+std::wstring Text(TextId id, std::initializer_list<std::wstring> values);
