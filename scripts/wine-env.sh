@@ -17,17 +17,15 @@ else
 fi
 ORVANE_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
-# Creates the prefix once: wineboot, and a CJK font for the dialogs' "宋体".
+# Creates the prefix once: wineboot, a CJK font for the dialogs' "宋体", no
+# crash dialog, and the X11 driver's windows of orvane_unmanaged.
 orvane_prefix() {
-    if [ -f "$WINEPREFIX/.orvane-ready" ]; then orvane_marlett; return 0; fi
+    if [ -f "$WINEPREFIX/.orvane-ready" ]; then orvane_marlett; orvane_unmanaged; return 0; fi
     mkdir -p "$WINEPREFIX"
     echo "wine: preparing prefix $WINEPREFIX" >&2
     "$ORVANE_WINE" wineboot -i >/dev/null 2>&1 || true
     "$ORVANE_WINESERVER" -w
-    local reg
-    reg=$(mktemp --suffix=.reg)
-    # regedit reads a UTF-16 file with the version 5 header.
-    { printf '\xff\xfe'; printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    orvane_regedit \
         '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
         '"宋体"="WenQuanYi Micro Hei"' \
         '"SimSun"="WenQuanYi Micro Hei"' \
@@ -36,12 +34,32 @@ orvane_prefix() {
         '"Microsoft YaHei"="WenQuanYi Micro Hei"' \
         '"微软雅黑"="WenQuanYi Micro Hei"' '' \
         '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
-        '"ShowCrashDialog"=dword:00000000' '' | iconv -f UTF-8 -t UTF-16LE; } > "$reg"
+        '"ShowCrashDialog"=dword:00000000' ''
+    orvane_marlett
+    orvane_unmanaged
+    touch "$WINEPREFIX/.orvane-ready"
+}
+
+# With no window manager on the display, Wine's X11 driver waits 2 s for one
+# each time it hides a window it has left to the manager (every captioned
+# window: a message box closing, the dialog's end, the tray icon's removal).
+# Windows that Wine places and hides on its own go at once, as on Windows. A
+# prefix made without the setting gets it on its next use.
+orvane_unmanaged() {
+    [ -f "$WINEPREFIX/.orvane-unmanaged" ] && return 0
+    orvane_regedit '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' ''
+    touch "$WINEPREFIX/.orvane-unmanaged"
+}
+
+# Imports registry lines (the body of a .reg file) into the prefix.
+orvane_regedit() {
+    local reg
+    reg=$(mktemp --suffix=.reg)
+    # regedit reads a UTF-16 file with the version 5 header.
+    { printf '\xff\xfe'; printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' "$@" | iconv -f UTF-8 -t UTF-16LE; } > "$reg"
     "$ORVANE_WINE" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1
     "$ORVANE_WINESERVER" -w
     rm -f "$reg"
-    orvane_marlett
-    touch "$WINEPREFIX/.orvane-ready"
 }
 
 # Wine draws the caption buttons with Marlett; Debian's Wine does not find its

@@ -2,7 +2,9 @@
 
 // What the login stories look at besides the dialog itself: the eight input
 // controls, the two views, the journal lines of one attempt, and the end of
-// the tool (exit code, released service, no process left behind).
+// the tool (exit code, released service, no process left behind); and what
+// they do with it: the scenario's adapter, a story's start, one login and
+// the story's end.
 
 #include "TestSupport.h"
 
@@ -14,6 +16,21 @@
 #include <vector>
 
 namespace e2e {
+
+// The password the stories' networks accept from their accounts.
+constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
+
+// A scenario's [interface] section for the test adapter; the state it starts
+// in is the scenario's next line.
+inline std::string AdapterSection(const std::string& guid = "{3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}")
+{
+    return "[interface]\nguid = " + guid + "\ndescription = Orvane Test Adapter\n";
+}
+
+inline const std::string kAdapter = AdapterSection();
+
+// The test adapter, not connected to anything yet.
+inline const std::string kIdleAdapter = kAdapter + "state = disconnected\n";
 
 // The controls a running attempt disables, in the order the dialog lists them.
 constexpr int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,         IDC_COMBO_WIFI,
@@ -139,6 +156,108 @@ inline bool FillLogin(HWND dialog, const std::wstring& network, const std::wstri
     });
 }
 
+// The login view as the user fills it before pressing "登录".
+struct LoginForm {
+    std::wstring network;
+    std::wstring account;
+    std::wstring password;
+    bool savePassword = false;
+};
+
+// What one press of "登录" led to: the first message box (none when it did
+// not come within the wait) and how long after the press it came.
+struct Attempt {
+    bool sent = false;
+    MessageBoxInfo message;
+    DWORD elapsedMs = 0;
+};
+
+// Fills the form and presses "登录"; the message box is left open. A form
+// that cannot be filled fails the test and is not sent.
+inline Attempt Login(App& app, HWND dialog, const LoginForm& form, DWORD waitMs)
+{
+    Attempt a;
+    if (!FillLogin(dialog, form.network, form.account, form.password, form.savePassword)) {
+        ADD_FAILURE() << "cannot fill the login for " << WideToUtf8(form.network);
+        return a;
+    }
+    a.sent = true;
+    const DWORD start = ::GetTickCount();
+    Click(dialog, IDOK);
+    a.message = app.WaitForMessageBox(waitMs);
+    a.elapsedMs = ::GetTickCount() - start;
+    return a;
+}
+
+// Whether config.ini holds the stories' account "alice".
+inline bool AccountSaved(const Sandbox& box)
+{
+    return box.ReadConfig().find(L"alice") != std::wstring::npos;
+}
+
+// A file the story puts beside the program before the tool starts.
+struct BesideFile {
+    std::wstring name;
+    std::string bytes;
+};
+
+// The sandbox with the scenario and the files beside the program, the tool
+// started in it and its dialog. When startMessage is given, the tool is
+// expected to say something first: that box is closed, its text returned.
+inline Session StartStory(const wchar_t* name, const std::string& scenario, const std::vector<BesideFile>& files = {},
+                          std::wstring* startMessage = nullptr)
+{
+    Session s;
+    s.box = std::make_unique<Sandbox>(name);
+    EXPECT_TRUE(s.box->Ready());
+    EXPECT_TRUE(s.box->WriteScenario(scenario));
+    for (const BesideFile& file : files) {
+        EXPECT_TRUE(s.box->WriteBytes(file.name, file.bytes));
+    }
+    s.app = std::make_unique<App>(*s.box);
+    if (startMessage) {
+        const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
+        EXPECT_NE(box.hwnd, nullptr) << "no message at the start";
+        if (box.hwnd) {
+            *startMessage = box.text;
+            EXPECT_TRUE(CloseMessageBox(box.hwnd));
+        }
+    }
+    s.dialog = s.app->WaitForDialog();
+    EXPECT_NE(s.dialog, nullptr) << "no login dialog";
+    return s;
+}
+
+// Logs in without saving the password and returns the text of the message
+// the login ends with, closed again ("" when none came). A message whose
+// text is passOver is closed on the way and the next one read; passedOver
+// tells whether it came.
+inline std::wstring LoginMessage(Session& s, const std::wstring& network, const std::wstring& account,
+                                 const std::wstring& password, const std::wstring& passOver = L"",
+                                 bool* passedOver = nullptr)
+{
+    if (passedOver) *passedOver = false;
+    const Attempt a = Login(*s.app, s.dialog, {network, account, password, false}, 20000);
+    if (!a.sent) {
+        return L"";
+    }
+    MessageBoxInfo box = a.message;
+    if (box.hwnd != nullptr && !passOver.empty() && box.text == passOver) {
+        if (passedOver) *passedOver = true;
+        EXPECT_TRUE(CloseMessageBox(box.hwnd));
+        EXPECT_TRUE(WaitUntil([&] {
+            return s.app->MessageBoxes().empty() || ReadMessageBox(s.app->MessageBoxes().front()).text != passOver;
+        }));
+        box = s.app->WaitForMessageBox(20000);
+    }
+    if (box.hwnd == nullptr) {
+        ADD_FAILURE() << "no message after the login";
+        return L"";
+    }
+    EXPECT_TRUE(CloseMessageBox(box.hwnd));
+    return box.text;
+}
+
 // The journal from byte offset `from` on (what one step made the service do).
 inline std::string JournalSince(const Sandbox& box, size_t from)
 {
@@ -243,6 +362,13 @@ inline void ExpectCleanEnd(App& app, const Sandbox& box)
     EXPECT_EQ(journal.substr(lastLine == std::string::npos ? 0 : lastLine + 1), "leaks handles=0 memory=0")
         << "the leak line is not the journal's last";
     EXPECT_TRUE(WaitUntil([] { return ToolProcesses() == 0; }, 3000)) << "a tool process is left";
+}
+
+// Closes the dialog with Esc and expects the tool's clean end.
+inline void EndStory(Session& s)
+{
+    PressKey(s.dialog, VK_ESCAPE);
+    ExpectCleanEnd(*s.app, *s.box);
 }
 
 }  // namespace e2e

@@ -7,12 +7,6 @@
 
 using namespace e2e;
 
-namespace {
-
-constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
-
-}  // namespace
-
 TEST(Failures, RefusedConnectRequestsThenSuccessAndARefusedLogout)
 {
     Session s = StartTool(L"refused", L"refusals.ini");

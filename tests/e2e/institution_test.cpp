@@ -13,11 +13,6 @@ using namespace e2e;
 
 namespace {
 
-const char kAdapter[] = "[interface]\n"
-                        "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"
-                        "description = Orvane Test Adapter\n"
-                        "state = disconnected\n";
-
 std::string Fixture(const std::string& name)
 {
     return ReadFileBytes(Utf8ToWide(ORVANE_SOURCE_DIR "/tests/fixtures/eap-config/" + name));
@@ -33,7 +28,7 @@ std::string Thumbprint(const std::string& file)
 // eduroam served by a RADIUS server whose chain ends in rootFile's CA.
 std::string Eduroam(const std::string& rootFile)
 {
-    return std::string(kAdapter) +
+    return kIdleAdapter +
            "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
            "accept_user = user@example.edu\naccept_password = Pa55-w0rd!\n"
            "timeline = associating:100, authenticating:100\n"
@@ -60,68 +55,12 @@ bool TestRootTrusted()
     return found.IsValid();
 }
 
-struct Story {
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<App> app;
-    HWND dialog = nullptr;
-};
-
-// The sandbox with the scenario and the settings file beside the program;
-// a tool that says something at its start has that box closed (its text
-// returned through startMessage).
-Story Start(const wchar_t* name, const std::string& scenario, const std::string& file,
-            std::wstring* startMessage = nullptr)
+// The institution's settings file beside the program, as the fixture holds it.
+BesideFile SettingsFile(const std::string& fixture)
 {
-    Story s;
-    s.box = std::make_unique<Sandbox>(name);
-    EXPECT_TRUE(s.box->Ready());
-    EXPECT_TRUE(s.box->WriteScenario(scenario));
-    const std::string bytes = Fixture(file);
-    EXPECT_FALSE(bytes.empty()) << file;
-    EXPECT_TRUE(s.box->WriteBytes(L"example.eap-config", bytes));
-    s.app = std::make_unique<App>(*s.box);
-    if (startMessage) {
-        const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
-        EXPECT_NE(box.hwnd, nullptr) << "no message at the start";
-        if (box.hwnd) {
-            *startMessage = box.text;
-            EXPECT_TRUE(CloseMessageBox(box.hwnd));
-        }
-    }
-    s.dialog = s.app->WaitForDialog();
-    EXPECT_NE(s.dialog, nullptr) << "no login dialog";
-    return s;
-}
-
-// Logs in and returns the login's message; the sentence before the root CA
-// is added, when it comes, is closed on the way (rootSentence tells).
-std::wstring Login(Story& s, const std::wstring& account, const std::wstring& password, bool* rootSentence = nullptr)
-{
-    if (rootSentence) *rootSentence = false;
-    if (!FillLogin(s.dialog, L"eduroam", account, password, false)) {
-        ADD_FAILURE() << "cannot fill the login";
-        return L"";
-    }
-    Click(s.dialog, IDOK);
-    MessageBoxInfo box = s.app->WaitForMessageBox(20000);
-    if (box.hwnd != nullptr && box.text == kRootSentence) {
-        if (rootSentence) *rootSentence = true;
-        EXPECT_TRUE(CloseMessageBox(box.hwnd));
-        EXPECT_TRUE(WaitUntil([&] { return s.app->MessageBoxes().empty() || ReadMessageBox(s.app->MessageBoxes().front()).text != kRootSentence; }));
-        box = s.app->WaitForMessageBox(20000);
-    }
-    if (box.hwnd == nullptr) {
-        ADD_FAILURE() << "no message after the login";
-        return L"";
-    }
-    EXPECT_TRUE(CloseMessageBox(box.hwnd));
-    return box.text;
-}
-
-void End(Story& s)
-{
-    PressKey(s.dialog, VK_ESCAPE);
-    ExpectCleanEnd(*s.app, *s.box);
+    const std::string bytes = Fixture(fixture);
+    EXPECT_FALSE(bytes.empty()) << fixture;
+    return {L"example.eap-config", bytes};
 }
 
 const std::wstring kHelpdesk = L"如需帮助：helpdesk@example.edu，+86 10 1234 5678，https://help.example.edu/";
@@ -130,7 +69,7 @@ const std::wstring kHelpdesk = L"如需帮助：helpdesk@example.edu，+86 10 12
 
 TEST(Institution, AFileBesideTheProgramChecksTheServerAndHidesTheName)
 {
-    Story s = Start(L"inst-good", Eduroam("ca.sha1"), "good.eap-config");
+    Session s = StartStory(L"inst-good", Eduroam("ca.sha1"), {SettingsFile("good.eap-config")});
     ASSERT_NE(s.dialog, nullptr);
     const std::wstring notice = ControlText(s.dialog, IDC_STATIC_NOTICE);
     EXPECT_TRUE(notice == L"已载入：Example University" || notice == L"已载入：示例大学") << WideToUtf8(notice);
@@ -138,7 +77,7 @@ TEST(Institution, AFileBesideTheProgramChecksTheServerAndHidesTheName)
     // trusted one neither.
     const bool trustedBefore = TestRootTrusted();
     bool rootSentence = false;
-    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!", &rootSentence), kSuccessText);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword, kRootSentence, &rootSentence), kSuccessText);
     EXPECT_EQ(rootSentence, !trustedBefore);
     EXPECT_TRUE(TestRootTrusted());
     const std::string journal = s.box->ReadJournal();
@@ -149,7 +88,7 @@ TEST(Institution, AFileBesideTheProgramChecksTheServerAndHidesTheName)
                                 "anonymous=\"anonymous\"", "-> 0 reason=0"}))
         << journal;
     EXPECT_TRUE(JournalHasLine(journal, "server", {"-> trusted credentials=sent"})) << journal;
-    End(s);
+    EndStory(s);
     const Sandbox::LogFile log = s.box->ReadLog();
     EXPECT_NE(log.text.find(L"<TrustedRootCA>" + Utf8ToWide(Thumbprint("ca.sha1")) + L"</TrustedRootCA>"),
               std::wstring::npos);
@@ -159,43 +98,43 @@ TEST(Institution, AFileBesideTheProgramChecksTheServerAndHidesTheName)
 
 TEST(Institution, AServerThatDoesNotMatchGetsNoCredentials)
 {
-    Story s = Start(L"inst-mismatch", Eduroam("other-ca.sha1"), "good.eap-config");
+    Session s = StartStory(L"inst-mismatch", Eduroam("other-ca.sha1"), {SettingsFile("good.eap-config")});
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!"),
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword, kRootSentence),
               std::wstring(ExpectedText(FailureKind::ServerNotTrusted)) + L"\n" + kHelpdesk);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "server", {"-> untrusted_root credentials=not_sent"})) << journal;
     EXPECT_TRUE(JournalHasLine(journal, "timeline", {"onex=server_cert_untrusted"})) << journal;
-    End(s);
+    EndStory(s);
 }
 
 TEST(Institution, AnAccountWithoutTheRealmIsRefusedBeforeAnythingIsWritten)
 {
-    Story s = Start(L"inst-realm", Eduroam("ca.sha1"), "good.eap-config");
+    Session s = StartStory(L"inst-realm", Eduroam("ca.sha1"), {SettingsFile("good.eap-config")});
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"user", L"Pa55-w0rd!"), L"帐号应为“用户名@example.edu”的形式");
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user", kPassword, kRootSentence), L"帐号应为“用户名@example.edu”的形式");
     EXPECT_TRUE(InputsEnabled(s.dialog, true));
     const std::string journal = s.box->ReadJournal();
     EXPECT_EQ(journal.find("WlanSetProfile"), std::string::npos) << journal;
     EXPECT_EQ(journal.find("WlanConnect "), std::string::npos) << journal;
-    End(s);
+    EndStory(s);
 }
 
 TEST(Institution, AFileWithoutPeapIsRefusedAndChangesNothing)
 {
     std::wstring message;
-    Story s = Start(L"inst-ttls", Eduroam("ca.sha1"), "ttls-only.eap-config", &message);
+    Session s = StartStory(L"inst-ttls", Eduroam("ca.sha1"), {SettingsFile("ttls-only.eap-config")}, &message);
     bool rootSentence = true;
     ASSERT_NE(s.dialog, nullptr);
     EXPECT_EQ(message, L"该配置文件中没有本工具支持的认证方式（PEAP/MS-CHAPv2）");
     EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE).find(L"已载入"), std::wstring::npos);
-    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!", &rootSentence), kSuccessText);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword, kRootSentence, &rootSentence), kSuccessText);
     EXPECT_FALSE(rootSentence) << "a refused file adds no root";
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
                                {"servers=\"\" roots=0 accept_server_name=0 no_server_prompt=0", "-> 0 reason=0"}))
         << journal;
-    End(s);
+    EndStory(s);
 }
 
 // "Orvane.exe file.eap-config" while a copy runs: the second start hands the
@@ -203,7 +142,7 @@ TEST(Institution, AFileWithoutPeapIsRefusedAndChangesNothing)
 // and uses it from there, also at its next start.
 TEST(Institution, ASecondStartHandsAFileToTheRunningCopy)
 {
-    Story s;
+    Session s;
     s.box = std::make_unique<Sandbox>(L"inst-import");
     ASSERT_TRUE(s.box->Ready());
     ASSERT_TRUE(s.box->WriteScenario(Eduroam("ca.sha1")));
@@ -222,7 +161,7 @@ TEST(Institution, ASecondStartHandsAFileToTheRunningCopy)
     EXPECT_EQ(s.box->ReadBytes(L"imported.eap-config"), Fixture("good.eap-config"));
     // The copy serves from now on, not the file handed over.
     EXPECT_TRUE(::DeleteFileW(s.box->PathOf(L"incoming.eap-config").c_str()));
-    EXPECT_EQ(Login(s, L"user@example.edu", L"Pa55-w0rd!"), kSuccessText);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword, kRootSentence), kSuccessText);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
                                {"servers=\"radius.example.edu;radius2.example.edu\" roots=1", "-> 0 reason=0"}))
@@ -239,5 +178,5 @@ TEST(Institution, ASecondStartHandsAFileToTheRunningCopy)
     SysCommand(s.dialog, removeId);
     EXPECT_TRUE(WaitUntil([&] { return !s.box->Exists(L"imported.eap-config"); }));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE).find(L"已载入") == std::wstring::npos; }));
-    End(s);
+    EndStory(s);
 }

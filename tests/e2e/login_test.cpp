@@ -4,24 +4,11 @@
 
 #include <cstdio>
 
-#include "TestSupport.h"
+#include "StorySupport.h"
 
 using namespace e2e;
 
 namespace {
-
-const int kInputs[] = {IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,         IDC_COMBO_WIFI,
-                       IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK};
-
-bool InputsEnabled(HWND dialog, bool enabled)
-{
-    for (int id : kInputs) {
-        if (IsEnabled(dialog, id) != enabled) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool LoginViewShown(HWND dialog, bool shown)
 {
@@ -76,6 +63,29 @@ TEST(Login, SuccessShowsTheConnectedViewSavesTheAccountAndLogoutReturns)
     EXPECT_EQ(s.box->ReadLog().text.find(L"secret-b"), std::wstring::npos);
     EXPECT_EQ(s.box->ReadJournal().find("secret-b"), std::string::npos);
     EXPECT_EQ(s.box->ReadBytes(L"config.ini").find("secret-b"), std::string::npos);
+}
+
+// A message box is gone as soon as it is answered. Under Wine with no window
+// manager on the display that takes the prefix's X11 setting
+// (scripts/wine-env.sh); without it every box, the dialog's end and the tray
+// icon's removal wait 2 s for a manager's answer.
+TEST(Login, AMessageBoxIsGoneAsSoonAsItIsAnswered)
+{
+    Session s = StartTool(L"boxgone", L"basic.ini");
+    ASSERT_NE(s.dialog, nullptr);
+    SetText(AccountField(s.dialog), L"");
+    SetText(Control(s.dialog, IDC_EDIT_PASSWORD), L"");
+    Click(s.dialog, IDOK);
+    const MessageBoxInfo box = s.app->WaitForMessageBox();
+    ASSERT_NE(box.hwnd, nullptr);
+    ASSERT_EQ(box.text, kAskAccountText);
+    const ULONGLONG answered = ::GetTickCount64();
+    EXPECT_TRUE(CloseMessageBox(box.hwnd));
+    const ULONGLONG goneMs = ::GetTickCount64() - answered;
+    printf("the box was gone %llu ms after its OK\n", goneMs);
+    // Measured at a few ms; the bound leaves room for a loaded machine.
+    EXPECT_LT(goneMs, 1000u) << "the box waited for a window manager";
+    CloseWithEscape(s);
 }
 
 TEST(Login, EmptyAccountOrPasswordAsksForThemAndChangesNothing)

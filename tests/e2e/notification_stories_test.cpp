@@ -10,13 +10,8 @@ using namespace e2e;
 
 namespace {
 
-constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
 const std::wstring kRefused = ExpectedText(FailureKind::CredentialsRefused);
 const std::wstring kConnecting = PhaseConnecting(L"eduroam");
-
-const char kAdapter[] = "[interface]\n"
-                        "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"
-                        "description = Orvane Test Adapter\n";
 
 // eduroam accepting alice, with its own timeline and extra keys.
 std::string Eduroam(const std::string& timeline, const std::string& extra = "")
@@ -32,25 +27,10 @@ const char kCampusFallback[] =
     "[profile]\nname = Campus-Open\nssid = Campus-Open\nauthentication = open\nencryption = none\n"
     "auto_connect = yes\n";
 
-struct Attempt {
-    MessageBoxInfo message;
-    DWORD elapsedMs = 0;
-};
-
-Attempt Login(App& app, HWND dialog, const wchar_t* password)
+// alice's login to eduroam, the password saved.
+LoginForm AliceOnEduroam(const wchar_t* password)
 {
-    Attempt a;
-    EXPECT_TRUE(FillLogin(dialog, L"eduroam", L"alice", password, true));
-    const DWORD start = ::GetTickCount();
-    Click(dialog, IDOK);
-    a.message = app.WaitForMessageBox(70000);
-    a.elapsedMs = ::GetTickCount() - start;
-    return a;
-}
-
-bool AccountSaved(const Sandbox& box)
-{
-    return box.ReadConfig().find(L"alice") != std::wstring::npos;
+    return {L"eduroam", L"alice", password, true};
 }
 
 }  // namespace
@@ -61,7 +41,7 @@ TEST(NotificationStories, ConnectedElsewhereSucceedsOnlyOnThisNetwork)
 {
     Sandbox box(L"elsewhere");
     ASSERT_TRUE(box.Ready());
-    ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = connected\ndisconnect_delay = 1500\n" +
+    ASSERT_TRUE(box.WriteScenario(kAdapter + "state = connected\ndisconnect_delay = 1500\n" +
                                   "[network]\nssid = Home-Net\nauth = open\ncipher = none\nconnected = yes\n"
                                   "[profile]\nname = Home-Net\nssid = Home-Net\nauthentication = open\n"
                                   "encryption = none\n" +
@@ -101,14 +81,14 @@ TEST(NotificationStories, RefusedPasswordWithAFallbackNetworkSaysSoAtOnce)
 {
     Sandbox box(L"refused");
     ASSERT_TRUE(box.Ready());
-    ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = disconnected\n" +
+    ASSERT_TRUE(box.WriteScenario(kIdleAdapter +
                                   Eduroam("associating:200, authenticating:800") + kCampusFallback));
     App app(box);
     const HWND dialog = app.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     const std::wstring ownerNotice = ControlText(dialog, IDC_STATIC_NOTICE);
 
-    const Attempt a = Login(app, dialog, L"Wr0ng-pass");
+    const Attempt a = Login(app, dialog, AliceOnEduroam(L"Wr0ng-pass"), 70000);
     ASSERT_NE(a.message.hwnd, nullptr);
     EXPECT_EQ(a.message.text, kRefused);
     EXPECT_LT(a.elapsedMs, 4000u) << "the refusal waited for the time-out";
@@ -145,12 +125,12 @@ TEST(NotificationStories, AReasonThatIsNotAboutCredentialsShowsItsText)
         SCOPED_TRACE(c.extra);
         Sandbox box(L"reason");
         ASSERT_TRUE(box.Ready());
-        ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = disconnected\n" +
+        ASSERT_TRUE(box.WriteScenario(kIdleAdapter +
                                       Eduroam("associating:200, authenticating:300", c.extra)));
         App app(box);
         const HWND dialog = app.WaitForDialog();
         ASSERT_NE(dialog, nullptr);
-        const Attempt a = Login(app, dialog, kPassword);
+        const Attempt a = Login(app, dialog, AliceOnEduroam(kPassword), 70000);
         ASSERT_NE(a.message.hwnd, nullptr);
         EXPECT_EQ(a.message.text, kConnectFailedPrefix + std::wstring(c.reason));
         EXPECT_LT(a.elapsedMs, 4000u);
@@ -169,7 +149,7 @@ TEST(NotificationStories, RadioSwitchedOffWhileAuthenticating)
 {
     Sandbox box(L"radio");
     ASSERT_TRUE(box.Ready());
-    ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = disconnected\n" +
+    ASSERT_TRUE(box.WriteScenario(kIdleAdapter +
                                   Eduroam("associating:100, authenticating:20000", "radio_off_after = 2500\n")));
     App app(box);
     const HWND dialog = app.WaitForDialog();
@@ -209,7 +189,7 @@ TEST(NotificationStories, ClosedWhileANotificationArrives)
         SCOPED_TRACE(WideToUtf8(c.password) + " closed after " + std::to_string(c.closeAfterMs) + " ms");
         Sandbox box(L"closing");
         ASSERT_TRUE(box.Ready());
-        ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = disconnected\n" +
+        ASSERT_TRUE(box.WriteScenario(kIdleAdapter +
                                       Eduroam("associating:100, authenticating:100")));
         App app(box);
         const HWND dialog = app.WaitForDialog();

@@ -12,11 +12,7 @@ using namespace e2e;
 
 namespace {
 
-constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
-
-const char kAdapter[] = "[interface]\n"
-                        "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"
-                        "description = Orvane Test Adapter\n";
+const std::string kOutcomeAdapter = AdapterSection("{3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}");
 
 // eduroam accepting alice, with extra keys.
 std::string Eduroam(const std::string& extra = "")
@@ -24,27 +20,6 @@ std::string Eduroam(const std::string& extra = "")
     return "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
            "accept_user = alice\naccept_password = Pa55-w0rd!\ntimeline = associating:100, authenticating:100\n" +
            extra;
-}
-
-struct Outcome {
-    MessageBoxInfo message;
-    DWORD elapsedMs = 0;
-};
-
-Outcome Login(App& app, HWND dialog, const std::wstring& network, const std::wstring& password, DWORD waitMs)
-{
-    Outcome o;
-    EXPECT_TRUE(FillLogin(dialog, network, L"alice", password, true));
-    const DWORD start = ::GetTickCount();
-    Click(dialog, IDOK);
-    o.message = app.WaitForMessageBox(waitMs);
-    o.elapsedMs = ::GetTickCount() - start;
-    return o;
-}
-
-bool AccountSaved(const Sandbox& box)
-{
-    return box.ReadConfig().find(L"alice") != std::wstring::npos;
 }
 
 }  // namespace
@@ -56,7 +31,7 @@ TEST(OutcomeStories, LocationDeniedAndAnotherNetworkUpNeverMakeAWrongPasswordASu
 {
     Sandbox box(L"nolocation");
     ASSERT_TRUE(box.Ready());
-    ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = connected\ndisconnect_delay = 3000\n" +
+    ASSERT_TRUE(box.WriteScenario(kOutcomeAdapter + "state = connected\ndisconnect_delay = 3000\n" +
                                   "[network]\nssid = Home-Net\nauth = open\ncipher = none\nconnected = yes\n"
                                   "alive = yes\n"
                                   "[profile]\nname = Home-Net\nssid = Home-Net\nauthentication = open\n"
@@ -69,7 +44,7 @@ TEST(OutcomeStories, LocationDeniedAndAnotherNetworkUpNeverMakeAWrongPasswordASu
     const HWND dialog = app.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
 
-    const Outcome o = Login(app, dialog, L"eduroam", L"not-the-password", 70000);
+    const Attempt o = Login(app, dialog, {L"eduroam", L"alice", L"not-the-password", true}, 70000);
     ASSERT_NE(o.message.hwnd, nullptr) << "no outcome";
     EXPECT_EQ(o.message.text, ExpectedText(FailureKind::CredentialsRefused));
     EXPECT_TRUE(CloseMessageBox(o.message.hwnd));
@@ -87,12 +62,12 @@ TEST(OutcomeStories, AnAccessPointThatRefusesIsNotTheEndOfTheLogin)
 {
     Sandbox box(L"refusingap");
     ASSERT_TRUE(box.Ready());
-    ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = disconnected\n" +
+    ASSERT_TRUE(box.WriteScenario(kOutcomeAdapter + "state = disconnected\n" +
                                   Eduroam("bss_count = 3\nrefusing_aps = 2\nalive = yes\n")));
     App app(box);
     const HWND dialog = app.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
-    const Outcome o = Login(app, dialog, L"eduroam", kPassword, 20000);
+    const Attempt o = Login(app, dialog, {L"eduroam", L"alice", kPassword, true}, 20000);
     ASSERT_NE(o.message.hwnd, nullptr) << "no outcome";
     EXPECT_EQ(o.message.text, kSuccessText);
     EXPECT_TRUE(CloseMessageBox(o.message.hwnd));
@@ -112,14 +87,14 @@ TEST(OutcomeStories, AChineseNetworksWrongPassPhraseIsToldWithinSeconds)
 {
     Sandbox box(L"chinesepsk");
     ASSERT_TRUE(box.Ready());
-    ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = disconnected\n" +
+    ASSERT_TRUE(box.WriteScenario(kOutcomeAdapter + "state = disconnected\n" +
                                   "[network]\nssid = \xE6\xA0\xA1\xE5\x9B\xAD\xE7\xBD\x91\nauth = WPA2PSK\n"
                                   "cipher = AES\nsecurity = yes\naccept_passphrase = right-pass-1\n"
                                   "timeline = associating:100, authenticating:100\n"));
     App app(box);
     const HWND dialog = app.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
-    const Outcome o = Login(app, dialog, L"校园网", L"wrong-pass-2", 70000);
+    const Attempt o = Login(app, dialog, {L"校园网", L"alice", L"wrong-pass-2", true}, 70000);
     ASSERT_NE(o.message.hwnd, nullptr) << "no outcome";
     printf("refusal after %lu ms\n", static_cast<unsigned long>(o.elapsedMs));
     EXPECT_EQ(o.message.text, ExpectedText(FailureKind::CredentialsRefused));
@@ -149,12 +124,12 @@ TEST(OutcomeStories, EachKindOf8021xFailureHasItsText)
         SCOPED_TRACE(c.onex);
         Sandbox box(L"onexkind");
         ASSERT_TRUE(box.Ready());
-        ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = disconnected\n" +
+        ASSERT_TRUE(box.WriteScenario(kOutcomeAdapter + "state = disconnected\n" +
                                       Eduroam(std::string("onex_result = ") + c.onex + "\n")));
         App app(box);
         const HWND dialog = app.WaitForDialog();
         ASSERT_NE(dialog, nullptr);
-        const Outcome o = Login(app, dialog, L"eduroam", c.password, 20000);
+        const Attempt o = Login(app, dialog, {L"eduroam", L"alice", c.password, true}, 20000);
         ASSERT_NE(o.message.hwnd, nullptr) << "no outcome";
         EXPECT_EQ(o.message.text, c.text);
         EXPECT_TRUE(CloseMessageBox(o.message.hwnd));
@@ -177,7 +152,7 @@ TEST(OutcomeStories, WindowsWaitingForTheUserIsToldAtOnce)
         SCOPED_TRACE(onex);
         Sandbox box(L"waitsforuser");
         ASSERT_TRUE(box.Ready());
-        ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + "state = disconnected\n" +
+        ASSERT_TRUE(box.WriteScenario(kOutcomeAdapter + "state = disconnected\n" +
                                       Eduroam(std::string("onex_result = ") + onex + "\n")));
         App app(box);
         const HWND dialog = app.WaitForDialog();

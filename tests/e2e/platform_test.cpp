@@ -11,7 +11,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
 constexpr wchar_t kSuccess[] = L"认证已通过，请继续访问网络";
 
 // One adapter with an open network and "eduroam", which takes alice.

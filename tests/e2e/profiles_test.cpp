@@ -15,11 +15,6 @@ const std::wstring kUnsupported = kUnsupportedNetworkText;
 const std::wstring kBadPassPhrase = kBadPassPhraseText;
 const std::wstring kRefused = ExpectedText(AttemptOutcome::Kind::ProfileRefused);
 
-const char kAdapter[] = "[interface]\n"
-                        "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1}\n"
-                        "description = Orvane Test Adapter\n"
-                        "state = disconnected\n";
-
 const char kEduroam[] =
     "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
     "accept_user = user@example.edu\naccept_password = Pa55-w0rd!\ntimeline = associating:100, authenticating:100\n";
@@ -92,47 +87,6 @@ const char kTlsXml[] =
     "</eapTls:ServerValidation><eapTls:DifferentUsername>false</eapTls:DifferentUsername></eapTls:EapType>"
     "</baseEap:Eap></Config></EapHostConfig></EAPConfig></OneX></security></MSM></WLANProfile>";
 
-struct Story {
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<App> app;
-    HWND dialog = nullptr;
-};
-
-Story Start(const wchar_t* name, const std::string& scenario)
-{
-    Story s;
-    s.box = std::make_unique<Sandbox>(name);
-    EXPECT_TRUE(s.box->Ready());
-    EXPECT_TRUE(s.box->WriteScenario(scenario));
-    s.app = std::make_unique<App>(*s.box);
-    s.dialog = s.app->WaitForDialog();
-    EXPECT_NE(s.dialog, nullptr) << "no login dialog";
-    return s;
-}
-
-// Logs in and returns the text of the first message box, closed again.
-std::wstring Login(Story& s, const std::wstring& network, const std::wstring& account, const std::wstring& password)
-{
-    if (!FillLogin(s.dialog, network, account, password, false)) {
-        ADD_FAILURE() << "cannot fill the login for " << WideToUtf8(network);
-        return L"";
-    }
-    Click(s.dialog, IDOK);
-    const MessageBoxInfo box = s.app->WaitForMessageBox(20000);
-    if (box.hwnd == nullptr) {
-        ADD_FAILURE() << "no message after the login";
-        return L"";
-    }
-    EXPECT_TRUE(CloseMessageBox(box.hwnd));
-    return box.text;
-}
-
-void End(Story& s)
-{
-    PressKey(s.dialog, VK_ESCAPE);
-    ExpectCleanEnd(*s.app, *s.box);
-}
-
 bool Has(const std::string& journal, const std::string& text)
 {
     return journal.find(text) != std::string::npos;
@@ -142,9 +96,9 @@ bool Has(const std::string& journal, const std::string& text)
 
 TEST(Profiles, EnterpriseLoginTheStrictServiceAcceptsWithARoutableOuterIdentity)
 {
-    Story s = Start(L"strict-peap", std::string(kAdapter) + kEduroam);
+    Session s = StartStory(L"strict-peap", kIdleAdapter + kEduroam);
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword), kSuccess);
     EXPECT_TRUE(WaitUntil([&] { return Connected(s.dialog); }));
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
@@ -156,7 +110,7 @@ TEST(Profiles, EnterpriseLoginTheStrictServiceAcceptsWithARoutableOuterIdentity)
                                {"Username=\"user@example.edu\"", "RoutingIdentity=\"anonymous@example.edu\"",
                                 "LogonDomain=\"\"", "(matches) -> 0"}))
         << journal;
-    End(s);
+    EndStory(s);
     // eduroam is in range: the PC does not go asking for it by name
     // wherever it is, which is what a fake access point waits for.
     const Sandbox::LogFile log = s.box->ReadLog();
@@ -167,27 +121,27 @@ TEST(Profiles, EnterpriseLoginTheStrictServiceAcceptsWithARoutableOuterIdentity)
 TEST(Profiles, Wpa3NetworksGetFittingProfiles)
 {
     const std::string scenario =
-        std::string(kAdapter) +
+        kIdleAdapter +
         "[network]\nssid = Home-SAE\nauth = WPA3_SAE\ncipher = CCMP\nsecurity = yes\n"
         "accept_passphrase = sae-phrase-42\ntimeline = associating:100, authenticating:100\n"
         "[network]\nssid = eduroam\nauth = WPA3_ENT\ncipher = CCMP\nsecurity = yes\n"
         "accept_user = alice\naccept_password = Pa55-w0rd!\ntimeline = associating:100, authenticating:100\n";
     {
         SCOPED_TRACE("WPA3-Personal");
-        Story s = Start(L"wpa3-sae", scenario);
+        Session s = StartStory(L"wpa3-sae", scenario);
         ASSERT_NE(s.dialog, nullptr);
-        EXPECT_EQ(Login(s, L"Home-SAE", L"me", L"sae-phrase-42"), kSuccess);
+        EXPECT_EQ(LoginMessage(s, L"Home-SAE", L"me", L"sae-phrase-42"), kSuccess);
         const std::string journal = s.box->ReadJournal();
         EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
                                    {"name=\"Home-SAE\"", "auth=WPA3SAE", "enc=AES", "onex=0", "(matches)", "-> 0"}))
             << journal;
-        End(s);
+        EndStory(s);
     }
     {
         SCOPED_TRACE("WPA3-Enterprise eduroam");
-        Story s = Start(L"wpa3-ent", scenario);
+        Session s = StartStory(L"wpa3-ent", scenario);
         ASSERT_NE(s.dialog, nullptr);
-        EXPECT_EQ(Login(s, L"eduroam", L"alice", L"Pa55-w0rd!"), kSuccess);
+        EXPECT_EQ(LoginMessage(s, L"eduroam", L"alice", kPassword), kSuccess);
         const std::string journal = s.box->ReadJournal();
         EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
                                    {"name=\"eduroam\"", "auth=WPA3ENT", "enc=AES", "onex=1", "-> 0"}))
@@ -195,18 +149,18 @@ TEST(Profiles, Wpa3NetworksGetFittingProfiles)
         EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData",
                                    {"Username=\"alice\"", "RoutingIdentity=\"eduroam\"", "(matches) -> 0"}))
             << journal;
-        End(s);
+        EndStory(s);
     }
 }
 
 TEST(Profiles, RefusedBeforeAnythingIsWritten)
 {
     const std::string scenario =
-        std::string(kAdapter) + "[network]\nssid = Odd-Net\nauth = 0x80000001\ncipher = CCMP\nsecurity = yes\n"
+        kIdleAdapter + "[network]\nssid = Odd-Net\nauth = 0x80000001\ncipher = CCMP\nsecurity = yes\n"
                                 "[network]\nssid = Home-PSK\nauth = WPA2PSK\ncipher = CCMP\nsecurity = yes\n"
                                 "accept_passphrase = 0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF\n"
                                 "timeline = associating:100, authenticating:100\n";
-    Story s = Start(L"refused-early", scenario);
+    Session s = StartStory(L"refused-early", scenario);
     ASSERT_NE(s.dialog, nullptr);
     const struct {
         const wchar_t* network;
@@ -220,7 +174,7 @@ TEST(Profiles, RefusedBeforeAnythingIsWritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.network) + " / " + WideToUtf8(c.password));
         const size_t before = s.box->ReadJournal().size();
-        EXPECT_EQ(Login(s, c.network, L"me", c.password), c.message);
+        EXPECT_EQ(LoginMessage(s, c.network, L"me", c.password), c.message);
         // The inputs are back and the service was asked for nothing.
         EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
         EXPECT_TRUE(s.app->NoMessageBoxFor(500));
@@ -229,12 +183,12 @@ TEST(Profiles, RefusedBeforeAnythingIsWritten)
         EXPECT_FALSE(Has(since, "WlanConnect")) << since;
     }
     // 64 hex digits are the network key itself.
-    EXPECT_EQ(Login(s, L"Home-PSK", L"me", L"0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF"),
+    EXPECT_EQ(LoginMessage(s, L"Home-PSK", L"me", L"0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF"),
               kSuccess);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"name=\"Home-PSK\"", "auth=WPA2PSK", "(matches)", "-> 0"}))
         << journal;
-    End(s);
+    EndStory(s);
     const Sandbox::LogFile log = s.box->ReadLog();
     EXPECT_NE(log.text.find(L"<keyType>networkKey</keyType>"), std::wstring::npos);
     EXPECT_EQ(log.text.find(L"0123456789abcdef0123"), std::wstring::npos) << "the key is in log.txt";
@@ -243,17 +197,17 @@ TEST(Profiles, RefusedBeforeAnythingIsWritten)
 TEST(Profiles, ARefusedProfileEndsTheAttemptWithItsOwnMessage)
 {
     const std::string scenario =
-        std::string(kAdapter) + kEduroam + "[fault]\ncall = WlanSetProfile\nerror = 1206\nat = 1\n";
-    Story s = Start(L"refused-profile", scenario);
+        kIdleAdapter + kEduroam + "[fault]\ncall = WlanSetProfile\nerror = 1206\nat = 1\n";
+    Session s = StartStory(L"refused-profile", scenario);
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kRefused);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword), kRefused);
     EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
     EXPECT_TRUE(s.app->NoMessageBoxFor(1500)) << "a further report followed the refusal";
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"-> 1206"})) << journal;
     EXPECT_FALSE(Has(journal, "WlanSetProfileEapXmlUserData")) << journal;
     EXPECT_FALSE(Has(journal, "WlanConnect ")) << journal;
-    End(s);
+    EndStory(s);
     const Sandbox::LogFile log = s.box->ReadLog();
     EXPECT_NE(log.text.find(L"创建连接失败"), std::wstring::npos);
     EXPECT_NE(log.text.find(L"The reason is unknown."), std::wstring::npos) << "the platform's reason is not logged";
@@ -261,27 +215,27 @@ TEST(Profiles, ARefusedProfileEndsTheAttemptWithItsOwnMessage)
 
 TEST(Profiles, AGroupPolicyEduroamIsUsedAsItIs)
 {
-    const std::string scenario = std::string(kAdapter) + kEduroam +
+    const std::string scenario = kIdleAdapter + kEduroam +
                                  "[profile]\nname = eduroam\nssid = eduroam\nauthentication = WPA2\nencryption = AES\n"
                                  "onex = yes\nscope = group_policy\n";
-    Story s = Start(L"gp-eduroam", scenario);
+    Session s = StartStory(L"gp-eduroam", scenario);
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword), kSuccess);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanGetProfile", {"name=\"eduroam\"", "-> 0 flags=1"})) << journal;
     EXPECT_FALSE(Has(journal, "WlanSetProfile handle")) << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData", {"profile=\"eduroam\"", "(matches) -> 0"}))
         << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanConnect", {"profile=\"eduroam\"", "-> 0"})) << journal;
-    End(s);
+    EndStory(s);
 }
 
 TEST(Profiles, AnInstallersServerChecksAreKept)
 {
-    const std::string scenario = std::string(kAdapter) + kEduroam + "[profile]\nxml = " + kInstallerXml + "\n";
-    Story s = Start(L"installer-eduroam", scenario);
+    const std::string scenario = kIdleAdapter + kEduroam + "[profile]\nxml = " + kInstallerXml + "\n";
+    Session s = StartStory(L"installer-eduroam", scenario);
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword), kSuccess);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile",
                                {"name=\"eduroam\"",
@@ -289,23 +243,23 @@ TEST(Profiles, AnInstallersServerChecksAreKept)
                                 "no_server_prompt=1",
                                 "-> 0"}))
         << journal;
-    End(s);
+    EndStory(s);
 }
 
 TEST(Profiles, APerUserProfileWhenAllUserProfilesAreForAdministrators)
 {
-    std::string adapter = kAdapter;
+    std::string adapter = kIdleAdapter;
     adapter += "deny_all_user_profiles = yes\n";
-    Story s = Start(L"per-user", adapter + kEduroam);
+    Session s = StartStory(L"per-user", adapter + kEduroam);
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword), kSuccess);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=0", "-> 5"})) << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=2", "name=\"eduroam\"", "-> 0"})) << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData", {"profile=\"eduroam\"", "(matches) -> 0"}))
         << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanConnect", {"profile=\"eduroam\"", "-> 0"})) << journal;
-    End(s);
+    EndStory(s);
 }
 
 TEST(Profiles, AnotherInstallersMethodIsLeftAlone)
@@ -320,10 +274,10 @@ TEST(Profiles, AnotherInstallersMethodIsLeftAlone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string scenario = std::string(kAdapter) + kEduroam + "[profile]\nxml = " + c.xml + "\n";
-        Story s = Start(L"other-method", scenario);
+        const std::string scenario = kIdleAdapter + kEduroam + "[profile]\nxml = " + c.xml + "\n";
+        Session s = StartStory(L"other-method", scenario);
         ASSERT_NE(s.dialog, nullptr);
-        EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), OtherMethodText(c.method));
+        EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword), OtherMethodText(c.method));
         // The inputs are back, and nothing was written or connected.
         EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
         EXPECT_TRUE(s.app->NoMessageBoxFor(1000)) << "a further report followed";
@@ -332,7 +286,7 @@ TEST(Profiles, AnotherInstallersMethodIsLeftAlone)
         EXPECT_FALSE(Has(journal, "WlanSetProfile handle")) << journal;
         EXPECT_FALSE(Has(journal, "WlanSetProfileEapXmlUserData")) << journal;
         EXPECT_FALSE(Has(journal, "WlanConnect ")) << journal;
-        End(s);
+        EndStory(s);
         const Sandbox::LogFile log = s.box->ReadLog();
         EXPECT_NE(log.text.find(std::wstring(L"已安装的配置使用") + c.method + L",不改写:eduroam"), std::wstring::npos)
             << "log.txt does not name the stored method";
@@ -343,12 +297,12 @@ TEST(Profiles, AnAdministratorsAllUserEduroamServesAsItIs)
 {
     // All-user profiles are the administrators' here: the user's write is
     // refused, and a per-user one of the name could not replace it (183).
-    std::string adapter = kAdapter;
+    std::string adapter = kIdleAdapter;
     adapter += "deny_all_user_profiles = yes\n";
     const std::string scenario = adapter + kEduroam + "[profile]\nscope = all_user\nxml = " + kInstallerXml + "\n";
-    Story s = Start(L"admin-eduroam", scenario);
+    Session s = StartStory(L"admin-eduroam", scenario);
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword), kSuccess);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanGetProfile", {"name=\"eduroam\"", "-> 0 flags=0"})) << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=0", "-> 5"})) << journal;
@@ -356,34 +310,34 @@ TEST(Profiles, AnAdministratorsAllUserEduroamServesAsItIs)
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData", {"profile=\"eduroam\"", "(matches) -> 0"}))
         << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanConnect", {"profile=\"eduroam\"", "-> 0"})) << journal;
-    End(s);
+    EndStory(s);
 }
 
 TEST(Profiles, APerUserEduroamFromBeforeIsRewrittenAsPerUser)
 {
-    const std::string scenario = std::string(kAdapter) + kEduroam +
+    const std::string scenario = kIdleAdapter + kEduroam +
                                  "[profile]\nname = eduroam\nssid = eduroam\nauthentication = WPA2\nencryption = AES\n"
                                  "onex = yes\nscope = user\n";
-    Story s = Start(L"per-user-before", scenario);
+    Session s = StartStory(L"per-user-before", scenario);
     ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(Login(s, L"eduroam", L"user@example.edu", L"Pa55-w0rd!"), kSuccess);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword), kSuccess);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanGetProfile", {"name=\"eduroam\"", "-> 0 flags=2"})) << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"flags=2", "name=\"eduroam\"", "-> 0"})) << journal;
     EXPECT_FALSE(JournalHasLine(journal, "WlanSetProfile", {"flags=0"})) << journal;
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfileEapXmlUserData", {"profile=\"eduroam\"", "(matches) -> 0"}))
         << journal;
-    End(s);
+    EndStory(s);
 }
 
 TEST(Profiles, Wpa3192BitAndWpa3PersonalKeys)
 {
     const std::string scenario =
-        std::string(kAdapter) +
+        kIdleAdapter +
         "[network]\nssid = Suite-B\nauth = WPA3\ncipher = GCMP_256\nsecurity = yes\n"
         "[network]\nssid = Home-SAE\nauth = WPA3_SAE\ncipher = CCMP\nsecurity = yes\n"
         "accept_passphrase = sae-phrase-42\ntimeline = associating:100, authenticating:100\n";
-    Story s = Start(L"wpa3-keys", scenario);
+    Session s = StartStory(L"wpa3-keys", scenario);
     ASSERT_NE(s.dialog, nullptr);
     const struct {
         const wchar_t* network;
@@ -399,17 +353,17 @@ TEST(Profiles, Wpa3192BitAndWpa3PersonalKeys)
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.network));
         const size_t before = s.box->ReadJournal().size();
-        EXPECT_EQ(Login(s, c.network, L"me", c.password), c.message);
+        EXPECT_EQ(LoginMessage(s, c.network, L"me", c.password), c.message);
         EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));
         const std::string since = JournalSince(*s.box, before);
         EXPECT_FALSE(Has(since, "WlanSetProfile")) << since;
         EXPECT_FALSE(Has(since, "WlanConnect")) << since;
     }
-    EXPECT_EQ(Login(s, L"Home-SAE", L"me", L"sae-phrase-42"), kSuccess);
+    EXPECT_EQ(LoginMessage(s, L"Home-SAE", L"me", L"sae-phrase-42"), kSuccess);
     const std::string journal = s.box->ReadJournal();
     EXPECT_TRUE(JournalHasLine(journal, "WlanSetProfile", {"name=\"Home-SAE\"", "auth=WPA3SAE", "(matches)", "-> 0"}))
         << journal;
-    End(s);
+    EndStory(s);
     const Sandbox::LogFile log = s.box->ReadLog();
     EXPECT_NE(log.text.find(L"<keyType>passPhrase</keyType>"), std::wstring::npos);
     EXPECT_EQ(log.text.find(L"sae-phrase-42"), std::wstring::npos) << "the pass phrase is in log.txt";

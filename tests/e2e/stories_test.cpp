@@ -9,7 +9,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
 constexpr char kPasswordUtf8[] = "Pa55-w0rd!";
 constexpr char kPasswordBase64[] = "UGE1NS13MHJkIQ==";
 constexpr wchar_t kPasswordBase64W[] = L"UGE1NS13MHJkIQ==";
