@@ -10,12 +10,7 @@ using namespace e2e;
 namespace {
 
 constexpr wchar_t kEnglish[] = L"/lang:en";
-constexpr wchar_t kPassword[] = L"Pa55-w0rd!";
-
-const char kAdapter[] = "[interface]\n"
-                        "guid = {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}\n"
-                        "description = Orvane Test Adapter\n"
-                        "state = disconnected\n";
+const std::string kLanguageAdapter = AdapterSection("{3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F7}") + "state = disconnected\n";
 
 std::string Eduroam(const std::string& extra = "")
 {
@@ -80,7 +75,7 @@ Session StartWith(const std::wstring& name, const std::string& scenario, const s
 
 TEST(Language, InEnglishALoginTheConnectedViewAndTheLogoutShowNoChinese)
 {
-    Session s = StartWith(L"english", std::string(kAdapter) + Eduroam(), kEnglish);
+    Session s = StartWith(L"english", std::string(kLanguageAdapter) + Eduroam(), kEnglish);
     ASSERT_NE(s.dialog, nullptr);
     EXPECT_EQ(TextOf(s.dialog), kLoginCaptionEnglish);
     EXPECT_EQ(ControlText(s.dialog, IDOK), kLoginButtonTextEnglish);
@@ -127,7 +122,7 @@ TEST(Language, EachKindOfFailureHasItsEnglishText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.onex);
         Session s =
-            StartWith(L"englishfail", std::string(kAdapter) + Eduroam(std::string("onex_result = ") + c.onex + "\n"),
+            StartWith(L"englishfail", std::string(kLanguageAdapter) + Eduroam(std::string("onex_result = ") + c.onex + "\n"),
                       kEnglish);
         ASSERT_NE(s.dialog, nullptr);
         EXPECT_EQ(LoginOutcome(s, L"alice", kPassword), c.text);
@@ -146,7 +141,7 @@ TEST(Language, TheDisplayLanguageChoosesWithoutASwitchOrAChoice)
     if (expected != nullptr && strcmp(expected, "936") == 0) {
         EXPECT_TRUE(chinese) << "not the Chinese locale";
     }
-    Session s = StartWith(L"display", std::string(kAdapter) + Eduroam(), L"");
+    Session s = StartWith(L"display", std::string(kLanguageAdapter) + Eduroam(), L"");
     ASSERT_NE(s.dialog, nullptr);
     EXPECT_EQ(TextOf(s.dialog), chinese ? kLoginCaption : kLoginCaptionEnglish);
     EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE), chinese ? kOwnerNotice : kOwnerNoticeEnglish);
@@ -159,7 +154,7 @@ TEST(Language, TheMenusChoiceIsRememberedAndTheSwitchesWinOverIt)
 {
     Sandbox box(L"choice");
     ASSERT_TRUE(box.Ready());
-    ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + Eduroam()));
+    ASSERT_TRUE(box.WriteScenario(std::string(kLanguageAdapter) + Eduroam()));
     {
         App app(box, L"");
         const HWND dialog = app.WaitForDialog();
@@ -226,7 +221,7 @@ TEST(Language, ABadSwitchIsSaidOnceAndTheToolEndsHavingChangedNothing)
         SCOPED_TRACE(WideToUtf8(arguments));
         Sandbox box(L"badlang");
         ASSERT_TRUE(box.Ready());
-        ASSERT_TRUE(box.WriteScenario(std::string(kAdapter) + Eduroam()));
+        ASSERT_TRUE(box.WriteScenario(std::string(kLanguageAdapter) + Eduroam()));
         ASSERT_TRUE(box.WriteBytes(L"language.txt", "en\r\n"));
         App app(box, arguments);
         const MessageBoxInfo message = app.WaitForMessageBox();
@@ -252,7 +247,7 @@ TEST(Names, AGbkNamedNetworkIsShownInTheAnsiReading)
 {
     const std::wstring shown = ::GetACP() == 936 ? L"中文" : L"\u00D6\u00D0\u00CE\u00C4";
     Session s = StartWith(L"gbkname",
-                          std::string(kAdapter) +
+                          std::string(kLanguageAdapter) +
                               "[network]\nssid_hex = d6d0cec4\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
                               "accept_passphrase = home-phrase-42\n"
                               "timeline = associating:1500, authenticating:100\n",
