@@ -107,6 +107,8 @@ private:
     void ShowConnectedView(BOOL connected);
     // The way back to the login view after a failed attempt.
     void EndFailedConnect();
+    // True when a login started after the attempt numbered lastAttempt.
+    bool LoginStartedSince(unsigned lastAttempt) const;
     void SaveLoginAccount();
     void SetInputsEnabled(BOOL enable);
     // Control 1012: the phase of a running attempt, else the owner notice.

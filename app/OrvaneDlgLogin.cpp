@@ -105,7 +105,9 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 {
     const bool connected = outcome.kind == AttemptOutcome::Kind::Connected;
     m_bConnected = connected ? TRUE : FALSE;
+    const unsigned started = m_wlanManager.LastAttemptNumber();
     ShowMessage(OutcomeMessage(outcome, m_checkSources.institution.get()).c_str());
+    if (LoginStartedSince(started)) return;
     if (connected) {
         SaveLoginAccount();
         // The connected view keeps the inputs disabled, or Enter would start
@@ -141,9 +143,19 @@ void COrvaneDlg::OnNetworkListError(WlanCall call, DWORD error)
         // says so once the read is over (FillWifiCombo, this same thread).
         m_bLocationRefused = true;
     } else {
+        const unsigned started = m_wlanManager.LastAttemptNumber();
         ShowMessage(ServiceErrorText(static_cast<int>(error)).c_str());
+        if (LoginStartedSince(started)) return;
     }
     EndFailedConnect();
+}
+
+// A box's own message loop dispatches what reaches the dialog while it is
+// open, a login command included: the attempt that started then owns the
+// inputs and the view, and the report whose box it was leaves them alone.
+bool COrvaneDlg::LoginStartedSince(unsigned lastAttempt) const
+{
+    return m_wlanManager.LastAttemptNumber() != lastAttempt;
 }
 
 void COrvaneDlg::EndFailedConnect()

@@ -68,6 +68,8 @@ public:
     // Whether a report with this attempt number still concerns the attempt
     // the dialog waits for: false once it was stopped or replaced.
     bool IsCurrentAttempt(unsigned attempt) const;
+    // The number of the attempt started last; it changes with every start.
+    unsigned LastAttemptNumber() const { return m_lastAttemptNumber; }
 
     // --- disconnect and stop ------------------------------------------------
     // The interface of the last login, which a logout disconnects; empty
