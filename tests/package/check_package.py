@@ -11,7 +11,7 @@ Usage: check_package.py ZIP EXE SOURCE_DIR
 - each guide describes every message the dialog can show in its language
   (使用说明.txt the Chinese, Guide.txt the English): each text of the table
   of texts (app/Texts.cpp) that the code passes to ShowMessage or that the
-  status table (app/StatusText.cpp) gives, up to its first value and without
+  outcomes' texts (app/OutcomeMessage.cpp) give, up to its first value and without
   its trailing blanks.
 Prints each fault and exits with 1 when there is any.
 """
@@ -54,8 +54,9 @@ def messages(source_dir, column):
         with open(path, encoding="utf-8") as f:
             code = f.read()
         ids.update(re.findall(r'ShowMessage\(Text\(TextId::(\w+)', code))
-        if os.path.basename(path) == "StatusText.cpp":
-            ids.update(re.findall(r'return Text\(TextId::(\w+)\)', code))
+        if os.path.basename(path) == "OutcomeMessage.cpp":
+            # The outcomes' texts: the table of kinds and the texts built there.
+            ids.update(re.findall(r'return (?:Text\()?TextId::(\w+)', code))
     return sorted(texts[i][column].rstrip() for i in ids if i in texts and texts[i][column].strip())
 
 
