@@ -22,7 +22,7 @@ cp "$root/simwlan/scenarios/demo.ini" "$run/wlansim.ini"
 cat <<MSG
 Orvane runs against the simulated wireless service (scenario: $run/wlansim.ini).
 Demo account for "eduroam" (WPA2-Enterprise):  account demo@orvane.edu   password orvane-demo
-Pass phrase of "Orvane-Home" (WPA2-Personal):   orvane-home-key   ("Cafe-Open" needs any non-empty text)
+Pass phrase of "Orvane-Home" (WPA2-Personal):   orvane-home-key   ("Cafe-Open" is open: no account, no password)
 MSG
 
 source "$root/scripts/wine-env.sh"
