@@ -83,6 +83,7 @@ BOOL COrvaneDlg::OnInitDialog()
 
     // The About item stays the menu's last.
     AddInstitutionMenuItems();
+    AddReportMenuItem();
     AddLanguageMenuItems();
     AddAboutMenuItem();
 
@@ -170,6 +171,10 @@ void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
     }
     if ((id & 0xFFF0) == IDM_REMOVE_INSTITUTION) {
         RemoveInstitution();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_SAVE_REPORT) {
+        SaveReport();
         return;
     }
     if ((id & 0xFFF0) == IDM_LANGUAGE_ENGLISH || (id & 0xFFF0) == IDM_LANGUAGE_CHINESE) {

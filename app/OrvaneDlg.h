@@ -34,6 +34,7 @@ constexpr UINT WM_IMPORT_INSTITUTION = WM_USER + 0x102;
 // System-menu commands (below 0xF000, the low four bits clear).
 constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
 constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
+constexpr UINT IDM_SAVE_REPORT = 0x0070;
 
 // The login dialog: network and account pickers, password, log in / log out,
 // and the notification-area icon. Every report of the WLAN manager reaches
@@ -133,6 +134,10 @@ private:
     void AddInstitutionMenuItems();
     void ChooseInstitutionFile();
     bool OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // "保存诊断报告...": a save-file box, then the report into the chosen file.
+    void AddReportMenuItem();
+    void SaveReport();
 
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 

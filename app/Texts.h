@@ -68,6 +68,7 @@ enum class TextId {
     TrustRootsFirst,
     RootNotAdded,
     InstitutionFileType,
+    RootExpired,  // {0}: the day it expired
     // The system menu and the notification area.
     AboutMenu,
     ImportMenu,
@@ -76,6 +77,23 @@ enum class TextId {
     ChineseMenu,
     LanguageAtNextStart,  // {0}: the chosen language's menu text
     BadLanguageSwitch,    // {0}: the switch as given
+    // The diagnostic report: its menu item, its file box, and its headings.
+    ReportMenu,
+    ReportFileType,
+    ReportSaved,         // {0}: the file's path
+    ReportNotSaved,      // {0}: the file's path
+    BadReportSwitch,
+    ReportTitle,
+    ReportToolHeading,
+    ReportWindowsHeading,
+    ReportSecurityHeading,
+    ReportInterfacesHeading,
+    ReportNetworksHeading,
+    ReportProfilesHeading,
+    ReportLogHeading,
+    ReportEventsHeading,
+    ReportInstitutionHeading,
+    ReportUnreadable,    // {0}: what could not be read, {1}: the error code
     TrayTip,
 };
 

@@ -10,6 +10,7 @@
 #include "simwlan/Timeline.h"
 #include "simwlan/WlanSimControl.h"
 #include "win/WlanSdkNames.h"
+#include "win/WlanSdkNames.h"
 #include "win/ModulePath.h"
 #include "win/ScopedOwner.h"
 
@@ -483,14 +484,15 @@ DWORD SimService::GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, P
         if (s.name == name) p = &s;
     }
     if (!p) return call.Fail(ERROR_NOT_FOUND);
-    const std::wstring text = XmlForCaller(*p);
+    const bool plainKey = flags && (*flags & WLAN_PROFILE_GET_PLAINTEXT_KEY) != 0;
+    const std::wstring text = plainKey ? XmlWithPlainKey(*p) : XmlForCaller(*p);
     auto* out = static_cast<wchar_t*>(m_ledger.Allocate((text.size() + 1) * sizeof(wchar_t)));
     if (!out) return call.Fail(ERROR_NOT_ENOUGH_MEMORY);
     memcpy(out, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     *xml = out;
     if (flags) *flags = p->flags;
     if (access) *access = GrantedAccess(*p);
-    return call.Done(ERROR_SUCCESS, L" flags=" + Num(p->flags));
+    return call.Done(ERROR_SUCCESS, L" flags=" + Num(p->flags) + (plainKey ? L" plaintext_key=1" : L""));
 }
 
 DWORD SimService::SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags, LPCWSTR xml,

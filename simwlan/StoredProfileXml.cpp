@@ -71,6 +71,11 @@ std::wstring XmlForCaller(const StoredProfile& p)
     return WithKeyEncrypted(p.xml.empty() ? BuiltXml(p) : p.xml);
 }
 
+std::wstring XmlWithPlainKey(const StoredProfile& p)
+{
+    return p.xml.empty() ? BuiltXml(p) : p.xml;
+}
+
 DWORD GrantedAccess(const StoredProfile& p)
 {
     DWORD access = WLAN_READ_ACCESS | WLAN_EXECUTE_ACCESS;

@@ -12,6 +12,11 @@ namespace wlansim {
 // desktop program gets it ("WlanGetProfile").
 std::wstring XmlForCaller(const StoredProfile& p);
 
+// The same with the key in plain text: what WlanGetProfile gives a caller
+// that asks with WLAN_PROFILE_GET_PLAINTEXT_KEY and has the right to (a
+// member of Administrators, as every program under Wine is).
+std::wstring XmlWithPlainKey(const StoredProfile& p);
+
 // pdwGrantedAccess: read and execute, and write unless the group policy
 // holds the profile.
 DWORD GrantedAccess(const StoredProfile& p);
