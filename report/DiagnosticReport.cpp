@@ -3,6 +3,7 @@
 #include "institution/EapConfigReader.h"
 #include "report/ReportFile.h"
 #include "report/SecretScrub.h"
+#include "wlan/NetworkList.h"
 
 namespace {
 
@@ -11,13 +12,22 @@ std::wstring Number(DWORD value)
     return std::to_wstring(value);
 }
 
+// Win32 codes in decimal, HRESULTs and NTSTATUS values in hex, as Microsoft's pages list them.
+std::wstring ErrorText(DWORD error)
+{
+    if ((error & 0x80000000u) == 0) return Number(error);
+    wchar_t text[16] = {};
+    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(error));
+    return text;
+}
+
 std::wstring Unreadable(const ReportHeadings& headings, const std::wstring& what, DWORD error)
 {
     std::wstring text = headings.unreadable;
     const size_t what_at = text.find(L"{0}");
     if (what_at != std::wstring::npos) text.replace(what_at, 3, what);
     const size_t code_at = text.find(L"{1}");
-    if (code_at != std::wstring::npos) text.replace(code_at, 3, Number(error));
+    if (code_at != std::wstring::npos) text.replace(code_at, 3, ErrorText(error));
     return text + L"\n";
 }
 
@@ -111,7 +121,8 @@ std::wstring NetworksSection(const ReportInputs& in, const ReportHeadings& headi
         }
         if (s.networks.empty()) text += L"  (none)\n";
         for (const NetworkEntry& n : s.networks) {
-            text += L"  \"" + n.ssid + L"\" auth=" + n.authText + L" cipher=" + n.cipherText +
+            text += L"  \"" + n.ssid + L"\" auth=" + AuthAlgorithmName(n.authAlgorithm) +
+                    L" cipher=" + CipherAlgorithmName(n.cipherAlgorithm) +
                     L" signal=" + Number(n.signalQuality) + L"%" + (n.connected ? L" connected" : L"") +
                     (n.hasProfile ? L" profile=\"" + n.profileName + L"\"" : std::wstring(L" profile=none")) + L"\n";
         }

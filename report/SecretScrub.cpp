@@ -62,7 +62,7 @@ std::wstring ScrubSecrets(const std::wstring& text)
         if (text[gt - 1] == L'/') continue;  // empty element
         // An element left open (a log line cut short) loses the rest of its line.
         size_t close = ClosingTag(text, lowerText, gt + 1, name);
-        const size_t lineEnd = text.find(L'\n', gt + 1);
+        const size_t lineEnd = text.find_first_of(L"\r\n", gt + 1);
         if (close == std::wstring::npos) close = lineEnd == std::wstring::npos ? text.size() : lineEnd;
         out.append(text, copied, gt + 1 - copied);
         out += kRemovedSecret;
