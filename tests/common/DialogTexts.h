@@ -147,6 +147,28 @@ inline const wchar_t* ExpectedText(FailureKind failure)
     return nullptr;
 }
 
+// --- the diagnostic report and a root that expired ------------------------------
+constexpr wchar_t kReportMenuText[] = L"保存诊断报告...";
+constexpr wchar_t kReportMenuTextEnglish[] = L"Save a diagnostic report...";
+constexpr wchar_t kReportSavedPrefix[] = L"诊断报告已保存：";
+constexpr wchar_t kBadReportSwitchText[] = L"/report 之后应为报告文件的路径";
+inline std::wstring RootExpiredText(const std::wstring& day)
+{
+    return L"该配置文件的服务器根证书已于 " + day + L" 过期，请联系网络管理员更新";
+}
+// The report's headings, in the order the report has them.
+constexpr const wchar_t* kReportHeadings[] = {
+    L"Orvane 诊断报告", L"== 本工具 ==", L"== Windows 版本 ==", L"== Credential Guard 与位置权限 ==",
+    L"== 无线网卡 ==", L"== 附近的无线网络 ==", L"== 已保存的网络配置（已去除密钥） ==", L"== 单位配置文件 ==",
+    L"== Windows 事件日志 Microsoft-Windows-WLAN-AutoConfig/Operational ==",
+    L"== 诊断日志 log.txt（已隐去密码） =="};
+constexpr const wchar_t* kReportHeadingsEnglish[] = {
+    L"Orvane diagnostic report", L"== This tool ==", L"== Windows version ==",
+    L"== Credential Guard and location consent ==", L"== Wireless interfaces ==", L"== Networks in range ==",
+    L"== Stored profiles (keys removed) ==", L"== Institution settings file ==",
+    L"== Windows event log Microsoft-Windows-WLAN-AutoConfig/Operational ==",
+    L"== Diagnostic log log.txt (passwords masked) =="};
+
 // The words of one of the two service errors that have them, or null.
 inline const wchar_t* ExpectedServiceErrorWords(DWORD error)
 {
