@@ -46,5 +46,8 @@ void COrvaneDlg::SaveReport()
     ::SetCursor(previous);
     m_log->Write({L"保存诊断报告:" + std::wstring(file) + L" -> " + std::to_wstring(rc) + L"\n",
                   L"SaveReport " + std::wstring(file) + L" -> " + std::to_wstring(rc)});
-    ShowMessage(Text(rc == ERROR_SUCCESS ? TextId::ReportSaved : TextId::ReportNotSaved, {std::wstring(file)}).c_str());
+    if (rc == ERROR_SUCCESS)
+        ShowMessage(Text(TextId::ReportSaved, {std::wstring(file)}).c_str());
+    else
+        ShowMessage(Text(TextId::ReportNotSaved, {std::wstring(file)}).c_str());
 }
