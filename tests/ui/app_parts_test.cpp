@@ -93,6 +93,35 @@ TEST(InstitutionArgument, TheFirstSettingsFileArgumentAsAFullPath)
     EXPECT_EQ(folder + L"rel.eap-config", InstitutionFileArgument(L"Orvane.exe rel.eap-config"));
 }
 
+TEST(ReportArgument, TheSwitchAndThePathAfterIt)
+{
+    struct Case {
+        const wchar_t* line;
+        bool given;
+        const wchar_t* path;
+    };
+    const Case cases[] = {
+        {L"Orvane.exe", false, L""},
+        {L"\"C:\\x /report\\Orvane.exe\"", false, L""},  // the program's own path does not count
+        {L"Orvane.exe /report \"C:\\My Files\\r.txt\" /lang:en", true, L"C:\\My Files\\r.txt"},
+        {L"Orvane.exe /lang:zh /REPORT C:\\r.txt", true, L"C:\\r.txt"},
+        {L"Orvane.exe /report", true, L""},
+        {L"Orvane.exe /report /lang:en", true, L""},  // a switch is no path
+        {L"Orvane.exe /report \"\"", true, L""},
+        {L"Orvane.exe /reports C:\\r.txt", false, L""},
+    };
+    for (const Case& c : cases) {
+        const ReportSwitch found = ReportArgument(c.line);
+        EXPECT_EQ(c.given, found.given) << c.line;
+        EXPECT_EQ(c.path, found.path) << c.line;
+    }
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    std::wstring folder = current;
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    EXPECT_EQ(folder + L"r.txt", ReportArgument(L"Orvane.exe /report r.txt").path);
+}
+
 TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheArgumentsOnly)
 {
     struct Case {
