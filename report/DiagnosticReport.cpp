@@ -3,7 +3,10 @@
 #include "institution/EapConfigReader.h"
 #include "report/ReportFile.h"
 #include "report/SecretScrub.h"
+#include "win/WlanSdkNames.h"
 #include "wlan/NetworkList.h"
+
+#include <objbase.h>
 
 namespace {
 
@@ -24,10 +27,10 @@ std::wstring ErrorText(DWORD error)
 std::wstring Unreadable(const ReportHeadings& headings, const std::wstring& what, DWORD error)
 {
     std::wstring text = headings.unreadable;
-    const size_t what_at = text.find(L"{0}");
-    if (what_at != std::wstring::npos) text.replace(what_at, 3, what);
-    const size_t code_at = text.find(L"{1}");
-    if (code_at != std::wstring::npos) text.replace(code_at, 3, ErrorText(error));
+    const size_t whatAt = text.find(L"{0}");
+    if (whatAt != std::wstring::npos) text.replace(whatAt, 3, what);
+    const size_t codeAt = text.find(L"{1}");
+    if (codeAt != std::wstring::npos) text.replace(codeAt, 3, ErrorText(error));
     return text + L"\n";
 }
 
@@ -82,11 +85,8 @@ std::wstring SecuritySection(const ReportInputs& in, const ReportHeadings& headi
 
 std::wstring GuidText(const GUID& guid)
 {
-    wchar_t text[64] = {};
-    swprintf(text, 64, L"{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned long>(guid.Data1),
-             guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4],
-             guid.Data4[5], guid.Data4[6], guid.Data4[7]);
-    return text;
+    wchar_t text[40] = {};
+    return StringFromGUID2(guid, text, 40) > 0 ? std::wstring(text) : std::wstring();
 }
 
 std::wstring DriverLine(const InterfaceDriver& d, const ReportHeadings& headings)
@@ -142,7 +142,8 @@ std::wstring ProfilesSection(const ReportInputs& in, const ReportHeadings& headi
                 text += L": " + Unreadable(headings, L"WlanGetProfile", p.error);
                 continue;
             }
-            const bool groupPolicy = (p.flags & 0x1) != 0, perUser = (p.flags & WLAN_PROFILE_USER) != 0;
+            const bool groupPolicy = (p.flags & WLAN_PROFILE_GROUP_POLICY) != 0;
+            const bool perUser = (p.flags & WLAN_PROFILE_USER) != 0;
             text += groupPolicy ? L" group policy" : perUser ? L" this user" : L" all users";
             text += L"\n" + p.xml + L"\n";
         }
