@@ -119,8 +119,11 @@ TEST(DiagnosticReport, EverySectionInOrderAndWhatCouldNotBeReadWithItsError)
         ASSERT_NE(found, std::wstring::npos) << "missing or out of order: " << testing::PrintToString(part);
         at = found;
     }
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == L'\n') ASSERT_TRUE(i > 0 && text[i - 1] == L'\r') << "a bare line feed at " << i;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n') {
+            ASSERT_TRUE(i > 0 && text[i - 1] == L'\r') << "a bare line feed at " << i;
+        }
+    }
 }
 
 TEST(DiagnosticReport, AFileNotUsedSaysWhy)
