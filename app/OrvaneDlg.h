@@ -144,7 +144,6 @@ private:
     std::shared_ptr<CDiagLog> m_log;
     CWlanManager m_wlanManager;
     CString m_strSsid;             // the picker's network text of the last login
-    std::wstring m_strAccount;     // the account of the last login, empty for a network without one
     // The last login asked for an account, which its success saves; a
     // network with a key or an open one leaves the account list alone.
     bool m_bSaveAccount = false;

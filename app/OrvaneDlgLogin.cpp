@@ -78,7 +78,6 @@ void COrvaneDlg::OnBnClickedOk()
     m_wlanManager.CancelAttempt();
 
     m_strSsid = m_comboWifi.GetWindowText();
-    m_strAccount = account;
     m_bSaveAccount = needs.account;
 
     DisableInputs();
@@ -128,7 +127,7 @@ void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
     case ConnectPhase::Authenticating: ShowNotice(Text(TextId::AuthenticatingNotice)); break;
     case ConnectPhase::WaitingForNetwork: ShowNotice(Text(TextId::WaitingForNetwork)); break;
     case ConnectPhase::WaitingForUser: ShowNotice(Text(TextId::WaitingForUser)); break;
-    case ConnectPhase::SignInWithWindows: ShowNotice(Text(TextId::SignInWithWindows, {m_strAccount})); break;
+    case ConnectPhase::SignInWithWindows: ShowNotice(Text(TextId::SignInWithWindows)); break;
     }
 }
 

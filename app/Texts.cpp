@@ -103,8 +103,9 @@ constexpr TextRow kTexts[] = {
      L"This network needs only its password, no account"},
     {TextId::NothingNeeded, L"此网络无需帐号和密码",
      L"This network needs no account or password"},
-    {TextId::SignInWithWindows, L"本机 Windows 不使用保存的密码：请在 Windows 的登录提示中输入帐号 {0} 和密码",
-     L"Windows here does not use saved passwords: type the account {0} and its password in Windows' sign-in prompt"},
+    // One line of the notice: the account is named in the log and the message.
+    {TextId::SignInWithWindows, L"请在 Windows 的登录提示中输入帐号和密码",
+     L"Type your account and password in Windows' own sign-in prompt"},
 
     {TextId::InstitutionLoaded, L"已载入：{0}",
      L"Loaded: {0}"},

@@ -53,7 +53,7 @@ enum class TextId {
     WaitingForUser,
     PasswordOnly,   // a network with a key: no account
     NothingNeeded,  // an open network
-    SignInWithWindows,  // {0}: the account
+    SignInWithWindows,  // Windows asks for the credentials itself
     // The institution's settings file.
     InstitutionLoaded,  // {0}: its name
     Helpdesk,           // {0}: the contacts

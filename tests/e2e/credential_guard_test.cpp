@@ -75,8 +75,8 @@ TEST(CredentialGuardStories, WindowsAskingForTheCredentialsIsNeverAWrongPassword
     ExpectCleanEnd(app, box);
 }
 
-// Known beforehand: the notice line names the account for Windows' prompt
-// for as long as the login waits, and the log says so.
+// Known beforehand: the notice line sends the user to Windows' prompt for as
+// long as the login waits, and the log says so, naming the account.
 TEST(CredentialGuardStories, KnownBeforehandTheNoticeLineSendsTheUserToWindowsPrompt)
 {
     Sandbox box(L"cgnotice");
@@ -88,13 +88,15 @@ TEST(CredentialGuardStories, KnownBeforehandTheNoticeLineSendsTheUserToWindowsPr
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(FillLogin(dialog, L"eduroam", L"alice", kPassword, true));
     Click(dialog, IDOK);
-    const std::wstring notice = SignInWithWindowsNotice(L"alice");
+    const std::wstring notice = kPhaseSignInWithWindows;
     EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_STATIC_NOTICE) == notice; }, 5000))
         << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
     // Windows' prompt comes and the line stays.
     EXPECT_TRUE(app.NoMessageBoxFor(2000)) << "the wait ended the login";
     EXPECT_EQ(ControlText(dialog, IDC_STATIC_NOTICE), notice);
-    EXPECT_NE(box.ReadLog().text.find(L"Credential Guard 已启用"), std::wstring::npos) << WideToUtf8(box.ReadLog().text);
+    const std::wstring log = box.ReadLog().text;
+    EXPECT_NE(log.find(L"Credential Guard 已启用"), std::wstring::npos) << WideToUtf8(log);
+    EXPECT_NE(log.find(L"输入帐号 alice 和密码"), std::wstring::npos) << WideToUtf8(log);
     ExpectOneTry(box);
     PressKey(dialog, VK_ESCAPE);
     ExpectCleanEnd(app, box);
