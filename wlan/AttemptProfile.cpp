@@ -188,8 +188,6 @@ DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, con
     return rc;
 }
 
-// Credentials the service refused end the attempt: a connection made without
-// them would use whatever was stored for the profile before.
 // Windows takes the credentials and still will not sign in with them: the
 // user is to type them into its own prompt, and is told so.
 void CConnectAttempt::NoteCredentialGuard()
@@ -200,6 +198,8 @@ void CConnectAttempt::NoteCredentialGuard()
                    m_request.account + L" 和密码\n"));
 }
 
+// Credentials the service refused end the attempt: a connection made without
+// them would use whatever was stored for the profile before.
 CConnectAttempt::StepEnd CConnectAttempt::SetCredentials(HANDLE client)
 {
     if (StopRequested()) return StepEnd::Stopped();
