@@ -127,6 +127,7 @@ void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
     case ConnectPhase::Authenticating: ShowNotice(Text(TextId::AuthenticatingNotice)); break;
     case ConnectPhase::WaitingForNetwork: ShowNotice(Text(TextId::WaitingForNetwork)); break;
     case ConnectPhase::WaitingForUser: ShowNotice(Text(TextId::WaitingForUser)); break;
+    case ConnectPhase::SignInWithWindows: ShowNotice(Text(TextId::SignInWithWindows)); break;
     }
 }
 

@@ -43,6 +43,12 @@ constexpr TextRow kTexts[] = {
      L"You are signed in and can use the network."},
     {TextId::NothingToLogOut, L"未通过此程序连接上任何网络",
      L"This program has not connected you to any network."},
+    {TextId::CredentialsNotUsedByWindows,
+     L"此电脑上的 Windows 不会使用保存的密码登录此网络。请在 Windows 自己的登录提示中输入帐号 {0} 和密码"
+     L"（提示已关闭时，请在 Windows 的网络列表中连接此网络）",
+     L"Windows on this PC will not use saved passwords for this network. Type the account {0} and its password "
+     L"in Windows' own sign-in prompt (if the prompt has closed, connect to this network from the Windows network "
+     L"list)."},
 
     {TextId::InvalidParameter, L"参数错误..",
      L"Invalid parameter."},
@@ -97,6 +103,9 @@ constexpr TextRow kTexts[] = {
      L"This network needs only its password, no account"},
     {TextId::NothingNeeded, L"此网络无需帐号和密码",
      L"This network needs no account or password"},
+    // One line of the notice: the account is named in the log and the message.
+    {TextId::SignInWithWindows, L"请在 Windows 的登录提示中输入帐号和密码",
+     L"Type your account and password in Windows' own sign-in prompt"},
 
     {TextId::InstitutionLoaded, L"已载入：{0}",
      L"Loaded: {0}"},

@@ -25,6 +25,7 @@ enum class TextId {
     ConnectFailed,  // {0}: the service's reason
     LoginSucceeded,
     NothingToLogOut,
+    CredentialsNotUsedByWindows,  // {0}: the account
     // A wireless-service call that failed.
     InvalidParameter,
     InvalidState,
@@ -52,6 +53,7 @@ enum class TextId {
     WaitingForUser,
     PasswordOnly,   // a network with a key: no account
     NothingNeeded,  // an open network
+    SignInWithWindows,  // Windows asks for the credentials itself
     // The institution's settings file.
     InstitutionLoaded,  // {0}: its name
     Helpdesk,           // {0}: the contacts

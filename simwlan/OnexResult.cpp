@@ -70,6 +70,9 @@ const OnexCase kCases[] = {
     // ("unable to identify a set of credentials to be used").
     {Onex::WaitingForUserCredentials, "waiting_for_user_credentials", OneXAuthInProgress, ONEX_UNABLE_TO_IDENTIFY_USER,
      OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
+    // The user closed that prompt: nothing was sent to the server.
+    {Onex::UiCancelled, "ui_cancelled", OneXAuthFailure, ONEX_UI_CANCELLED, OneXEapMethodBackendSupportUnknown, FALSE,
+     0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
 };
 
 const OnexCase* Find(Onex onex)
@@ -129,6 +132,7 @@ const wchar_t* OnexName(Onex onex)
     case Onex::ServerNoAnswer: return L"server_no_answer";
     case Onex::WaitingForUserTrust: return L"waiting_for_user_trust";
     case Onex::WaitingForUserCredentials: return L"waiting_for_user_credentials";
+    case Onex::UiCancelled: return L"ui_cancelled";
     }
     return L"?";
 }

@@ -218,6 +218,7 @@ public:
         case 3: ok = ProfileKey(key, value); break;
         case 4: ok = FaultKey(key, value); break;
         case 5: ok = LocationKey(key, value); break;
+        case 6: ok = WindowsKey(key, value); break;
         default: return Fail(error, L"key outside a section");
         }
         if (!ok) return Fail(error, L"bad key or value: " + Utf8ToWide(key));
@@ -307,7 +308,19 @@ private:
             m_section = 5;
             return true;
         }
+        if (name == "windows") {
+            if (m_windowsSeen) return Fail(error, L"[windows] may come only once");
+            m_windowsSeen = true;
+            m_section = 6;
+            return true;
+        }
         return Fail(error, L"unknown section");
+    }
+
+    bool WindowsKey(const std::string& k, const std::string& v)
+    {
+        if (k == "credential_guard") return ParseBool(v, m_s.windows.credentialGuard);
+        return false;
     }
 
     bool LocationKey(const std::string& k, const std::string& v)
@@ -434,6 +447,17 @@ private:
         if (k == "fail_reason") return ParseNumber(v, n.failReason);
         if (k == "refusing_aps") return ParseNumber(v, n.refusingAps);
         if (k == "onex_result") return ParseOnex(v, n.onexResult) && n.onexResult != Onex::None;
+        if (k == "credential_answer") {
+            if (v == "enter")
+                n.credentialAnswer = CredentialAnswer::Enter;
+            else if (v == "cancel")
+                n.credentialAnswer = CredentialAnswer::Cancel;
+            else if (v == "none")
+                n.credentialAnswer = CredentialAnswer::None;
+            else
+                return false;
+            return true;
+        }
         if (k == "server_root") {
             n.serverRoot = Utf8ToWide(v);
             if (n.serverRoot.size() != 40) return false;
@@ -551,6 +575,7 @@ private:
     std::vector<int> m_faultLines;
     int m_networkLine = 0;  // header line of the [network] being read
     int m_section = 0;
+    bool m_windowsSeen = false;
     size_t m_iface = 0;
     size_t m_target = 0;
 };

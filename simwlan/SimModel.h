@@ -42,7 +42,17 @@ enum class Onex {
     ServerNameMismatch,
     ServerNoAnswer,
     WaitingForUserTrust,
-    WaitingForUserCredentials
+    WaitingForUserCredentials,
+    UiCancelled  // the user closed Windows' own prompt
+};
+
+// What the user does when Windows itself asks for credentials (scenario key
+// credential_answer): types the ones the network accepts, cancels the
+// prompt, or leaves it open.
+enum class CredentialAnswer {
+    None,
+    Enter,
+    Cancel
 };
 
 struct SimNetwork {
@@ -75,6 +85,7 @@ struct SimNetwork {
     // and its certificate is not checked.
     std::wstring serverRoot;
     std::wstring serverName;
+    CredentialAnswer credentialAnswer = CredentialAnswer::None;
 };
 
 struct StoredProfile {
@@ -130,6 +141,9 @@ struct Connection {
     // a wait for the user keeps the attempt authenticating after its steps.
     Onex onex = Onex::None;
     bool waitsForUser = false;
+    // Windows asks for credentials and the user answers during the last
+    // step; its 802.1X update of the prompt comes as that step begins.
+    bool credentialPrompt = false;
     // What the profile's server checks made of the network's server
     // (ServerCheck.h); the credentials go out only to a server that passed.
     ServerVerdict serverVerdict = ServerVerdict::NotChecked;
@@ -144,6 +158,7 @@ struct Connection {
     bool dropAnnounced = false;
     bool radioAnnounced = false;
     bool onexAnnounced = false;
+    bool promptAnnounced = false;
 };
 
 struct SimInterface {
@@ -183,10 +198,18 @@ struct LocationSetting {
     std::wstring file;
 };
 
+// The PC's own settings that decide how Windows authenticates ([windows]).
+struct WindowsSetting {
+    // Credential Guard running: saved credentials are never used for
+    // MS-CHAP v2, Windows asks the user for them at every connection.
+    bool credentialGuard = false;
+};
+
 struct Scenario {
     std::vector<SimInterface> interfaces;
     std::vector<Fault> faults;
     LocationSetting location;
+    WindowsSetting windows;
 };
 
 }  // namespace wlansim

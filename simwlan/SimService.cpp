@@ -584,7 +584,7 @@ DWORD SimService::Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION
     }
     call.Done(ERROR_SUCCESS);
     StoredProfile copy = *p;
-    StartConnection(iface, copy, m_journal);
+    StartConnection(iface, copy, m_scenario.windows, m_journal);
     return ERROR_SUCCESS;
 }
 

@@ -42,21 +42,84 @@ int NetworkInRange(const SimInterface& iface, const StoredProfile& p)
     return -1;
 }
 
+// Credential Guard keeps Windows from using saved credentials for MS-CHAP v2
+// ("Considerations and known issues when using Credential Guard": "You'll be
+// forced to enter your credentials to use these protocols and can't save the
+// credentials for future use"; PEAP-MSCHAPv2 and EAP-MSCHAPv2 named).
+bool SavedCredentialsUnused(const StoredProfile& p, const WindowsSetting& windows)
+{
+    const DWORD kEapPeap = 25;
+    const DWORD kEapMsChapV2 = 26;
+    const bool msChapV2 = p.eapType == kEapMsChapV2 || (p.eapType == kEapPeap && p.innerEapType == kEapMsChapV2);
+    return windows.credentialGuard && msChapV2;
+}
+
+// Windows asks the user for credentials before the exchange goes anywhere
+// ("unable to identify a set of credentials to be used"): left open it
+// waits; cancelled it ends there; answered, the user typed the credentials
+// the network accepts, and the server checks and the result follow as usual.
+bool DecideCredentialPrompt(const SimNetwork& n, Connection& c)
+{
+    if (n.credentialAnswer == CredentialAnswer::Enter) {
+        c.credentialPrompt = true;
+        return false;
+    }
+    c.credentialPrompt = n.credentialAnswer == CredentialAnswer::Cancel;
+    c.onex = c.credentialPrompt ? Onex::UiCancelled : Onex::WaitingForUserCredentials;
+    return true;
+}
+
+// The profile with the credentials the user typed: the ones the network accepts.
+StoredProfile Typed(const SimNetwork& n, const StoredProfile& p)
+{
+    StoredProfile typed = p;
+    typed.hasEapUserData = true;
+    typed.eapUsername = n.acceptUser;
+    typed.eapPassword = n.acceptPassword;
+    return typed;
+}
+
+void DecideEnterprise(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& windows, Connection& c)
+{
+    const bool prompt = SavedCredentialsUnused(p, windows) || n.onexResult == Onex::WaitingForUserCredentials;
+    if (!prompt || !DecideCredentialPrompt(n, c)) {
+        // A server the profile's checks refuse ends the exchange before the
+        // inner method: the credentials are never sent to it.
+        c.serverVerdict = CheckServer(n, p);
+        // Unless the profile says not to, Windows asks the user about a
+        // server it cannot validate ("DisableUserPromptForServerValidation").
+        const bool refused = c.serverVerdict == ServerVerdict::UntrustedRoot ||
+                             c.serverVerdict == ServerVerdict::NameMismatch;
+        const bool forced = n.onexResult != Onex::Auto && n.onexResult != Onex::WaitingForUserCredentials;
+        if (refused && !p.disableServerPrompt)
+            c.onex = Onex::WaitingForUserTrust;
+        else if (c.serverVerdict == ServerVerdict::UntrustedRoot)
+            c.onex = Onex::ServerCertUntrusted;
+        else if (c.serverVerdict == ServerVerdict::NameMismatch)
+            c.onex = Onex::ServerNameMismatch;
+        else
+            c.onex = forced ? n.onexResult : EapFits(n, c.credentialPrompt ? Typed(n, p) : p) ? Onex::Success
+                                                                                              : Onex::CredentialsRejected;
+    }
+    c.waitsForUser = OnexWaits(c.onex);
+    c.succeeds = c.onex == Onex::Success;
+    c.failReason = OnexAcmReason(c.onex);
+}
+
 // What the network makes of the profile: the scenario's forced outcome first,
 // then the security settings, then the 802.1X result the scenario names, then
 // the credentials. An 802.1X profile that gets as far as authenticating has an
 // ONEX result to announce.
-void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
+void Decide(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& windows, Connection& c)
 {
     bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK" || p.authentication == L"WPA3SAE";
-    bool enterprise = p.useOneX;
     c.succeeds = true;
     if (!n.connectable) {
         c.succeeds = false;
         c.failReason = n.notConnectableReason ? n.notConnectableReason : kReasonNetworkNotCompatible;
     } else if (n.outcome == Outcome::Connected) {
         c.succeeds = true;
-        if (enterprise) c.onex = Onex::Success;
+        if (p.useOneX) c.onex = Onex::Success;
     } else if (n.outcome == Outcome::Disconnected) {
         c.succeeds = false;
         c.failReason = kReasonAssociationFailure;
@@ -66,27 +129,8 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
     } else if (psk && !KeyFits(n, p)) {
         c.succeeds = false;
         c.failReason = kReasonPskMismatchSuspected;
-    } else if (enterprise) {
-        // A server the profile's checks refuse ends the exchange before the
-        // inner method: the credentials are never sent to it.
-        c.serverVerdict = CheckServer(n, p);
-        // Unless the profile says not to, Windows asks the user about a
-        // server it cannot validate ("DisableUserPromptForServerValidation").
-        const bool refused = c.serverVerdict == ServerVerdict::UntrustedRoot ||
-                             c.serverVerdict == ServerVerdict::NameMismatch;
-        if (refused && !p.disableServerPrompt)
-            c.onex = Onex::WaitingForUserTrust;
-        else if (c.serverVerdict == ServerVerdict::UntrustedRoot)
-            c.onex = Onex::ServerCertUntrusted;
-        else if (c.serverVerdict == ServerVerdict::NameMismatch)
-            c.onex = Onex::ServerNameMismatch;
-        else
-            c.onex = n.onexResult != Onex::Auto ? n.onexResult
-                     : EapFits(n, p)            ? Onex::Success
-                                                : Onex::CredentialsRejected;
-        c.waitsForUser = OnexWaits(c.onex);
-        c.succeeds = c.onex == Onex::Success;
-        c.failReason = OnexAcmReason(c.onex);
+    } else if (p.useOneX) {
+        DecideEnterprise(n, p, windows, c);
     }
     if (!c.succeeds && !c.waitsForUser && n.failReason) c.failReason = n.failReason;
 }
@@ -95,10 +139,12 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
 const DWORD kLeaveMs = 50;
 // An access point that refuses the association does so after this long.
 const DWORD kRefusedMs = 100;
+// How long the user takes to answer Windows' credential prompt.
+const DWORD kAnswerMs = 300;
 
 }  // namespace
 
-void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journal)
+void StartConnection(SimInterface& iface, const StoredProfile& p, const WindowsSetting& windows, Journal& journal)
 {
     Connection c;
     c.active = true;
@@ -134,7 +180,9 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
         c.alive = n.alive;
         c.securityEnabled = n.securityEnabled;
         c.radioOffMs = n.radioOffAfterMs;
-        Decide(n, p, c);
+        Decide(n, p, windows, c);
+        // The user takes a while over Windows' prompt.
+        if (c.credentialPrompt) c.steps.push_back({wlan_interface_state_authenticating, kAnswerMs});
         what = L"network=" + Quote(Utf8ToWide(n.ssid)) +
                (n.refusingAps ? L" refusing_aps=" + Num(n.refusingAps) : std::wstring());
     }
@@ -155,12 +203,16 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
                       L" name=" + Quote(n.serverName) + L" -> " + ServerVerdictName(c.serverVerdict) +
                       (refused ? L" credentials=not_sent" : L" credentials=sent"));
     }
+    if (c.network >= 0 && p.useOneX && SavedCredentialsUnused(p, windows))
+        journal.Write(L"credential_guard " + GuidText(iface.guid) + L" profile=" + Quote(p.name) +
+                      L" -> saved_credentials=not_used");
     journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
                   (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
                   (c.succeeds       ? std::wstring(L" outcome=connected")
                    : c.waitsForUser ? std::wstring(L" outcome=waits_for_user")
                                     : L" outcome=disconnected reason=" + Num(c.failReason)) +
-                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
+                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()) +
+                  (c.credentialPrompt ? L" prompt=answered" : std::wstring()));
     RefreshInterface(iface, c.startTick, journal);
 }
 

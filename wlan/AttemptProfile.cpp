@@ -1,6 +1,7 @@
 // The profile step of an attempt: the profile for the chosen network and, for
 // an enterprise network, the user's PEAP credentials.
 
+#include "win/CredentialGuard.h"
 #include "win/WlanSdkNames.h"
 #include "wlan/ConnectAttempt.h"
 #include "wlan/InstalledProfile.h"
@@ -187,6 +188,16 @@ DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, con
     return rc;
 }
 
+// Windows takes the credentials and still will not sign in with them: the
+// user is to type them into its own prompt, and is told so.
+void CConnectAttempt::NoteCredentialGuard()
+{
+    if (CredentialGuardState() != CredentialGuard::Running) return;
+    m_credentialGuard = true;
+    Log(SameOnBoth(L"Credential Guard 已启用：Windows 不会使用保存的密码，需在 Windows 的登录提示中输入帐号 " +
+                   m_request.account + L" 和密码\n"));
+}
+
 // Credentials the service refused end the attempt: a connection made without
 // them would use whatever was stored for the profile before.
 CConnectAttempt::StepEnd CConnectAttempt::SetCredentials(HANDLE client)
@@ -202,7 +213,10 @@ CConnectAttempt::StepEnd CConnectAttempt::SetCredentials(HANDLE client)
                                           nullptr);
     }
     credentials.clear();
-    if (rc == ERROR_SUCCESS) return StepEnd::GoOn();
+    if (rc == ERROR_SUCCESS) {
+        NoteCredentialGuard();
+        return StepEnd::GoOn();
+    }
     const std::wstring error = L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
     Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
     std::wstring masked;

@@ -107,6 +107,15 @@ constexpr AuthenticationText kAuthenticationTexts[] = {
     {FailureKind::ServerNoAnswer, L"认证服务器没有响应，请稍后再试"},
 };
 
+// Windows on this PC does not sign in with the saved password (Credential
+// Guard): the message, naming the account, and the notice line.
+inline std::wstring CredentialsNotUsedText(const std::wstring& account)
+{
+    return L"此电脑上的 Windows 不会使用保存的密码登录此网络。请在 Windows 自己的登录提示中输入帐号 " + account +
+           L" 和密码（提示已关闭时，请在 Windows 的网络列表中连接此网络）";
+}
+constexpr wchar_t kPhaseSignInWithWindows[] = L"请在 Windows 的登录提示中输入帐号和密码";
+
 // The two service errors the dialog has words of its own for.
 struct ServiceErrorWords {
     DWORD error;

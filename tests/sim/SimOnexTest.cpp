@@ -433,3 +433,135 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
         Finish();
     }
 }
+
+namespace {
+
+std::string WithCredentialGuard(const char* guard, const char* network)
+{
+    return Base(network) + "[windows]\ncredential_guard = " + guard + "\n";
+}
+
+}  // namespace
+
+// Credential Guard keeps Windows from the stored MS-CHAP v2 credentials: it
+// reports that it cannot identify the user's credentials and asks the user
+// itself. What the user does with that prompt decides the rest; the stored
+// password plays no part. Without Credential Guard, or with a method that
+// needs no password, nothing asks and the answer is never used.
+TEST_F(OnexTest, CredentialGuardMakesWindowsAskForTheCredentialsItself)
+{
+    struct Case {
+        const char* what;
+        const char* guard;
+        const char* network;  // [network] keys
+        const wchar_t* password;
+        std::vector<std::pair<DWORD, DWORD>> expected;
+        std::vector<DWORD> onexReasons;  // of each ONEX result, in order
+        DWORD acmReason;                 // of connection_complete, when it comes
+        DWORD state;                     // once it is all over
+    };
+    const std::vector<std::pair<DWORD, DWORD>> waits = {{kAcm, kStart}, {kOnex, kResult}};
+    const std::vector<std::pair<DWORD, DWORD>> success = {{kAcm, kStart}, {kOnex, kResult}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> failure = {
+        {kAcm, kStart}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> promptThenSuccess = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> promptThenFailure = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
+    const Case cases[] = {
+        {"left unanswered, right password stored", "yes", "", L"orvane-demo", waits, {ONEX_UNABLE_TO_IDENTIFY_USER}, 0,
+         wlan_interface_state_authenticating},
+        {"typed in, wrong password stored", "yes", "credential_answer = enter\n", L"wrong-password",
+         promptThenSuccess, {ONEX_UNABLE_TO_IDENTIFY_USER, 0}, 0, wlan_interface_state_connected},
+        {"cancelled, right password stored", "yes", "credential_answer = cancel\n", L"orvane-demo", promptThenFailure,
+         {ONEX_UNABLE_TO_IDENTIFY_USER, ONEX_UI_CANCELLED}, ONEX_UI_CANCELLED, wlan_interface_state_disconnected},
+        {"off: the stored password decides", "no", "credential_answer = enter\n", L"wrong-password", failure,
+         {ONEX_EAP_FAILURE_RECEIVED}, ONEX_EAP_FAILURE_RECEIVED, wlan_interface_state_disconnected},
+        {"off, right password", "no", "credential_answer = cancel\n", L"orvane-demo", success, {0}, 0,
+         wlan_interface_state_connected},
+        {"Windows asks without Credential Guard, cancelled", "no",
+         "onex_result = waiting_for_user_credentials\ncredential_answer = cancel\n", L"orvane-demo", promptThenFailure,
+         {ONEX_UNABLE_TO_IDENTIFY_USER, ONEX_UI_CANCELLED}, ONEX_UI_CANCELLED, wlan_interface_state_disconnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder r;
+        Start(WithCredentialGuard(c.guard, c.network), c.password, kAcm | kOnex, r);
+        ASSERT_TRUE(r.WaitFor(c.expected.size(), 3000)) << Journal();
+        Sleep(400);
+        const std::vector<Note> notes = r.Copy();
+        ASSERT_EQ(c.expected, Sequence(notes)) << Journal();
+        std::vector<DWORD> reasons;
+        std::vector<DWORD> statuses;
+        for (const Note& n : notes) {
+            if (n.source != kOnex) continue;
+            Result res;
+            ASSERT_TRUE(Parse(n.data, res));
+            reasons.push_back(res.head.oneXStatus.dwReason);
+            statuses.push_back(res.head.oneXStatus.authStatus);
+        }
+        EXPECT_EQ(c.onexReasons, reasons);
+        // Windows' prompt is an exchange still in progress.
+        if (c.onexReasons.front() == ONEX_UNABLE_TO_IDENTIFY_USER) EXPECT_EQ(OneXAuthInProgress, statuses.front());
+        if (notes.back().code == kComplete) EXPECT_EQ(c.acmReason, notes.back().reason);
+        EXPECT_EQ(c.state, State()) << Journal();
+        const bool guarded = std::string(c.guard) == "yes";
+        EXPECT_EQ(guarded, Journal().find("-> saved_credentials=not_used") != std::string::npos) << Journal();
+        Finish();
+    }
+}
+
+// Credential Guard spares the methods that need no password: PEAP-TLS
+// connects without a prompt.
+TEST_F(OnexTest, CredentialGuardLeavesACertificateMethodAlone)
+{
+    ASSERT_TRUE(WlanSimLoadScenarioText(WithCredentialGuard("yes", "credential_answer = cancel\n").c_str()));
+    Open();
+    ASSERT_EQ(0u, SetProfile(PeapTlsProfile(L"eduroam")));
+    Recorder r;
+    ASSERT_EQ(0u, WlanRegisterNotification(m_client, kAcm | kOnex, FALSE, &Recorder::Callback, &r, nullptr, nullptr));
+    ASSERT_EQ(0u, ConnectProfile(L"eduroam"));
+    ASSERT_TRUE(r.WaitFor(3, 3000)) << Journal();
+    Sleep(200);
+    const std::vector<std::pair<DWORD, DWORD>> expected = {{kAcm, kStart}, {kOnex, kResult}, {kAcm, kComplete}};
+    EXPECT_EQ(expected, Sequence(r.Copy())) << Journal();
+    EXPECT_EQ(std::string::npos, Journal().find("saved_credentials")) << Journal();
+    Finish();
+}
+
+// The user's typed credentials still go only to a server the profile trusts:
+// after the prompt the server checks end the exchange as before.
+TEST_F(OnexTest, CredentialsTypedIntoWindowsPromptMeetTheServerChecks)
+{
+    Recorder r;
+    Start(WithCredentialGuard("yes", "credential_answer = enter\nserver_root = "
+                                     "0123456789ABCDEF0123456789ABCDEF01234567\nserver_name = radius.example.edu\n"),
+          L"orvane-demo", kAcm | kOnex, r, CheckingProfile(kRoot, L"radius.example.edu", true));
+    ASSERT_TRUE(r.WaitFor(5, 3000)) << Journal();
+    Sleep(200);
+    const std::vector<Note> notes = r.Copy();
+    ASSERT_EQ(5u, notes.size()) << Journal();
+    Result last;
+    ASSERT_TRUE(Parse(notes[2].data, last));
+    EXPECT_EQ(static_cast<DWORD>(eaphost::kServerRootCertNotFound), last.head.oneXStatus.dwError);
+    EXPECT_NE(std::string::npos, Journal().find("credentials=not_sent")) << Journal();
+    Finish();
+}
+
+TEST(SimOnex, CredentialGuardAndTheAnswerAreReadAsWritten)
+{
+    struct Case {
+        std::string scenario;
+        bool loads;
+    };
+    const Case cases[] = {
+        {WithCredentialGuard("yes", "credential_answer = enter\n"), true},
+        {WithCredentialGuard("0", "credential_answer = none\n"), true},
+        {WithCredentialGuard("maybe", ""), false},
+        {WithCredentialGuard("yes", "credential_answer = type\n"), false},
+        {Base("") + "[windows]\nversion_of_guard = yes\n", false},
+        {WithCredentialGuard("yes", "") + "[windows]\ncredential_guard = no\n", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.loads, WlanSimLoadScenarioText(c.scenario.c_str()) != FALSE) << c.scenario;
+    WlanSimReset();
+}

@@ -60,6 +60,26 @@ TEST(OutcomeMessage, TheHelpdeskGoesUnderTheAuthenticationFailuresOnly)
               EapConfigAccountFormText(L"example.edu"));
 }
 
+// Windows that does not use the saved password is never told as a wrong
+// password: the account to type into Windows' own prompt is named, in both
+// languages, and the helpdesk goes under it like under every 802.1X failure.
+TEST(OutcomeMessage, CredentialsWindowsDoesNotUseNameTheAccount)
+{
+    AttemptOutcome outcome = AttemptOutcome::Failed(FailureKind::CredentialsNotUsedByWindows);
+    outcome.account = L"alice@example.edu";
+    EXPECT_EQ(OutcomeMessage(outcome, nullptr), CredentialsNotUsedText(L"alice@example.edu"));
+    EXPECT_NE(OutcomeMessage(outcome, nullptr), ExpectedText(FailureKind::CredentialsRefused));
+    EapConfig institution;
+    institution.helpdesk.phone = L"+1 555 0100";
+    EXPECT_EQ(OutcomeMessage(outcome, &institution),
+              CredentialsNotUsedText(L"alice@example.edu") + L"\n" + EapConfigHelpdeskText(institution.helpdesk));
+    SetTextLanguage(Language::English);
+    const std::wstring english = OutcomeMessage(outcome, nullptr);
+    SetTextLanguage(Language::Chinese);
+    EXPECT_NE(english.find(L"alice@example.edu"), std::wstring::npos);
+    EXPECT_NE(english.find(L"will not use saved passwords"), std::wstring::npos);
+}
+
 TEST(LogoutMessage, OnlyFailuresAndNothingToLogOutSayAnything)
 {
     EXPECT_EQ(LogoutMessage(LogoutOutcome::Of(LogoutOutcome::Kind::LoggedOut)), L"");
