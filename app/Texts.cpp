@@ -97,6 +97,8 @@ constexpr TextRow kTexts[] = {
      L"This network needs only its password, no account"},
     {TextId::NothingNeeded, L"此网络无需帐号和密码",
      L"This network needs no account or password"},
+    {TextId::VisitorNotice, L"访客帐号：由您所在单位的服务器认证",
+     L"Visitor account: your own institution's server signs you in"},
 
     {TextId::InstitutionLoaded, L"已载入：{0}",
      L"Loaded: {0}"},

@@ -52,6 +52,7 @@ enum class TextId {
     WaitingForUser,
     PasswordOnly,   // a network with a key: no account
     NothingNeeded,  // an open network
+    VisitorNotice,  // an account of another realm on the institution's network
     // The institution's settings file.
     InstitutionLoaded,  // {0}: its name
     Helpdesk,           // {0}: the contacts
