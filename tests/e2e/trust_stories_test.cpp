@@ -120,7 +120,7 @@ TEST(Trust, Windows10AsksAboutACampusRootThatIsNotOnThePc)
         EndStory(s);
     }
     {
-        Session s = StartStory(L"trust-w10-decline", Scenario({"10", kPrivateRoot, "radius.example.edu", "decline"}));
+        Session s = StartStory(L"trust-w10-no", Scenario({"10", kPrivateRoot, "radius.example.edu", "decline"}));
         ASSERT_NE(s.dialog, nullptr);
         const std::wstring message = LoginMessage(s, L"eduroam", L"user@example.edu", kPassword);
         EXPECT_FALSE(message.empty());
@@ -225,12 +225,13 @@ TEST(Trust, AVisitorsOwnServerAnswersWithTheFileLoaded)
     Server home{"11", kPrivateRoot, "radius.visitor.example.org", "accept", "bob@visitor.example.org"};
     Session s = StartStory(L"trust-visitor", Scenario(home), {{L"example.eap-config", Fixture("good.eap-config")}});
     ASSERT_NE(s.dialog, nullptr);
-    ASSERT_TRUE(FillLogin(s.dialog, L"eduroam", L"bob@visitor.example.org", kPassword, false));
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE) == kVisitorNotice; }))
-        << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
-    // A member's account is no visitor's.
-    SetText(AccountField(s.dialog), L"user@example.edu");
+    // A member's account is no visitor's; the account typed in place of it is.
+    ASSERT_TRUE(FillLogin(s.dialog, L"eduroam", L"user@example.edu", kPassword, false));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE).find(L"已载入：") == 0; }))
+        << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
+    SetText(AccountField(s.dialog), L"");
+    TypeText(AccountField(s.dialog), L"bob@visitor.example.org");
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE) == kVisitorNotice; }))
         << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
 
     bool rootSentence = true;
