@@ -112,6 +112,7 @@ CConnectAttempt::StepEnd CConnectAttempt::PlanProfile(ProfilePlan& plan)
         values.anonymousUserName = checks.anonymousUserName;
         if (checks.institutionNetwork)
             Log(ConsoleOnly(L"ConnectionFromTemp 使用单位配置文件的服务器验证:" + checks.server.serverNames));
+        if (checks.visitor) Log(ConsoleOnly(L"ConnectionFromTemp 访客帐号,不使用单位配置文件的服务器验证"));
     }
     return StepEnd::GoOn();
 }
