@@ -70,6 +70,7 @@ private:
     void OnBnClickedOk();
     void OnBnClickedLogout();
     void OnCbnSelchangeAccount();
+    void OnCbnEditchangeAccount();
     void OnCbnSelchangeWifi();
     void OnCbnDropdownWifi();
     // A second start of the tool asks this one to show its dialog.
@@ -115,6 +116,8 @@ private:
     // Control 1012: the phase of a running attempt, else the owner notice.
     void ShowNotice(const std::wstring& text);
     void ShowOwnerNotice();
+    // The same for a login with that account: a visitor's is told so.
+    void ShowOwnerNotice(const std::wstring& account);
 
     // The institution's settings file (an imported copy, else one beside the
     // program): its networks then get its server checks and identity privacy.
@@ -175,6 +178,9 @@ private:
     std::shared_ptr<CWindowReportSink> m_reportSink;
     // The loaded institution's "已载入：" line; empty without one.
     std::wstring m_institutionNotice;
+    // The last login was a visitor's: nothing of the institution's helpdesk
+    // goes with its outcome.
+    bool m_visitorLogin = false;
     std::wstring m_dataFolder;     // where config.ini, log.txt, language.txt and an imported file live
     std::wstring m_pendingImport;  // a settings file waiting for WM_IMPORT_INSTITUTION
     // Reports waiting for their turn: one whose message box is open holds

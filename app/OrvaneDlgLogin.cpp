@@ -64,14 +64,15 @@ void COrvaneDlg::OnBnClickedOk()
         return;
     }
     const NetworkEntry* row = m_wlanManager.NetworkRow(m_comboWifi.GetWindowText());
-    const NetworkChecks checks = ChecksForLogin(m_checkSources, row);
+    const NetworkChecks checks = ChecksForLogin(m_checkSources, row, account);
     // Refused before anything is written or any attempt ends: the inputs
     // stay as they are for the user to correct.
     if (const std::optional<LoginRefusal> refusal = CheckLogin(row, password.str(), account, checks)) {
         ShowMessage(LoginRefusalText(*refusal, checks.requiredRealm).c_str());
         return;
     }
-    if (!TrustInstitutionRoots(row)) return;
+    // A visitor's profile carries none of the file's roots.
+    if (!checks.visitor && !TrustInstitutionRoots(row)) return;
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back): it is ended first, and whatever it
     // posted is dropped by its number.
@@ -79,6 +80,7 @@ void COrvaneDlg::OnBnClickedOk()
 
     m_strSsid = m_comboWifi.GetWindowText();
     m_bSaveAccount = needs.account;
+    m_visitorLogin = checks.visitor;
 
     DisableInputs();
     OnAttemptPhase(ConnectPhase::Connecting);
@@ -106,7 +108,7 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
     const bool connected = outcome.kind == AttemptOutcome::Kind::Connected;
     m_bConnected = connected ? TRUE : FALSE;
     const unsigned started = m_wlanManager.LastAttemptNumber();
-    ShowMessage(OutcomeMessage(outcome, m_checkSources.institution.get()).c_str());
+    ShowMessage(OutcomeMessage(outcome, m_visitorLogin ? nullptr : m_checkSources.institution.get()).c_str());
     if (LoginStartedSince(started)) return;
     if (connected) {
         SaveLoginAccount();

@@ -106,6 +106,8 @@ constexpr TextRow kTexts[] = {
     // One line of the notice: the account is named in the log and the message.
     {TextId::SignInWithWindows, L"请在 Windows 的登录提示中输入帐号和密码",
      L"Type your account and password in Windows' own sign-in prompt"},
+    {TextId::VisitorNotice, L"访客帐号：由您所在单位的服务器认证",
+     L"Visitor account: your own institution's server signs you in"},
 
     {TextId::InstitutionLoaded, L"已载入：{0}",
      L"Loaded: {0}"},

@@ -54,6 +54,7 @@ enum class TextId {
     PasswordOnly,   // a network with a key: no account
     NothingNeeded,  // an open network
     SignInWithWindows,  // Windows asks for the credentials itself
+    VisitorNotice,  // an account of another realm on the institution's network
     // The institution's settings file.
     InstitutionLoaded,  // {0}: its name
     Helpdesk,           // {0}: the contacts

@@ -30,6 +30,9 @@ struct EapConfig {
 
     // The server names as the profile's ServerNames takes them.
     std::wstring ServerNames() const;
+    // The institution's own realm: the inner identity's suffix, else the
+    // realm of the outer identity; empty when the file names neither.
+    std::wstring HomeRealm() const;
     // True when the file is for that network (exact, case-sensitive like an SSID).
     bool AppliesTo(const std::wstring& ssid) const;
 };

@@ -36,17 +36,12 @@ bool Fits(const std::wstring& text, size_t maxLength)
     return !text.empty() && text.size() <= maxLength && !HasControl(text);
 }
 
-// A server name as Windows compares it: letters, digits, ".", "-", "_" and
-// the "*" of a wildcard. Anything else (";" above all) is not a name.
+// A server name as the profile's ServerNames can carry it: a host name, a
+// wildcard, or a certificate's subject name, spaces and all. A ";" would
+// add a name of its own.
 bool IsServerName(const std::wstring& name)
 {
-    if (name.empty() || name.size() > kMaxServerId) return false;
-    for (wchar_t c : name) {
-        const bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
-                        c == L'.' || c == L'-' || c == L'_' || c == L'*';
-        if (!ok) return false;
-    }
-    return true;
+    return Fits(name, kMaxServerId) && name.find(L';') == std::wstring::npos;
 }
 
 bool IsSsid(const std::wstring& ssid)
@@ -213,6 +208,13 @@ std::wstring EapConfig::ServerNames() const
         joined += id;
     }
     return joined;
+}
+
+std::wstring EapConfig::HomeRealm() const
+{
+    if (!innerIdentitySuffix.empty()) return innerIdentitySuffix;
+    const size_t at = outerIdentity.rfind(L'@');
+    return at == std::wstring::npos ? std::wstring() : outerIdentity.substr(at + 1);
 }
 
 bool EapConfig::AppliesTo(const std::wstring& ssid) const

@@ -73,6 +73,11 @@ const OnexCase kCases[] = {
     // The user closed that prompt: nothing was sent to the server.
     {Onex::UiCancelled, "ui_cancelled", OneXAuthFailure, ONEX_UI_CANCELLED, OneXEapMethodBackendSupportUnknown, FALSE,
      0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
+    // The user answered Windows' question about the server with no: the
+    // 802.1X layer fails for a cancelled UI ("ONEX_REASON_CODE
+    // enumeration"), and no EAP error says more.
+    {Onex::ServerTrustDeclined, "server_trust_declined", OneXAuthFailure, ONEX_UI_CANCELLED,
+     OneXEapMethodBackendSupported, TRUE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
 };
 
 const OnexCase* Find(Onex onex)
@@ -133,6 +138,7 @@ const wchar_t* OnexName(Onex onex)
     case Onex::WaitingForUserTrust: return L"waiting_for_user_trust";
     case Onex::WaitingForUserCredentials: return L"waiting_for_user_credentials";
     case Onex::UiCancelled: return L"ui_cancelled";
+    case Onex::ServerTrustDeclined: return L"server_trust_declined";
     }
     return L"?";
 }

@@ -258,7 +258,7 @@ std::wstring SimService::Describe(const SimInterface& iface, const StoredProfile
     if (p.useOneX) {
         d += L" servers=" + Quote(p.serverNames) + L" roots=" + Num(static_cast<DWORD>(p.trustedRootCAs.size())) +
              L" accept_server_name=" + (p.acceptServerName ? L"1" : L"0") + L" no_server_prompt=" +
-             (p.disableServerPrompt ? L"1" : L"0");
+             (p.disableServerPrompt ? L"1" : L"0") + L" prompt_ca_not_found=" + (p.promptWhenCaNotFound ? L"1" : L"0");
         if (p.identityPrivacy) d += L" anonymous=" + Quote(p.anonymousUserName);
     }
     if (!p.hasKey)

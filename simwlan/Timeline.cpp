@@ -6,6 +6,7 @@
 #include "simwlan/ReasonCodes.h"
 #include "simwlan/ScenarioParser.h"
 #include "simwlan/ServerCheck.h"
+#include "simwlan/StoredProfileXml.h"
 
 #include <wlanapi.h>
 
@@ -79,37 +80,51 @@ StoredProfile Typed(const SimNetwork& n, const StoredProfile& p)
     return typed;
 }
 
+// What the user's answer makes of Windows' question about the server.
+ServerVerdict Answered(TrustAnswer answer)
+{
+    if (answer == TrustAnswer::Accept) return ServerVerdict::Accepted;
+    if (answer == TrustAnswer::Decline) return ServerVerdict::Declined;
+    return ServerVerdict::Prompt;
+}
+
+// How the 802.1X exchange of an enterprise profile ends. A server Windows
+// does not trust ends it before the inner method: the credentials are never
+// sent to it. Past the server, the scenario's forced result, then the
+// credentials decide.
+Onex DecideOnex(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& windows, Connection& c)
+{
+    const ServerDecision d = CheckServer(n, p, windows);
+    c.serverVerdict = d.verdict == ServerVerdict::Prompt ? Answered(n.trustAnswer) : d.verdict;
+    c.serverWhy = d.why;
+    c.serverNoPrompt = d.noPrompt;
+    switch (c.serverVerdict) {
+    case ServerVerdict::UntrustedRoot: return Onex::ServerCertUntrusted;
+    case ServerVerdict::NameMismatch: return Onex::ServerNameMismatch;
+    case ServerVerdict::Prompt: return Onex::WaitingForUserTrust;
+    case ServerVerdict::Declined: return Onex::ServerTrustDeclined;
+    default: break;
+    }
+    // A forced wait for credentials got here only because the user typed
+    // them into Windows' prompt: they decide like saved ones.
+    if (n.onexResult != Onex::Auto && n.onexResult != Onex::WaitingForUserCredentials) return n.onexResult;
+    return EapFits(n, p) ? Onex::Success : Onex::CredentialsRejected;
+}
+
+// Windows' own prompt for credentials comes first; past it (or without it)
+// the server and then the credentials decide.
 void DecideEnterprise(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& windows, Connection& c)
 {
     const bool prompt = SavedCredentialsUnused(p, windows) || n.onexResult == Onex::WaitingForUserCredentials;
-    if (!prompt || !DecideCredentialPrompt(n, c)) {
-        // A server the profile's checks refuse ends the exchange before the
-        // inner method: the credentials are never sent to it.
-        c.serverVerdict = CheckServer(n, p);
-        // Unless the profile says not to, Windows asks the user about a
-        // server it cannot validate ("DisableUserPromptForServerValidation").
-        const bool refused = c.serverVerdict == ServerVerdict::UntrustedRoot ||
-                             c.serverVerdict == ServerVerdict::NameMismatch;
-        const bool forced = n.onexResult != Onex::Auto && n.onexResult != Onex::WaitingForUserCredentials;
-        if (refused && !p.disableServerPrompt)
-            c.onex = Onex::WaitingForUserTrust;
-        else if (c.serverVerdict == ServerVerdict::UntrustedRoot)
-            c.onex = Onex::ServerCertUntrusted;
-        else if (c.serverVerdict == ServerVerdict::NameMismatch)
-            c.onex = Onex::ServerNameMismatch;
-        else
-            c.onex = forced ? n.onexResult : EapFits(n, c.credentialPrompt ? Typed(n, p) : p) ? Onex::Success
-                                                                                              : Onex::CredentialsRejected;
-    }
+    if (!prompt || !DecideCredentialPrompt(n, c)) c.onex = DecideOnex(n, c.credentialPrompt ? Typed(n, p) : p, windows, c);
     c.waitsForUser = OnexWaits(c.onex);
     c.succeeds = c.onex == Onex::Success;
     c.failReason = OnexAcmReason(c.onex);
 }
 
 // What the network makes of the profile: the scenario's forced outcome first,
-// then the security settings, then the 802.1X result the scenario names, then
-// the credentials. An 802.1X profile that gets as far as authenticating has an
-// ONEX result to announce.
+// then the security settings, then the 802.1X exchange. An 802.1X profile
+// that gets as far as authenticating has an ONEX result to announce.
 void Decide(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& windows, Connection& c)
 {
     bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK" || p.authentication == L"WPA3SAE";
@@ -133,6 +148,35 @@ void Decide(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& w
         DecideEnterprise(n, p, windows, c);
     }
     if (!c.succeeds && !c.waitsForUser && n.failReason) c.failReason = n.failReason;
+}
+
+// The server's line of the journal: what Windows saw and decided, and
+// whether the credentials went out.
+std::wstring ServerLine(const SimInterface& iface, const SimNetwork& n, const Connection& c, int version)
+{
+    const bool sent = c.serverVerdict == ServerVerdict::Trusted || c.serverVerdict == ServerVerdict::TrustedLearned ||
+                      c.serverVerdict == ServerVerdict::Accepted;
+    return L"server " + GuidText(iface.guid) + L" profile=" + Quote(c.profileName) + L" version=" +
+           Num(static_cast<DWORD>(version)) + L" root=" + n.serverRoot + L" name=" + Quote(n.serverName) +
+           (n.serverCert.empty() ? std::wstring() : L" cert=" + n.serverCert) + L" why=" + c.serverWhy +
+           (c.serverNoPrompt ? L" no_prompt=" + std::wstring(c.serverNoPrompt) : std::wstring()) + L" -> " +
+           ServerVerdictName(c.serverVerdict) + (sent ? L" credentials=sent" : L" credentials=not_sent");
+}
+
+// Windows asked about the server: the stored profile remembers that it did
+// (TOFU), and Windows 11 keeps a server the user accepted, its certificate's
+// thumbprint added to the profile ("EAP - What's changed in Windows 11").
+void AfterQuestion(SimInterface& iface, const SimNetwork& n, const Connection& c, int version, Journal& journal)
+{
+    for (StoredProfile& stored : iface.profiles) {
+        if (stored.name != c.profileName) continue;
+        stored.serverAsked = true;
+        if (c.serverVerdict != ServerVerdict::Accepted || version != 11) return;
+        const bool learned = AddLearnedServerCert(stored, n.serverCert);
+        journal.Write(L"learned " + GuidText(iface.guid) + L" profile=" + Quote(c.profileName) + L" server_cert=" +
+                      (learned ? stored.learnedServerCerts.back() : std::wstring(L"none")));
+        return;
+    }
 }
 
 // A connection that is up now is left first; that takes a while.
@@ -198,10 +242,11 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, const WindowsS
     if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
     if (c.serverVerdict != ServerVerdict::NotChecked) {
         const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
-        const bool refused = c.serverVerdict != ServerVerdict::Trusted;
-        journal.Write(L"server " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" root=" + n.serverRoot +
-                      L" name=" + Quote(n.serverName) + L" -> " + ServerVerdictName(c.serverVerdict) +
-                      (refused ? L" credentials=not_sent" : L" credentials=sent"));
+        journal.Write(ServerLine(iface, n, c, windows.version));
+        if (c.serverVerdict == ServerVerdict::Prompt || c.serverVerdict == ServerVerdict::Accepted ||
+            c.serverVerdict == ServerVerdict::Declined) {
+            AfterQuestion(iface, n, c, windows.version, journal);
+        }
     }
     if (c.network >= 0 && p.useOneX && SavedCredentialsUnused(p, windows))
         journal.Write(L"credential_guard " + GuidText(iface.guid) + L" profile=" + Quote(p.name) +

@@ -10,7 +10,9 @@
 namespace wlansim {
 
 // Starts an attempt with a stored profile (decided now, against the networks
-// in range and the PC's settings) and journals its plan and first state change.
+// in range, as the Windows of `windows` decides, with the PC's settings) and
+// journals its plan and first state change. A server the user accepts on
+// Windows 11 is learned into the interface's stored profile of that name.
 void StartConnection(SimInterface& iface, const StoredProfile& profile, const WindowsSetting& windows,
                      Journal& journal);
 

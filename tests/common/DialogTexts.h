@@ -39,6 +39,9 @@ constexpr wchar_t kPasswordOnlyNotice[] = L"此网络只需密码，无需帐号
 constexpr wchar_t kNothingNeededNotice[] = L"此网络无需帐号和密码";
 constexpr wchar_t kPasswordOnlyNoticeEnglish[] = L"This network needs only its password, no account";
 constexpr wchar_t kNothingNeededNoticeEnglish[] = L"This network needs no account or password";
+// An account of another realm on a network of the institution's file.
+constexpr wchar_t kVisitorNotice[] = L"访客帐号：由您所在单位的服务器认证";
+constexpr wchar_t kVisitorNoticeEnglish[] = L"Visitor account: your own institution's server signs you in";
 constexpr wchar_t kAskPasswordText[] = L"请输入密码";
 constexpr wchar_t kChooseNetworkText[] = L"请选择要连接的无线网络";
 

@@ -250,6 +250,20 @@ TEST(RootExpiry, AnExpiredRootBesideAValidOneIsLeftOut)
     EXPECT_EQ(result.config.rootExpiresSoon, 0u);
 }
 
+// A certificate's subject name may hold spaces, and a wildcard is a name of
+// its own: both are kept as the file writes them, even as its only names.
+TEST(EapConfigReader, KeepsNamesWithSpacesAndWildcards)
+{
+    std::string text = Fixture("good.eap-config");
+    const std::string ids = "<ServerID>radius.example.edu</ServerID><ServerID>radius2.example.edu</ServerID>";
+    const size_t at = text.find(ids);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, ids.size(), "<ServerID> Example RADIUS Server </ServerID><ServerID>*.example.edu</ServerID>");
+    const EapConfigResult result = ReadEapConfig(text, L"en");
+    ASSERT_EQ(result.status, EapConfigStatus::Ok);
+    EXPECT_EQ(result.config.serverIds, (std::vector<std::wstring>{L"Example RADIUS Server", L"*.example.edu"}));
+}
+
 TEST(CaCertificate, RejectsWhatIsNotACertificate)
 {
     CaCertificate certificate;

@@ -207,6 +207,8 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
          eaphost::kCauseServerCertInvalid, eaphost::kRepairContactAdminCertNameAbsent, L"name"},
         {"onex_result = server_no_answer\n", L"orvane-demo", OneXAuthFailure, ONEX_NO_RESPONSE_TO_IDENTITY, 0x50007,
          OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+        {"onex_result = server_trust_declined\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_CANCELLED, 0x50011,
+         OneXEapMethodBackendSupported, TRUE, 0, 0, none, none, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + (c.status == OneXAuthSuccess ? "success" : ""));
@@ -373,14 +375,18 @@ std::wstring CheckingProfile(const std::wstring& root, const std::wstring& names
 
 }  // namespace
 
-// Once the profile checks the server, a server whose root or name it does not
-// accept ends the authentication with Windows' EAP error before the inner
-// method: the credentials never go out (the journal says so). A profile that
-// lets Windows ask waits for the user instead; one without checks, or a
-// scenario without a server, goes as before.
+// A server whose root or name the profile does not accept ends the
+// authentication with Windows' EAP error before the inner method: the
+// credentials never go out (the journal says so). A profile that lets
+// Windows ask waits for the user instead; a scenario without a server goes
+// as before.
 TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
 {
-    const std::string server = "server_root = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\nserver_name = radius.example.edu\n";
+    // Windows 10 with the server's root in the machine's store: the
+    // profile's own checks decide.
+    const std::string server =
+        "server_root = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\nserver_name = radius.example.edu\n"
+        "[windows]\nversion = 10\nmachine_roots = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\n";
     struct Case {
         const char* what;
         std::string scenario;
@@ -391,7 +397,8 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
         const char* journal;    // the server line's end, or null for none
     };
     const Case cases[] = {
-        {"no checks", server, EnterpriseProfile(L"eduroam"), L"orvane-demo", OneXAuthSuccess, 0, nullptr},
+        {"no checks", server, EnterpriseProfile(L"eduroam"), L"orvane-demo", OneXAuthSuccess, 0,
+         "-> trusted credentials=sent"},
         {"no server described", "", CheckingProfile(kOtherRoot, L"x.example", true), L"orvane-demo", OneXAuthSuccess, 0,
          nullptr},
         {"root and name", server, CheckingProfile(kRoot, L"other.example;RADIUS.example.edu", true), L"orvane-demo",
@@ -405,7 +412,7 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
         {"names alone", server, CheckingProfile(L"", L"nps.example.edu", true), L"orvane-demo", OneXAuthFailure,
          eaphost::kServerCertInvalid, "-> name_mismatch credentials=not_sent"},
         {"other root, prompt allowed", server, CheckingProfile(kOtherRoot, L"radius.example.edu", false),
-         L"orvane-demo", OneXAuthInProgress, eaphost::kServerRootCertNotFound, "-> untrusted_root credentials=not_sent"},
+         L"orvane-demo", OneXAuthInProgress, eaphost::kServerRootCertNotFound, "-> prompt credentials=not_sent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
