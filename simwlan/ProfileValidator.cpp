@@ -119,9 +119,9 @@ SEQ(kWlanProfile, {kWlan, L"name", 1, 1, nullptr}, {kWlan, L"SSIDConfig", 1, 25,
 // The namespaces whose schemas Microsoft publishes for these documents.
 bool KnownNamespace(const std::wstring& ns)
 {
-    static const wchar_t* const kKnown[] = {kWlan,      kOneX,           kEapHost,  kEapCommon, kBaseEap,
-                                            kPeap1,     kPeap2,          kPeap3,    kChap,      kUserCreds,
-                                            kEapMethodCreds, kBaseUser,  kPeapUser, kChapUser};
+    static const wchar_t* const kKnown[] = {kWlan,           kOneX,     kEapHost,  kEapCommon, kBaseEap,
+                                            kPeap1,          kPeap2,    kPeap3,    kChap,      kUserCreds,
+                                            kEapMethodCreds, kBaseUser, kPeapUser, kChapUser};
     for (const wchar_t* k : kKnown) {
         if (ns == k) return true;
     }

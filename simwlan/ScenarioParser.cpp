@@ -496,6 +496,18 @@ private:
                 return false;
             return true;
         }
+        if (k == "server_root" || k == "server_cert" || k == "trust_answer" || k == "server_tod")
+            return ServerKey(k, v, n);
+        if (k == "server_name") {
+            n.serverName = Utf8ToWide(v);
+            return !n.serverName.empty() && n.serverName.size() <= 255;
+        }
+        return false;
+    }
+
+    // The RADIUS server's certificate and what the user answers about it.
+    static bool ServerKey(const std::string& k, const std::string& v, SimNetwork& n)
+    {
         if (k == "server_root") return ParseThumbprint(v, n.serverRoot);
         if (k == "server_cert") return ParseThumbprint(v, n.serverCert);
         if (k == "trust_answer") {
@@ -519,10 +531,6 @@ private:
             else
                 return false;
             return true;
-        }
-        if (k == "server_name") {
-            n.serverName = Utf8ToWide(v);
-            return !n.serverName.empty() && n.serverName.size() <= 255;
         }
         return false;
     }

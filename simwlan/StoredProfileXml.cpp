@@ -88,7 +88,8 @@ std::wstring SpacedPairs(const std::wstring& hex)
 // document uses. Empty when neither place is there.
 std::wstring WithTrustedRootCA(const std::wstring& xml, const std::wstring& value)
 {
-    const std::wstring entry = L"<TrustedRootCA xmlns=\"" + std::wstring(kPeap1Ns) + L"\">" + value + L"</TrustedRootCA>";
+    const std::wstring entry =
+        L"<TrustedRootCA xmlns=\"" + std::wstring(kPeap1Ns) + L"\">" + value + L"</TrustedRootCA>";
     std::wsmatch m;
     static const std::wregex close(L"</([A-Za-z_][-.\\w]*:)?ServerValidation\\s*>");
     static const std::wregex empty(L"<([A-Za-z_][-.\\w]*:)?ServerValidation(\\s[^>]*)?/>");
@@ -111,7 +112,8 @@ std::wstring WithTrustedRootCA(const std::wstring& xml, const std::wstring& valu
         return std::wstring();
     const size_t at = from + static_cast<size_t>(m.position(0) + m.length(0));
     std::wstring out = xml;
-    return out.insert(at, L"<ServerValidation xmlns=\"" + std::wstring(kPeap1Ns) + L"\">" + entry + L"</ServerValidation>");
+    return out.insert(at,
+                      L"<ServerValidation xmlns=\"" + std::wstring(kPeap1Ns) + L"\">" + entry + L"</ServerValidation>");
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ bool RootOnPc(const WindowsSetting& windows, const std::wstring& thumbprint)
     if (hex.empty()) return false;
     if (Listed(windows.userRoots, hex) || Listed(windows.machineRoots, hex)) return true;
     BYTE hash[20];
-    for (size_t i = 0; i < 20; ++i)
-        hash[i] = static_cast<BYTE>(HexValue(hex[2 * i]) * 16 + HexValue(hex[2 * i + 1]));
+    for (size_t i = 0; i < 20; ++i) hash[i] = static_cast<BYTE>(HexValue(hex[2 * i]) * 16 + HexValue(hex[2 * i + 1]));
     return InSystemStore(CERT_SYSTEM_STORE_CURRENT_USER, hash) || InSystemStore(CERT_SYSTEM_STORE_LOCAL_MACHINE, hash);
 }
 

@@ -24,7 +24,7 @@ const char kServer[] = "radius.example.edu";
 
 // How the profile's PEAP part checks the server.
 struct Checks {
-    bool noPrompt = false;       // DisableUserPromptForServerValidation
+    bool noPrompt = false;          // DisableUserPromptForServerValidation
     bool promptCaNotFound = false;  // AllowPromptingWhenServerCANotFound
     std::wstring names;
     std::vector<std::wstring> roots;
@@ -70,8 +70,8 @@ std::wstring Profile(const Checks& c)
     const size_t end = xml.find(L"</ServerValidation>") + std::wstring(L"</ServerValidation>").size();
     xml.replace(begin, end - begin, validation);
     if (c.promptCaNotFound)
-        xml = Replaced(xml, kExtensionsEnd, L"</AcceptServerName>" + ExtensionsV2(AllowPrompting(L"true")) +
-                                                L"</PeapExtensions>");
+        xml = Replaced(xml, kExtensionsEnd,
+                       L"</AcceptServerName>" + ExtensionsV2(AllowPrompting(L"true")) + L"</PeapExtensions>");
     return xml;
 }
 
@@ -175,7 +175,7 @@ TEST_F(TrustTest, EachVersionDecidesItsNotificationCases)
         std::string windows;
         std::string network;
         Checks checks;
-        const char* verdict;  // the server line's end
+        const char* verdict;   // the server line's end
         const char* timeline;  // onex=... outcome=...
     };
     const Case cases[] = {
@@ -227,8 +227,7 @@ TEST_F(TrustTest, EachVersionDecidesItsNotificationCases)
         Connect(Scenario(c.windows, c.network), Profile(c.checks));
         const std::string journal = Journal();
         const std::string server = Line(journal, "server {");
-        const std::string version =
-            c.windows.find("version = 10") != std::string::npos ? "version=10 " : "version=11 ";
+        const std::string version = c.windows.find("version = 10") != std::string::npos ? "version=10 " : "version=11 ";
         EXPECT_NE(std::string::npos, server.find(version)) << server;
         EXPECT_NE(std::string::npos, server.find(std::string("cert=") + kCert + " ")) << server;
         EXPECT_TRUE(EndsWith(server, c.verdict) || server.find(std::string(c.verdict) + " ") != std::string::npos)
@@ -263,11 +262,13 @@ TEST_F(TrustTest, Windows11KeepsTheAcceptedServerInTheProfile)
     Checks withRoot = always;
     withRoot.roots = {Wide(kOtherRoot)};
     const std::wstring noValidation =
-        Replaced(Replaced(Profile(always), L"<DisableUserPromptForServerValidation>false"
-                                           L"</DisableUserPromptForServerValidation><ServerNames></ServerNames>",
+        Replaced(Replaced(Profile(always),
+                          L"<DisableUserPromptForServerValidation>false"
+                          L"</DisableUserPromptForServerValidation><ServerNames></ServerNames>",
                           L""),
                  L"<ServerValidation></ServerValidation>", L"");
-    const std::wstring emptyValidation = Replaced(noValidation, L"<FastReconnect>", L"<ServerValidation/><FastReconnect>");
+    const std::wstring emptyValidation =
+        Replaced(noValidation, L"<FastReconnect>", L"<ServerValidation/><FastReconnect>");
     struct Case {
         const char* what;
         std::wstring profile;
@@ -301,10 +302,10 @@ TEST_F(TrustTest, Windows11KeepsTheAcceptedServerInTheProfile)
 
         ASSERT_EQ(0u, WlanDisconnect(m_client, &kIfGuid, nullptr));
         ASSERT_EQ(0u, ConnectProfile(L"eduroam"));
-        EXPECT_NE(std::string::npos,
-                  Line(Journal(), "server {", 2).find("-> trusted (learned) credentials=sent"))
+        EXPECT_NE(std::string::npos, Line(Journal(), "server {", 2).find("-> trusted (learned) credentials=sent"))
             << Journal();
-        EXPECT_EQ(static_cast<DWORD>(wlan_interface_state_connected), WaitForState(wlan_interface_state_connected, 3000));
+        EXPECT_EQ(static_cast<DWORD>(wlan_interface_state_connected),
+                  WaitForState(wlan_interface_state_connected, 3000));
 
         // What Windows returns is a profile WlanSetProfile takes back as it is.
         DWORD reason = 1;
@@ -366,8 +367,8 @@ TEST_F(TrustTest, ServerNamesAreLiteralUnlessTheyHoldAStar)
         {L".*\\.EXAMPLE\\.edu", "radius.example.edu", true, false},
         {L"nps.*\\.example\\.edu", "radius.example.edu", false, false},
         {L".*\\.example\\.edu", "radius.example.edu.evil.net", false, false},  // the whole name
-        {L"*.example.edu", "radius.example.edu", false, false},  // not a valid expression
-        {L"Radius Server 1", "Radius Server 1", true, true},  // subject names may have blanks
+        {L"*.example.edu", "radius.example.edu", false, false},                // not a valid expression
+        {L"Radius Server 1", "Radius Server 1", true, true},                   // subject names may have blanks
         {L"Radius Server.*", "Radius Server 1", true, true},
         {L"Radius Server*", "Radius Server 1", false, false},  // an expression, not a wildcard
     };
@@ -379,15 +380,16 @@ TEST_F(TrustTest, ServerNamesAreLiteralUnlessTheyHoldAStar)
             checks.noPrompt = true;
             checks.names = c.names;
             checks.roots = {Wide(kRoot)};
-            std::string scenario = Scenario("version = " + std::to_string(version) + "\nuser_roots = " + kRoot + "\n", "");
+            std::string scenario =
+                Scenario("version = " + std::to_string(version) + "\nuser_roots = " + kRoot + "\n", "");
             scenario = scenario.replace(scenario.find(std::string("server_name = ") + kServer),
                                         std::string("server_name = ").size() + std::strlen(kServer),
                                         std::string("server_name = ") + c.server);
             Connect(scenario, Profile(checks));
             const bool listed = version == 10 ? c.on10 : c.on11;
-            EXPECT_NE(std::string::npos, Line(Journal(), "server {")
-                                             .find(listed ? "-> trusted credentials=sent"
-                                                          : "-> name_mismatch credentials=not_sent"))
+            EXPECT_NE(std::string::npos,
+                      Line(Journal(), "server {")
+                          .find(listed ? "-> trusted credentials=sent" : "-> name_mismatch credentials=not_sent"))
                 << Journal();
             Close();
         }
@@ -461,8 +463,8 @@ TEST_F(SimTest, AllowPromptingHasOnePlaceInTheProfile)
         {"straight in PeapExtensions", Replaced(base, end, end + AllowPrompting(L"true")), ERROR_BAD_PROFILE, nullptr},
         {"in ServerValidation", Replaced(base, L"</ServerNames>", L"</ServerNames>" + AllowPrompting(L"true")),
          ERROR_BAD_PROFILE, nullptr},
-        {"in the inner method", Replaced(base, L"</UseWinLogonCredentials>",
-                                         L"</UseWinLogonCredentials>" + AllowPrompting(L"true")),
+        {"in the inner method",
+         Replaced(base, L"</UseWinLogonCredentials>", L"</UseWinLogonCredentials>" + AllowPrompting(L"true")),
          ERROR_BAD_PROFILE, nullptr},
     };
     Open();
