@@ -11,6 +11,7 @@
 #include "app/Language.h"
 #include "app/LoginNeeds.h"
 #include "accounts/DataFolder.h"
+#include "cleanup/ChangeRecord.h"
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
@@ -34,6 +35,7 @@ constexpr UINT WM_IMPORT_INSTITUTION = WM_USER + 0x102;
 // System-menu commands (below 0xF000, the low four bits clear).
 constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
 constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
+constexpr UINT IDM_REMOVE_ALL_SETTINGS = 0x0090;
 
 // The login dialog: network and account pickers, password, log in / log out,
 // and the notification-area icon. Every report of the WLAN manager reaches
@@ -134,6 +136,11 @@ private:
     void ChooseInstitutionFile();
     bool OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+    // The system menu's clean removal: after one question it takes back what
+    // the record names and the data folder's files, then the dialog ends.
+    void AddCleanupMenuItem();
+    void RemoveAllSettings();
+
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
     HICON m_hIcon = nullptr;   // the application icon: window, tray and drag
@@ -143,6 +150,9 @@ private:
     // The diagnostic log: opened with the dialog, closed after the manager.
     std::shared_ptr<CDiagLog> m_log;
     CWlanManager m_wlanManager;
+    // Where the profiles an attempt adds and the roots the dialog adds are
+    // recorded; null without a data folder.
+    std::shared_ptr<CChangeRecord> m_changeRecord;
     CString m_strSsid;             // the picker's network text of the last login
     // The last login asked for an account, which its success saves; a
     // network with a key or an open one leaves the account list alone.

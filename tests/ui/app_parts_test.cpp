@@ -234,3 +234,53 @@ TEST(SingleInstance, ASecondStartFindsTheMarkedWindowAndAsksItToShow)
     EXPECT_FALSE(second.ActivateOther(100));
     DestroyWindow(window);
 }
+
+TEST(CommandLine, EachLineAsksForOneThingOrIsRefusedWithItsReason)
+{
+    using Kind = CommandLineAction::Kind;
+    using Problem = CommandLineAction::Problem;
+    struct Case {
+        const wchar_t* line;
+        Kind kind;
+        bool quiet;
+        Problem problem;
+        const wchar_t* argument;  // the refused one (Bad), or the report's path
+        const wchar_t* other;
+    };
+    const Case cases[] = {
+        {L"Orvane.exe", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"\"C:\\Program Files\\Orvane\\Orvane.exe\" /lang:en -d", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"Orvane.exe \"C:\\My Files\\uni.eap-config\"", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"Orvane.exe /?", Kind::Help, false, Problem::None, L"", L""},
+        {L"Orvane.exe /cleanup /?", Kind::Help, false, Problem::None, L"", L""},
+        {L"Orvane.exe /cleanup", Kind::Cleanup, false, Problem::None, L"", L""},
+        {L"Orvane.exe /CLEANUP /Quiet", Kind::Cleanup, true, Problem::None, L"", L""},
+        {L"Orvane.exe /quiet /lang:zh /cleanup", Kind::Cleanup, true, Problem::None, L"", L""},
+        {L"Orvane.exe /report \"C:\\Help Desk\\r.txt\" /quiet", Kind::Report, true, Problem::None,
+         L"C:\\Help Desk\\r.txt", L""},
+        {L"Orvane.exe /report", Kind::Bad, false, Problem::MissingReportPath, L"/report", L""},
+        {L"Orvane.exe /report /quiet", Kind::Bad, true, Problem::MissingReportPath, L"/report", L""},
+        {L"Orvane.exe /cleanup /report r.txt", Kind::Bad, false, Problem::TwoActions, L"/cleanup", L"/report"},
+        {L"Orvane.exe /cleanup uni.eap-config", Kind::Bad, false, Problem::TwoActions, L"/cleanup",
+         L"uni.eap-config"},
+        {L"Orvane.exe /cleanup /cleanup", Kind::Bad, false, Problem::TwoActions, L"/cleanup", L"/cleanup"},
+        {L"Orvane.exe /quiet", Kind::Bad, true, Problem::QuietWithoutAction, L"/quiet", L""},
+        {L"Orvane.exe /clean", Kind::Bad, false, Problem::UnknownArgument, L"/clean", L""},
+        {L"Orvane.exe /cleanup /x /quiet", Kind::Bad, true, Problem::UnknownArgument, L"/x", L""},
+        {L"Orvane.exe /? readme.txt", Kind::Bad, false, Problem::UnknownArgument, L"readme.txt", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line, c.line + wcslen(c.line)));
+        const CommandLineAction action = ReadCommandLine(c.line);
+        EXPECT_EQ(action.kind, c.kind);
+        EXPECT_EQ(action.quiet, c.quiet);
+        EXPECT_EQ(action.problem, c.problem);
+        if (c.kind == Kind::Bad) {
+            EXPECT_EQ(action.argument, c.argument);
+            EXPECT_EQ(action.other, c.other);
+        }
+        if (c.kind == Kind::Report) {
+            EXPECT_EQ(action.reportPath, c.argument);
+        }
+    }
+}
