@@ -38,7 +38,9 @@ DWORD RemoveUserRoot(const std::wstring& thumbprint)
 {
     std::vector<BYTE> hash;
     if (!HexToBytes(thumbprint, hash) || hash.size() != 20) return ERROR_INVALID_DATA;
-    CCertStore store(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+    // The user's own registry store alone, where AddUserRoot's certificate
+    // went: never the machine's roots that "ROOT" also shows.
+    CCertStore store(CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0,
                                    CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_OPEN_EXISTING_FLAG, L"ROOT"));
     if (!store) return GetLastError();
     CRYPT_HASH_BLOB blob = {static_cast<DWORD>(hash.size()), hash.data()};
@@ -51,6 +53,9 @@ DWORD RemoveUserRoot(const std::wstring& thumbprint)
         const DWORD error = GetLastError();
         return error == ERROR_SUCCESS ? ERROR_CANCELLED : error;
     }
+    // A store provider that caches its changes writes them now ("CertControlStore
+    // function", CERT_STORE_CTRL_COMMIT; ignored where changes persist at once).
+    if (!CertControlStore(store.Get(), 0, CERT_STORE_CTRL_COMMIT, nullptr)) return GetLastError();
     return ERROR_SUCCESS;
 }
 

@@ -155,3 +155,45 @@ inline const wchar_t* ExpectedServiceErrorWords(DWORD error)
     }
     return nullptr;
 }
+
+// --- removing the tool's settings, and the command line -------------------------
+constexpr wchar_t kCleanupMenuText[] = L"移除本工具的全部设置...";
+constexpr wchar_t kCleanupMenuTextEnglish[] = L"Remove all of this tool's settings...";
+constexpr wchar_t kCleanupQuestion[] =
+    L"移除本工具的全部设置吗？\n\n将删除本工具添加的无线配置（连同其中保存的帐号和密码）、本工具加入的根证书、导入的单位配置文件，"
+    L"以及 config.ini、log.txt 和 language.txt。其他程序或组策略设置的无线配置和证书不受影响。完成后本工具将关闭。";
+constexpr wchar_t kCleanupRootsFirst[] = L"接下来要从您的受信任证书中删除本工具加入的根证书，Windows 会请您逐个确认。";
+constexpr wchar_t kCleanupNothing[] = L"没有找到本工具的设置，无需移除";
+constexpr wchar_t kCleanupNothingEnglish[] = L"No settings of this tool were found. There is nothing to remove.";
+inline std::wstring CleanupDoneText(int profiles, int roots, int files)
+{
+    return L"已移除本工具的设置：" + std::to_wstring(profiles) + L" 个无线配置、" + std::to_wstring(roots) +
+           L" 个根证书、" + std::to_wstring(files) + L" 个文件";
+}
+constexpr wchar_t kCommandLineUsage[] =
+    L"用法：Orvane.exe [选项] [文件.eap-config]\n\n"
+    L"文件.eap-config\t导入单位配置文件（本工具已在运行时交给它）\n"
+    L"/cleanup\t不经询问移除本工具的全部设置：它添加的无线配置和根证书、导入的单位配置文件、config.ini、log.txt 和 "
+    L"language.txt\n"
+    L"/report <路径>\t把诊断报告写入该文件\n"
+    L"/quiet\t与 /cleanup 或 /report 一起使用：不显示本工具的任何窗口\n"
+    L"/lang:zh, /lang:en\t本次以中文或英文显示\n"
+    L"-d\t同时在控制台窗口中显示日志\n"
+    L"/?\t显示本说明\n\n"
+    L"退出码：0 完成，1 参数错误，2 无事可做，3 失败";
+constexpr wchar_t kCommandLineUsageEnglish[] =
+    L"Usage: Orvane.exe [options] [file.eap-config]\n\n"
+    L"file.eap-config\tImport an institution settings file (handed to the running copy, if any)\n"
+    L"/cleanup\tRemove all of this tool's settings without asking: the Wi-Fi profiles and root certificates it "
+    L"added, the imported settings file, config.ini, log.txt and language.txt\n"
+    L"/report <path>\tWrite a diagnostic report to that file\n"
+    L"/quiet\tWith /cleanup or /report: show no window of this tool\n"
+    L"/lang:en, /lang:zh\tShow this run in English or Chinese\n"
+    L"-d\tAlso show the log in a console window\n"
+    L"/?\tShow this help\n\n"
+    L"Exit codes: 0 done, 1 bad arguments, 2 nothing to do, 3 failure";
+inline std::wstring UnknownArgumentText(const std::wstring& argument)
+{
+    return L"无法识别的命令行参数“" + argument + L"”，未作任何更改。运行 Orvane.exe /? 查看用法";
+}
+constexpr wchar_t kMissingReportPathText[] = L"“/report”后面需要给出报告文件的路径，未作任何更改";
