@@ -224,8 +224,15 @@ TEST(Cleanup, TheSystemMenuAsksOnceThenRemovesAndTheToolEnds)
                                               "accept_passphrase = Pa55-w0rd!\n" +
                                               kCampusOld);
     ASSERT_NE(s.dialog, nullptr);
+    // Campus-Old's profile was there before: the login rewrites it, and it
+    // stays the PC's; Home's is the tool's own.
+    EXPECT_EQ(LoginMessage(s, L"Campus-Old", L"", L""), kSuccessText);
+    ASSERT_TRUE(WaitUntil([&] { return IsVisible(s.dialog, IDC_BUTTON_LOGOUT); })) << "no connected view";
+    Click(s.dialog, IDC_BUTTON_LOGOUT);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(s.dialog); })) << "logout did not bring the login view back";
     EXPECT_EQ(LoginMessage(s, L"Home", L"", kPassword), kSuccessText);
-    ASSERT_TRUE(s.box->Exists(L"changes.txt"));
+    EXPECT_EQ(Lines(s.box->ReadBytes(L"changes.txt"), "profile "),
+              std::vector<std::string>{"profile {3C9D2B10-5A6E-4B7F-8C90-A1B2C3D4E5F1} all-user Home"});
 
     // Another copy holds the folder: the command refuses and changes nothing.
     std::vector<std::wstring> texts;
