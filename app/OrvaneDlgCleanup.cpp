@@ -20,15 +20,17 @@ void COrvaneDlg::RemoveAllSettings()
     DataFolder folder;
     folder.folder = m_dataFolder;
     const CleanupTargets targets = CleanupTargetsOf(folder);
-    if (PlanCleanup(targets).Empty()) {
+    const CleanupPlan found = PlanCleanup(targets);
+    if (found.Empty()) {
         ShowMessage(Text(TextId::CleanupNothing));
         return;
     }
     std::wstring question = Text(TextId::CleanupQuestion);
-    if (PlanCleanup(targets).rootsInStore) question += std::wstring(L"\n\n") + Text(TextId::CleanupRootsFirst);
+    if (found.rootsInStore) question += std::wstring(L"\n\n") + Text(TextId::CleanupRootsFirst);
     if (AskYesNo(question.c_str()) != IDYES) return;
     // From here nothing of this copy writes its files again: an attempt is
-    // ended first (it may add a profile), the log is closed.
+    // ended first (it may have added a profile meanwhile, so the record is
+    // read again), the log is closed.
     m_wlanManager.StopConnection();
     const CleanupPlan plan = PlanCleanup(targets);
     m_log->Close();

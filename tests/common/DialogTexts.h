@@ -158,13 +158,11 @@ inline const wchar_t* ExpectedServiceErrorWords(DWORD error)
 
 // --- removing the tool's settings, and the command line -------------------------
 constexpr wchar_t kCleanupMenuText[] = L"移除本工具的全部设置...";
-constexpr wchar_t kCleanupMenuTextEnglish[] = L"Remove all of this tool's settings...";
 constexpr wchar_t kCleanupQuestion[] =
     L"移除本工具的全部设置吗？\n\n将删除本工具添加的无线配置（连同其中保存的帐号和密码）、本工具加入的根证书、导入的单位配置文件，"
     L"以及 config.ini、log.txt 和 language.txt。其他程序或组策略设置的无线配置和证书不受影响。完成后本工具将关闭。";
 constexpr wchar_t kCleanupRootsFirst[] = L"接下来要从您的受信任证书中删除本工具加入的根证书，Windows 会请您逐个确认。";
 constexpr wchar_t kCleanupNothing[] = L"没有找到本工具的设置，无需移除";
-constexpr wchar_t kCleanupNothingEnglish[] = L"No settings of this tool were found. There is nothing to remove.";
 inline std::wstring CleanupDoneText(int profiles, int roots, int files)
 {
     return L"已移除本工具的设置：" + std::to_wstring(profiles) + L" 个无线配置、" + std::to_wstring(roots) +

@@ -222,7 +222,8 @@ TEST(Cleanup, TheSystemMenuAsksOnceThenRemovesAndTheToolEnds)
     Session s = StartStory(L"clean-menu", kIdleAdapter +
                                               "[network]\nssid = Home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
                                               "accept_passphrase = Pa55-w0rd!\n" +
-                                              kCampusOld);
+                                              kCampusOld,
+                           {{L"imported.eap-config", Fixture("good.eap-config")}});
     ASSERT_NE(s.dialog, nullptr);
     // Campus-Old's profile was there before: the login rewrites it, and it
     // stays the PC's; Home's is the tool's own.
@@ -267,15 +268,16 @@ TEST(Cleanup, TheSystemMenuAsksOnceThenRemovesAndTheToolEnds)
         return !boxes.empty() && ReadMessageBox(boxes.front()).text != kCleanupQuestion;
     }));
     const MessageBoxInfo done = s.app->WaitForMessageBox();
-    // A key network: the account is not saved, so only log.txt is a file of its own.
-    EXPECT_EQ(done.text, CleanupDoneText(1, 0, 1));
+    // Key networks: no account is saved, so the files are the imported
+    // settings file and log.txt.
+    EXPECT_EQ(done.text, CleanupDoneText(1, 0, 2));
     EXPECT_TRUE(CloseMessageBox(done.hwnd));
     ExpectCleanEnd(*s.app, *s.box);
 
     const std::vector<std::string> deletes = Lines(JournalSince(*s.box, journalBefore), "WlanDeleteProfile ");
     ASSERT_EQ(deletes.size(), 1u) << JournalSince(*s.box, journalBefore);
     EXPECT_NE(deletes[0].find("name=\"Home\" -> 0"), std::string::npos) << deletes[0];
-    for (const wchar_t* file : {L"log.txt", L"changes.txt", L"config.ini"}) {
+    for (const wchar_t* file : {L"log.txt", L"changes.txt", L"config.ini", L"imported.eap-config"}) {
         EXPECT_FALSE(s.box->Exists(file)) << WideToUtf8(file);
     }
 }
