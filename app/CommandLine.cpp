@@ -121,8 +121,7 @@ CommandLineAction ReadCommandLine(const wchar_t* commandLine)
             continue;
         }
         if (IsSwitch(argument, L"/quiet")) continue;
-        // "-d" anywhere in an argument is the console switch (HasDebugSwitch).
-        if (IsLanguageSwitch(argument) || argument.find(L"-d") != std::wstring::npos) continue;
+        if (IsLanguageSwitch(argument)) continue;
         if (IsSwitch(argument, L"/cleanup")) {
             kind = Kind::Cleanup;
         } else if (IsSwitch(argument, L"/report")) {
@@ -131,6 +130,8 @@ CommandLineAction ReadCommandLine(const wchar_t* commandLine)
             kind = Kind::Report;
             action.reportPath = arguments[++i];
         } else if (!IsInstitutionFileName(argument)) {
+            // "-d" anywhere in any other argument is the console switch (HasDebugSwitch).
+            if (argument.find(L"-d") != std::wstring::npos) continue;
             return Refusal(action.quiet, Problem::UnknownArgument, argument);
         }
         if (!TakeAction(kind, argument, action, actionArgument))

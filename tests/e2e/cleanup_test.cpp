@@ -155,6 +155,25 @@ DWORD RunToEnd(const Sandbox& box, const std::wstring& arguments, std::vector<st
     return exitCode;
 }
 
+// The system menu's item, by its text.
+UINT CleanupItem(const App& app)
+{
+    for (const auto& entry : app.SystemMenuItems()) {
+        if (entry.second == kCleanupMenuText) return entry.first;
+    }
+    return 0;
+}
+
+// The box that follows the one with this text, once that one is gone.
+MessageBoxInfo BoxAfter(const App& app, const std::wstring& previous)
+{
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<HWND> boxes = app.MessageBoxes();
+        return !boxes.empty() && ReadMessageBox(boxes.front()).text != previous;
+    }));
+    return app.WaitForMessageBox();
+}
+
 }  // namespace
 
 TEST(Cleanup, TheCommandRemovesExactlyWhatTheToolAddedThenFindsNothing)
@@ -241,10 +260,7 @@ TEST(Cleanup, TheSystemMenuAsksOnceThenRemovesAndTheToolEnds)
     EXPECT_TRUE(texts.empty());
     EXPECT_TRUE(s.box->Exists(L"changes.txt"));
 
-    UINT item = 0;
-    for (const auto& entry : s.app->SystemMenuItems()) {
-        if (entry.second == kCleanupMenuText) item = entry.first;
-    }
+    const UINT item = CleanupItem(*s.app);
     ASSERT_NE(item, 0u) << "no clean-removal item";
     const size_t journalBefore = s.box->ReadJournal().size();
 
@@ -263,11 +279,7 @@ TEST(Cleanup, TheSystemMenuAsksOnceThenRemovesAndTheToolEnds)
     ASSERT_NE(question.hwnd, nullptr);
     EXPECT_EQ(question.text, kCleanupQuestion) << "no root was added, so none is announced";
     EXPECT_TRUE(AnswerMessageBox(question.hwnd, IDYES));
-    EXPECT_TRUE(WaitUntil([&] {
-        const std::vector<HWND> boxes = s.app->MessageBoxes();
-        return !boxes.empty() && ReadMessageBox(boxes.front()).text != kCleanupQuestion;
-    }));
-    const MessageBoxInfo done = s.app->WaitForMessageBox();
+    const MessageBoxInfo done = BoxAfter(*s.app, kCleanupQuestion);
     // Key networks: no account is saved, so the files are the imported
     // settings file and log.txt.
     EXPECT_EQ(done.text, CleanupDoneText(1, 0, 2));
@@ -280,6 +292,36 @@ TEST(Cleanup, TheSystemMenuAsksOnceThenRemovesAndTheToolEnds)
     for (const wchar_t* file : {L"log.txt", L"changes.txt", L"config.ini", L"imported.eap-config"}) {
         EXPECT_FALSE(s.box->Exists(file)) << WideToUtf8(file);
     }
+}
+
+// With a root of the tool's to remove, the one question says that Windows
+// will ask for it; the root that was there before stays.
+TEST(Cleanup, TheSystemMenuNamesTheRootsWindowsWillAskFor)
+{
+    const std::string ourRoot = Thumbprint("other-ca.sha1");
+    PutInUserRoot("ca.pem");
+    TakeOutOfUserRoot(ourRoot);
+    Session s = StartStory(L"clean-menu-root", Scenario(), {{L"example.eap-config", TwoRootSettings()}});
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(LoginMessage(s, L"eduroam", L"user@example.edu", kPassword, kRootSentence), kSuccessText);
+    ASSERT_TRUE(InUserRoot(ourRoot));
+
+    const UINT item = CleanupItem(*s.app);
+    ASSERT_NE(item, 0u) << "no clean-removal item";
+    SysCommand(s.dialog, item);
+    const MessageBoxInfo question = s.app->WaitForMessageBox();
+    ASSERT_NE(question.hwnd, nullptr);
+    const std::wstring asked = std::wstring(kCleanupQuestion) + L"\n\n" + kCleanupRootsFirst;
+    EXPECT_EQ(question.text, asked);
+    EXPECT_TRUE(AnswerMessageBox(question.hwnd, IDYES));
+    const MessageBoxInfo done = BoxAfter(*s.app, asked);
+    // The enterprise account was saved: config.ini and log.txt.
+    EXPECT_EQ(done.text, CleanupDoneText(1, 1, 2));
+    EXPECT_TRUE(CloseMessageBox(done.hwnd));
+    ExpectCleanEnd(*s.app, *s.box);
+    EXPECT_FALSE(InUserRoot(ourRoot));
+    EXPECT_TRUE(InUserRoot(Thumbprint("ca.sha1")));
+    EXPECT_FALSE(s.box->Exists(L"changes.txt"));
 }
 
 TEST(CommandLine, HelpIsABoxAndBadArgumentsChangeNothing)

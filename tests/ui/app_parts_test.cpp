@@ -263,6 +263,9 @@ TEST(CommandLine, EachLineAsksForOneThingOrIsRefusedWithItsReason)
         {L"Orvane.exe /cleanup /report r.txt", Kind::Bad, false, Problem::TwoActions, L"/cleanup", L"/report"},
         {L"Orvane.exe /cleanup uni.eap-config", Kind::Bad, false, Problem::TwoActions, L"/cleanup",
          L"uni.eap-config"},
+        // A settings file whose path holds "-d" is still a settings file.
+        {L"Orvane.exe /cleanup C:\\my-docs\\uni.eap-config", Kind::Bad, false, Problem::TwoActions, L"/cleanup",
+         L"C:\\my-docs\\uni.eap-config"},
         {L"Orvane.exe /cleanup /cleanup", Kind::Bad, false, Problem::TwoActions, L"/cleanup", L"/cleanup"},
         {L"Orvane.exe /quiet", Kind::Bad, true, Problem::QuietWithoutAction, L"/quiet", L""},
         {L"Orvane.exe /clean", Kind::Bad, false, Problem::UnknownArgument, L"/clean", L""},
