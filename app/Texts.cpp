@@ -176,24 +176,24 @@ constexpr TextRow kTexts[] = {
      L"Orvane is running. Close it first, then remove its settings."},
     {TextId::CommandLineUsage,
      L"用法：Orvane.exe [选项] [文件.eap-config]\n\n"
-     L"文件.eap-config\t导入单位配置文件（本工具已在运行时交给它）\n"
-     L"/cleanup\t不经询问移除本工具的全部设置：它添加的无线配置和根证书、导入的单位配置文件、config.ini、log.txt 和 "
+     L"文件.eap-config\n    导入单位配置文件（本工具已在运行时交给它）\n"
+     L"/cleanup\n    不经询问移除本工具的全部设置：它添加的无线配置和根证书、导入的单位配置文件、config.ini、log.txt 和 "
      L"language.txt\n"
-     L"/report <路径>\t把诊断报告写入该文件\n"
-     L"/quiet\t与 /cleanup 或 /report 一起使用：不显示本工具的任何窗口\n"
-     L"/lang:zh, /lang:en\t本次以中文或英文显示\n"
-     L"-d\t同时在控制台窗口中显示日志\n"
-     L"/?\t显示本说明\n\n"
+     L"/report <路径>\n    把诊断报告写入该文件\n"
+     L"/quiet\n    与 /cleanup 或 /report 一起使用：不显示本工具的任何窗口\n"
+     L"/lang:zh, /lang:en\n    本次以中文或英文显示\n"
+     L"-d\n    同时在控制台窗口中显示日志\n"
+     L"/?\n    显示本说明\n\n"
      L"退出码：0 完成，1 参数错误，2 无事可做，3 失败",
      L"Usage: Orvane.exe [options] [file.eap-config]\n\n"
-     L"file.eap-config\tImport an institution settings file (handed to the running copy, if any)\n"
-     L"/cleanup\tRemove all of this tool's settings without asking: the Wi-Fi profiles and root certificates it "
+     L"file.eap-config\n    Import an institution settings file (handed to the running copy, if any)\n"
+     L"/cleanup\n    Remove all of this tool's settings without asking: the Wi-Fi profiles and root certificates it "
      L"added, the imported settings file, config.ini, log.txt and language.txt\n"
-     L"/report <path>\tWrite a diagnostic report to that file\n"
-     L"/quiet\tWith /cleanup or /report: show no window of this tool\n"
-     L"/lang:en, /lang:zh\tShow this run in English or Chinese\n"
-     L"-d\tAlso show the log in a console window\n"
-     L"/?\tShow this help\n\n"
+     L"/report <path>\n    Write a diagnostic report to that file\n"
+     L"/quiet\n    With /cleanup or /report: show no window of this tool\n"
+     L"/lang:en, /lang:zh\n    Show this run in English or Chinese\n"
+     L"-d\n    Also show the log in a console window\n"
+     L"/?\n    Show this help\n\n"
      L"Exit codes: 0 done, 1 bad arguments, 2 nothing to do, 3 failure"},
     {TextId::UnknownArgument, L"无法识别的命令行参数“{0}”，未作任何更改。运行 Orvane.exe /? 查看用法",
      L"Unknown command-line argument \"{0}\". Nothing was changed. Run Orvane.exe /? to see the usage."},
