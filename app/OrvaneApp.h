@@ -1,8 +1,11 @@
 #pragma once
 
+#include "accounts/DataFolder.h"
+#include "app/CommandLine.h"
 #include "ui/WinApp.h"
 
-// The application: runs the login dialog once and ends when it closes.
+// The application: runs what the command line asks for (by default the
+// login dialog, once) and ends with its exit code.
 class COrvaneApp : public CWinApp {
 public:
     COrvaneApp();
@@ -10,7 +13,9 @@ public:
     int ExitInstance() override;
 
 private:
-    int m_exitCode = 0;  // what a command-line action ends with
+    void RunDialog(const DataFolder& dataFolder);
+
+    ExitCode m_exitCode = ExitCode::Done;
 };
 
 extern COrvaneApp theApp;

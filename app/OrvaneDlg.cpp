@@ -29,6 +29,8 @@ COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importF
     : CDialog(IDD_LOGIN_DIALOG, nullptr, ResourceLanguage(language)),
       m_log(OpenDiagLog(dataFolder.LogPath())),
       m_wlanManager(m_log),
+      m_changeRecord(dataFolder.folder.empty() ? nullptr
+                                               : std::make_shared<CChangeRecord>(dataFolder.ChangeRecordPath(), m_log)),
       m_accountConfig(dataFolder.ConfigPath(), dataFolder.configToCarryOver),
       m_checkSources(ReadCheckSettings()),
       m_instanceKey(InstanceKey(dataFolder.folder)),
@@ -86,6 +88,7 @@ BOOL COrvaneDlg::OnInitDialog()
     AddInstitutionMenuItems();
     AddReportMenuItem();
     AddLanguageMenuItems();
+    AddCleanupMenuItem();
     AddAboutMenuItem();
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -98,6 +101,7 @@ BOOL COrvaneDlg::OnInitDialog()
     m_wlanManager.m_pListener = this;
     m_reportSink = std::make_shared<CWindowReportSink>(m_hWnd, WM_ATTEMPT_REPORT);
     m_wlanManager.SetReportSink(m_reportSink);
+    m_wlanManager.SetProfileRecorder(m_changeRecord);
     m_bConsoleOpen = debugConsole;
     if (debugConsole) {
         OpenLogConsole();
@@ -186,6 +190,10 @@ void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
     }
     if ((id & 0xFFF0) == IDM_SAVE_REPORT) {
         SaveReport();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_REMOVE_ALL_SETTINGS) {
+        RemoveAllSettings();
         return;
     }
     if ((id & 0xFFF0) == IDM_LANGUAGE_ENGLISH || (id & 0xFFF0) == IDM_LANGUAGE_CHINESE) {

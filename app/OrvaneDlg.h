@@ -11,6 +11,7 @@
 #include "app/Language.h"
 #include "app/LoginNeeds.h"
 #include "accounts/DataFolder.h"
+#include "cleanup/ChangeRecord.h"
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
@@ -35,6 +36,7 @@ constexpr UINT WM_IMPORT_INSTITUTION = WM_USER + 0x102;
 constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
 constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
 constexpr UINT IDM_SAVE_REPORT = 0x0070;
+constexpr UINT IDM_REMOVE_ALL_SETTINGS = 0x0090;
 
 // The login dialog: network and account pickers, password, log in / log out,
 // and the notification-area icon. Every report of the WLAN manager reaches
@@ -141,6 +143,10 @@ private:
     // "保存诊断报告...": a save-file box, then the report into the chosen file.
     void AddReportMenuItem();
     void SaveReport();
+    // The system menu's clean removal: after one question it takes back what
+    // the record names and the data folder's files, then the dialog ends.
+    void AddCleanupMenuItem();
+    void RemoveAllSettings();
 
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
@@ -151,6 +157,9 @@ private:
     // The diagnostic log: opened with the dialog, closed after the manager.
     std::shared_ptr<CDiagLog> m_log;
     CWlanManager m_wlanManager;
+    // Where the profiles an attempt adds and the roots the dialog adds are
+    // recorded; null without a data folder.
+    std::shared_ptr<CChangeRecord> m_changeRecord;
     CString m_strSsid;             // the picker's network text of the last login
     // The last login asked for an account, which its success saves; a
     // network with a key or an open one leaves the account list alone.

@@ -198,6 +198,7 @@ bool COrvaneDlg::TrustInstitutionRoots(const NetworkEntry* row)
             ShowMessage(Text(TextId::RootNotAdded));
             return false;
         }
+        if (m_changeRecord) m_changeRecord->RootAdded(thumbprint);
     }
     return true;
 }

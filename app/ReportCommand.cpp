@@ -42,12 +42,8 @@ DWORD SaveDiagnosticReport(const DataFolder& dataFolder, const std::wstring& pat
     return WriteUtf8File(path, ComposeReport(inputs, HeadingsInTheUsersLanguage()));
 }
 
-ReportExit RunReportCommand(const DataFolder& dataFolder, const std::wstring& path)
+ExitCode RunReportCommand(const DataFolder& dataFolder, const std::wstring& path)
 {
-    if (path.empty()) {
-        ShowMessage(Text(TextId::BadReportSwitch));
-        return ReportExit::BadArguments;
-    }
     const CComApartment com;
-    return SaveDiagnosticReport(dataFolder, path) == ERROR_SUCCESS ? ReportExit::Done : ReportExit::Failure;
+    return SaveDiagnosticReport(dataFolder, path) == ERROR_SUCCESS ? ExitCode::Done : ExitCode::Failure;
 }

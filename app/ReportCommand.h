@@ -8,18 +8,12 @@
 #include <string>
 
 #include "accounts/DataFolder.h"
-
-// What "/report" ends with, as the program's exit code.
-enum class ReportExit : int {
-    Done = 0,
-    BadArguments = 1,
-    Failure = 3,
-};
+#include "app/CommandLine.h"
 
 // Writes the report of this PC and of the tool in dataFolder to path.
 // ERROR_SUCCESS or the error of the write. COM must be up on this thread.
 DWORD SaveDiagnosticReport(const DataFolder& dataFolder, const std::wstring& path);
 
-// "/report <path>" without a window: the report, or the message for a
-// missing path (bad arguments).
-ReportExit RunReportCommand(const DataFolder& dataFolder, const std::wstring& path);
+// "/report <path>" without a window: Done, or Failure when the report
+// cannot be written.
+ExitCode RunReportCommand(const DataFolder& dataFolder, const std::wstring& path);

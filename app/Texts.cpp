@@ -163,8 +163,6 @@ constexpr TextRow kTexts[] = {
      L"The diagnostic report was saved: {0}"},
     {TextId::ReportNotSaved, L"诊断报告保存失败：{0}",
      L"Could not save the diagnostic report: {0}"},
-    {TextId::BadReportSwitch, L"/report 之后应为报告文件的路径",
-     L"/report needs the path of the report file after it"},
     {TextId::ReportTitle, L"Orvane 诊断报告",
      L"Orvane diagnostic report"},
     {TextId::ReportToolHeading, L"本工具",
@@ -189,13 +187,70 @@ constexpr TextRow kTexts[] = {
      L"{0} cannot be read (error {1})"},
     {TextId::TrayTip, L"无线连接工具",
      L"Wi-Fi login tool"},
+
+    {TextId::CleanupMenu, L"移除本工具的全部设置...",
+     L"Remove all of this tool's settings..."},
+    {TextId::CleanupQuestion,
+     L"移除本工具的全部设置吗？\n\n将删除本工具添加的无线配置（连同其中保存的帐号和密码）、本工具加入的根证书、导入的单位配置文件，"
+     L"以及 config.ini、log.txt 和 language.txt。其他程序或组策略设置的无线配置和证书不受影响。完成后本工具将关闭。",
+     L"Remove all of this tool's settings?\n\nThis deletes the Wi-Fi profiles this tool added (with the account and "
+     L"password saved in them), the root certificates it added, the imported institution settings file, and "
+     L"config.ini, log.txt and language.txt. Profiles and certificates of other programs or of group policy stay. "
+     L"The tool closes when it is done."},
+    {TextId::CleanupRootsFirst,
+     L"接下来要从您的受信任证书中删除本工具加入的根证书，Windows 会请您逐个确认。",
+     L"Next, the root certificates this tool added are removed from your trusted certificates. Windows will ask you "
+     L"to confirm each one."},
+    {TextId::CleanupNothing, L"没有找到本工具的设置，无需移除",
+     L"No settings of this tool were found. There is nothing to remove."},
+    {TextId::CleanupDone, L"已移除本工具的设置：{0} 个无线配置、{1} 个根证书、{2} 个文件",
+     L"This tool's settings were removed: {0} Wi-Fi profile(s), {1} root certificate(s), {2} file(s)."},
+    {TextId::CleanupPartly,
+     L"已移除本工具的部分设置：{0} 个无线配置、{1} 个根证书、{2} 个文件。\n以下各项未能移除，可稍后再移除一次：\n{3}",
+     L"Some of this tool's settings were removed: {0} Wi-Fi profile(s), {1} root certificate(s), {2} file(s).\n"
+     L"These could not be removed; try again later:\n{3}"},
+    {TextId::CleanupProfileItem, L"无线配置 {0}（错误码 {1}）",
+     L"Wi-Fi profile {0} (error {1})"},
+    {TextId::CleanupRootItem, L"根证书 {0}（错误码 {1}）",
+     L"Root certificate {0} (error {1})"},
+    {TextId::CleanupFileItem, L"文件 {0}（错误码 {1}）",
+     L"File {0} (error {1})"},
+    {TextId::CleanupBusy, L"Orvane 正在运行，请先退出它，再移除本工具的设置",
+     L"Orvane is running. Close it first, then remove its settings."},
+    {TextId::CommandLineUsage,
+     L"用法：Orvane.exe [选项] [文件.eap-config]\n\n"
+     L"文件.eap-config\n    导入单位配置文件（本工具已在运行时交给它）\n"
+     L"/cleanup\n    不经询问移除本工具的全部设置：它添加的无线配置和根证书、导入的单位配置文件、config.ini、log.txt 和 "
+     L"language.txt\n"
+     L"/report <路径>\n    把诊断报告写入该文件\n"
+     L"/quiet\n    与 /cleanup 或 /report 一起使用：不显示本工具的任何窗口\n"
+     L"/lang:zh, /lang:en\n    本次以中文或英文显示\n"
+     L"-d\n    同时在控制台窗口中显示日志\n"
+     L"/?\n    显示本说明\n\n"
+     L"退出码：0 完成，1 参数错误，2 无事可做，3 失败",
+     L"Usage: Orvane.exe [options] [file.eap-config]\n\n"
+     L"file.eap-config\n    Import an institution settings file (handed to the running copy, if any)\n"
+     L"/cleanup\n    Remove all of this tool's settings without asking: the Wi-Fi profiles and root certificates it "
+     L"added, the imported settings file, config.ini, log.txt and language.txt\n"
+     L"/report <path>\n    Write a diagnostic report to that file\n"
+     L"/quiet\n    With /cleanup or /report: show no window of this tool\n"
+     L"/lang:en, /lang:zh\n    Show this run in English or Chinese\n"
+     L"-d\n    Also show the log in a console window\n"
+     L"/?\n    Show this help\n\n"
+     L"Exit codes: 0 done, 1 bad arguments, 2 nothing to do, 3 failure"},
+    {TextId::UnknownArgument, L"无法识别的命令行参数“{0}”，未作任何更改。运行 Orvane.exe /? 查看用法",
+     L"Unknown command-line argument \"{0}\". Nothing was changed. Run Orvane.exe /? to see the usage."},
+    {TextId::MissingReportPath, L"“{0}”后面需要给出报告文件的路径，未作任何更改",
+     L"\"{0}\" needs the path of the report file after it. Nothing was changed."},
+    {TextId::TwoActions, L"“{0}”和“{1}”不能同时使用，未作任何更改",
+     L"\"{0}\" and \"{1}\" cannot be used together. Nothing was changed."},
 };
 
 constexpr bool RowsInOrder()
 {
     for (size_t i = 0; i < sizeof kTexts / sizeof kTexts[0]; ++i)
         if (static_cast<size_t>(kTexts[i].id) != i) return false;
-    return static_cast<size_t>(TextId::TrayTip) + 1 == sizeof kTexts / sizeof kTexts[0];
+    return static_cast<size_t>(TextId::TwoActions) + 1 == sizeof kTexts / sizeof kTexts[0];
 }
 static_assert(RowsInOrder(), "one row per TextId, in the enum's order, the last one last");
 

@@ -85,7 +85,6 @@ enum class TextId {
     ReportFileType,
     ReportSaved,         // {0}: the file's path
     ReportNotSaved,      // {0}: the file's path
-    BadReportSwitch,
     ReportTitle,
     ReportToolHeading,
     ReportWindowsHeading,
@@ -98,6 +97,21 @@ enum class TextId {
     ReportInstitutionHeading,
     ReportUnreadable,    // {0}: what could not be read, {1}: the error code
     TrayTip,
+    // Removing the tool's settings, and the command line.
+    CleanupMenu,
+    CleanupQuestion,
+    CleanupRootsFirst,
+    CleanupNothing,
+    CleanupDone,     // {0}: profiles, {1}: root certificates, {2}: files
+    CleanupPartly,   // {0}, {1}, {2} as CleanupDone; {3}: one line per item not removed
+    CleanupProfileItem,  // {0}: the profile's name, {1}: the error code
+    CleanupRootItem,     // {0}: the thumbprint, {1}: the error code
+    CleanupFileItem,     // {0}: the path, {1}: the error code
+    CleanupBusy,
+    CommandLineUsage,
+    UnknownArgument,     // {0}: the argument
+    MissingReportPath,   // {0}: the switch as given
+    TwoActions,          // {0}, {1}: the two arguments
 };
 
 // The language Text() answers in; Chinese until it is set.

@@ -665,6 +665,7 @@ bool IsFaultableCall(const std::wstring& call)
         L"WlanReasonCodeToString",
         L"IsNetworkAlive",
         L"WlanGetProfile",
+        L"WlanDeleteProfile",
         L"WlanDisconnect",
         L"WlanReasonCodeToString",
         L"IsNetworkAlive",

@@ -495,6 +495,43 @@ DWORD SimService::GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, P
     return call.Done(ERROR_SUCCESS, L" flags=" + Num(p->flags) + (plainKey ? L" plaintext_key=1" : L""));
 }
 
+// "WlanDeleteProfile function": 87 for a null handle, GUID or name or a
+// reserved pointer, and for an interface no longer on the system; 6, an
+// unknown profile (names compare case-sensitively) 1168. Deleting needs
+// WLAN_WRITE_ACCESS to the profile ("Native Wifi API Permissions"), which a
+// group-policy profile never grants: 5. The EAP user data stored for the
+// profile goes with it, and a connection made with it ends as after
+// WlanDisconnect.
+DWORD SimService::DeleteProfile(HANDLE handle, const GUID* guid, LPCWSTR name, PVOID reserved)
+{
+    Call call(*this, L"WlanDeleteProfile",
+              L" handle=" + HandleText(handle) + InterfaceText(guid) + L" name=" +
+                  (name ? Quote(name) : std::wstring(L"null")),
+              true);
+    if (!handle || !guid || !name || reserved) return call.Fail(ERROR_INVALID_PARAMETER);
+    if (DWORD r = call.Find(handle, guid)) return call.Fail(r == ERROR_NOT_FOUND ? ERROR_INVALID_PARAMETER : r);
+    SimInterface& iface = call.Interface();
+    if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
+    auto p = iface.profiles.begin();
+    while (p != iface.profiles.end() && p->name != name) ++p;
+    if (p == iface.profiles.end()) return call.Fail(ERROR_NOT_FOUND);
+    if ((GrantedAccess(*p) & WLAN_WRITE_ACCESS) != WLAN_WRITE_ACCESS) return call.Fail(ERROR_ACCESS_DENIED);
+    const std::wstring deleted = p->name;
+    iface.profiles.erase(p);
+    call.Done(ERROR_SUCCESS);
+    std::wstring current;
+    std::string ssid;
+    if (iface.lastReportedState == wlan_interface_state_connected) {
+        CurrentConnection(iface, GetTickCount(), current, ssid);
+        if (current == deleted) {
+            Announce(iface, wlan_notification_acm_disconnecting, current, ssid, 0);
+            Announce(iface, wlan_notification_acm_disconnected, current, ssid, 0);
+            ForceState(iface, wlan_interface_state_disconnected, GetTickCount(), m_journal);
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
 DWORD SimService::SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags, LPCWSTR xml,
                                            PVOID reserved)
 {

@@ -35,6 +35,8 @@ CConnectAttempt::StepEnd CConnectAttempt::WriteProfile(const GUID& interfaceGuid
     if (decision.keepServerChecks) plan.values.serverChecks = &installed.serverChecks;
     else if (installed.keepThumbprints) plan.values.serverChecks = &withThumbprints;
     const DWORD stored = WriteOurProfile(client.Get(), plan, decision);
+    if (stored == ERROR_SUCCESS && installed.absent && m_request.recorder)
+        m_request.recorder->ProfileAdded({m_profileName, m_interfaceGuid, (m_storedFlags & WLAN_PROFILE_USER) != 0});
     if (StopRequested()) return StepEnd::Stopped();
     if (stored == ERROR_SUCCESS) return decision.setCredentials ? SetCredentials(client.Get()) : StepEnd::GoOn();
     if (DecideAfterRefusedWrite(installed, enterprise) == RefusedWrite::UseInstalled) {
@@ -143,7 +145,10 @@ InstalledProfileFacts CConnectAttempt::ReadInstalledProfile(HANDLE client)
     CWlanMemory<WCHAR> xml;
     const DWORD rc =
         WlanGetProfile(client, &m_interfaceGuid, m_profileName.c_str(), nullptr, xml.Receive(), &flags, nullptr);
-    if (rc != ERROR_SUCCESS) return installed;
+    if (rc != ERROR_SUCCESS) {
+        installed.absent = rc == ERROR_NOT_FOUND;
+        return installed;
+    }
     installed.found = true;
     installed.perUser = (flags & WLAN_PROFILE_USER) != 0;
     installed.groupPolicy = (flags & WLAN_PROFILE_GROUP_POLICY) != 0;
@@ -191,11 +196,13 @@ DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, con
 {
     const DWORD flags = decision.asPerUser ? WLAN_PROFILE_USER : 0;
     if (flags != 0) Log(ConsoleOnly(L"WlanSetProfile 改写当前用户配置"));
+    m_storedFlags = flags;
     DWORD rc = WlanSetProfile(client, &m_interfaceGuid, flags, xml.c_str(), nullptr, TRUE, nullptr, &reason);
     if (rc == ERROR_ACCESS_DENIED && decision.perUserWhenDenied && !StopRequested()) {
         Log(ConsoleOnly(L"WlanSetProfile 无权写入所有用户配置,改写当前用户配置"));
         reason = 0xFFFFFFFF;
         rc = WlanSetProfile(client, &m_interfaceGuid, WLAN_PROFILE_USER, xml.c_str(), nullptr, TRUE, nullptr, &reason);
+        m_storedFlags = WLAN_PROFILE_USER;
     }
     return rc;
 }

@@ -12,6 +12,9 @@
 // What a stored profile of the same name is.
 struct InstalledProfileFacts {
     bool found = false;
+    // The service answered that no profile of the name is stored (a read
+    // that failed otherwise leaves it unknown).
+    bool absent = false;
     bool perUser = false;      // WLAN_PROFILE_USER: this user's own, not all users'
     bool groupPolicy = false;  // WLAN_PROFILE_GROUP_POLICY
     StoredProfileFacts facts;

@@ -163,7 +163,6 @@ inline const wchar_t* ExpectedText(FailureKind failure)
 constexpr wchar_t kReportMenuText[] = L"保存诊断报告...";
 constexpr wchar_t kReportMenuTextEnglish[] = L"Save a diagnostic report...";
 constexpr wchar_t kReportSavedPrefix[] = L"诊断报告已保存：";
-constexpr wchar_t kBadReportSwitchText[] = L"/report 之后应为报告文件的路径";
 inline std::wstring RootExpiredText(const std::wstring& day)
 {
     return L"该配置文件的服务器根证书已于 " + day + L" 过期，请联系网络管理员更新";
@@ -189,3 +188,43 @@ inline const wchar_t* ExpectedServiceErrorWords(DWORD error)
     }
     return nullptr;
 }
+
+// --- removing the tool's settings, and the command line -------------------------
+constexpr wchar_t kCleanupMenuText[] = L"移除本工具的全部设置...";
+constexpr wchar_t kCleanupQuestion[] =
+    L"移除本工具的全部设置吗？\n\n将删除本工具添加的无线配置（连同其中保存的帐号和密码）、本工具加入的根证书、导入的单位配置文件，"
+    L"以及 config.ini、log.txt 和 language.txt。其他程序或组策略设置的无线配置和证书不受影响。完成后本工具将关闭。";
+constexpr wchar_t kCleanupRootsFirst[] = L"接下来要从您的受信任证书中删除本工具加入的根证书，Windows 会请您逐个确认。";
+constexpr wchar_t kCleanupNothing[] = L"没有找到本工具的设置，无需移除";
+inline std::wstring CleanupDoneText(int profiles, int roots, int files)
+{
+    return L"已移除本工具的设置：" + std::to_wstring(profiles) + L" 个无线配置、" + std::to_wstring(roots) +
+           L" 个根证书、" + std::to_wstring(files) + L" 个文件";
+}
+constexpr wchar_t kCommandLineUsage[] =
+    L"用法：Orvane.exe [选项] [文件.eap-config]\n\n"
+    L"文件.eap-config\n    导入单位配置文件（本工具已在运行时交给它）\n"
+    L"/cleanup\n    不经询问移除本工具的全部设置：它添加的无线配置和根证书、导入的单位配置文件、config.ini、log.txt 和 "
+    L"language.txt\n"
+    L"/report <路径>\n    把诊断报告写入该文件\n"
+    L"/quiet\n    与 /cleanup 或 /report 一起使用：不显示本工具的任何窗口\n"
+    L"/lang:zh, /lang:en\n    本次以中文或英文显示\n"
+    L"-d\n    同时在控制台窗口中显示日志\n"
+    L"/?\n    显示本说明\n\n"
+    L"退出码：0 完成，1 参数错误，2 无事可做，3 失败";
+constexpr wchar_t kCommandLineUsageEnglish[] =
+    L"Usage: Orvane.exe [options] [file.eap-config]\n\n"
+    L"file.eap-config\n    Import an institution settings file (handed to the running copy, if any)\n"
+    L"/cleanup\n    Remove all of this tool's settings without asking: the Wi-Fi profiles and root certificates it "
+    L"added, the imported settings file, config.ini, log.txt and language.txt\n"
+    L"/report <path>\n    Write a diagnostic report to that file\n"
+    L"/quiet\n    With /cleanup or /report: show no window of this tool\n"
+    L"/lang:en, /lang:zh\n    Show this run in English or Chinese\n"
+    L"-d\n    Also show the log in a console window\n"
+    L"/?\n    Show this help\n\n"
+    L"Exit codes: 0 done, 1 bad arguments, 2 nothing to do, 3 failure";
+inline std::wstring UnknownArgumentText(const std::wstring& argument)
+{
+    return L"无法识别的命令行参数“" + argument + L"”，未作任何更改。运行 Orvane.exe /? 查看用法";
+}
+constexpr wchar_t kMissingReportPathText[] = L"“/report”后面需要给出报告文件的路径，未作任何更改";

@@ -177,7 +177,7 @@ TEST(Report, NoPathIsABadArgumentAndAFileThatCannotBeWrittenAFailure)
     {
         App app(*box, L"/lang:zh /report");
         const MessageBoxInfo message = app.WaitForMessageBox(20000);
-        EXPECT_EQ(message.text, kBadReportSwitchText);
+        EXPECT_EQ(message.text, kMissingReportPathText);
         EXPECT_TRUE(CloseMessageBox(message.hwnd));
         DWORD exitCode = 0xFFFF;
         EXPECT_TRUE(app.WaitForExit(10000, &exitCode));

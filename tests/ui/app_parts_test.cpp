@@ -115,31 +115,32 @@ TEST(InstitutionArgument, TheFirstSettingsFileArgumentAsAFullPath)
 
 TEST(ReportArgument, TheSwitchAndThePathAfterIt)
 {
+    using Kind = CommandLineAction::Kind;
     struct Case {
         const wchar_t* line;
-        bool given;
+        Kind kind;
         const wchar_t* path;
     };
     const Case cases[] = {
-        {L"Orvane.exe", false, L""},
-        {L"\"C:\\x /report\\Orvane.exe\"", false, L""},  // the program's own path does not count
-        {L"Orvane.exe /report \"C:\\My Files\\r.txt\" /lang:en", true, L"C:\\My Files\\r.txt"},
-        {L"Orvane.exe /lang:zh /REPORT C:\\r.txt", true, L"C:\\r.txt"},
-        {L"Orvane.exe /report", true, L""},
-        {L"Orvane.exe /report /lang:en", true, L""},  // a switch is no path
-        {L"Orvane.exe /report \"\"", true, L""},
-        {L"Orvane.exe /reports C:\\r.txt", false, L""},
+        {L"Orvane.exe", Kind::Dialog, L""},
+        {L"\"C:\\x /report\\Orvane.exe\"", Kind::Dialog, L""},  // the program's own path does not count
+        {L"Orvane.exe /report \"C:\\My Files\\r.txt\" /lang:en", Kind::Report, L"C:\\My Files\\r.txt"},
+        {L"Orvane.exe /lang:zh /REPORT C:\\r.txt", Kind::Report, L"C:\\r.txt"},
+        {L"Orvane.exe /report", Kind::Bad, L""},
+        {L"Orvane.exe /report /lang:en", Kind::Bad, L""},  // a switch is no path
+        {L"Orvane.exe /report \"\"", Kind::Bad, L""},
+        {L"Orvane.exe /reports C:\\r.txt", Kind::Bad, L""},
     };
     for (const Case& c : cases) {
-        const ReportSwitch found = ReportArgument(c.line);
-        EXPECT_EQ(c.given, found.given) << c.line;
-        EXPECT_EQ(c.path, found.path) << c.line;
+        const CommandLineAction found = ReadCommandLine(c.line);
+        EXPECT_EQ(c.kind, found.kind) << c.line;
+        EXPECT_EQ(c.path, found.reportPath) << c.line;
     }
     wchar_t current[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, current);
     std::wstring folder = current;
     if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    EXPECT_EQ(folder + L"r.txt", ReportArgument(L"Orvane.exe /report r.txt").path);
+    EXPECT_EQ(folder + L"r.txt", ReadCommandLine(L"Orvane.exe /report r.txt").reportPath);
 }
 
 TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheArgumentsOnly)
@@ -282,4 +283,57 @@ TEST(SingleInstance, ASecondStartFindsTheMarkedWindowAndAsksItToShow)
     UnmarkInstanceWindow(window, InstanceKey(folder));
     EXPECT_FALSE(second.ActivateOther(100));
     DestroyWindow(window);
+}
+
+TEST(CommandLine, EachLineAsksForOneThingOrIsRefusedWithItsReason)
+{
+    using Kind = CommandLineAction::Kind;
+    using Problem = CommandLineAction::Problem;
+    struct Case {
+        const wchar_t* line;
+        Kind kind;
+        bool quiet;
+        Problem problem;
+        const wchar_t* argument;  // the refused one (Bad), or the report's path
+        const wchar_t* other;
+    };
+    const Case cases[] = {
+        {L"Orvane.exe", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"\"C:\\Program Files\\Orvane\\Orvane.exe\" /lang:en -d", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"Orvane.exe \"C:\\My Files\\uni.eap-config\"", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"Orvane.exe /?", Kind::Help, false, Problem::None, L"", L""},
+        {L"Orvane.exe /cleanup /?", Kind::Help, false, Problem::None, L"", L""},
+        {L"Orvane.exe /cleanup", Kind::Cleanup, false, Problem::None, L"", L""},
+        {L"Orvane.exe /CLEANUP /Quiet", Kind::Cleanup, true, Problem::None, L"", L""},
+        {L"Orvane.exe /quiet /lang:zh /cleanup", Kind::Cleanup, true, Problem::None, L"", L""},
+        {L"Orvane.exe /report \"C:\\Help Desk\\r.txt\" /quiet", Kind::Report, true, Problem::None,
+         L"C:\\Help Desk\\r.txt", L""},
+        {L"Orvane.exe /report", Kind::Bad, false, Problem::MissingReportPath, L"/report", L""},
+        {L"Orvane.exe /report /quiet", Kind::Bad, true, Problem::MissingReportPath, L"/report", L""},
+        {L"Orvane.exe /cleanup /report r.txt", Kind::Bad, false, Problem::TwoActions, L"/cleanup", L"/report"},
+        {L"Orvane.exe /cleanup uni.eap-config", Kind::Bad, false, Problem::TwoActions, L"/cleanup",
+         L"uni.eap-config"},
+        // A settings file whose path holds "-d" is still a settings file.
+        {L"Orvane.exe /cleanup C:\\my-docs\\uni.eap-config", Kind::Bad, false, Problem::TwoActions, L"/cleanup",
+         L"C:\\my-docs\\uni.eap-config"},
+        {L"Orvane.exe /cleanup /cleanup", Kind::Bad, false, Problem::TwoActions, L"/cleanup", L"/cleanup"},
+        {L"Orvane.exe /quiet", Kind::Bad, true, Problem::QuietWithoutAction, L"/quiet", L""},
+        {L"Orvane.exe /clean", Kind::Bad, false, Problem::UnknownArgument, L"/clean", L""},
+        {L"Orvane.exe /cleanup /x /quiet", Kind::Bad, true, Problem::UnknownArgument, L"/x", L""},
+        {L"Orvane.exe /? readme.txt", Kind::Bad, false, Problem::UnknownArgument, L"readme.txt", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line, c.line + wcslen(c.line)));
+        const CommandLineAction action = ReadCommandLine(c.line);
+        EXPECT_EQ(action.kind, c.kind);
+        EXPECT_EQ(action.quiet, c.quiet);
+        EXPECT_EQ(action.problem, c.problem);
+        if (c.kind == Kind::Bad) {
+            EXPECT_EQ(action.argument, c.argument);
+            EXPECT_EQ(action.other, c.other);
+        }
+        if (c.kind == Kind::Report) {
+            EXPECT_EQ(action.reportPath, c.argument);
+        }
+    }
 }
