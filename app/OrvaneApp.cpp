@@ -73,11 +73,6 @@ ExitCode RunCommand(const CommandLineAction& action, const DataFolder& dataFolde
 
 COrvaneApp::COrvaneApp() : CWinApp(nullptr) {}
 
-int COrvaneApp::ExitInstance()
-{
-    return m_exitCode;
-}
-
 BOOL COrvaneApp::InitInstance()
 {
     INITCOMMONCONTROLSEX icc{};
