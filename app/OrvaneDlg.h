@@ -10,6 +10,7 @@
 #include "accounts/AccountConfig.h"
 #include "app/Language.h"
 #include "app/LoginNeeds.h"
+#include "app/TrayState.h"
 #include "accounts/DataFolder.h"
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
@@ -86,6 +87,14 @@ private:
     void SwitchLanguage(Language language);
     bool AddTrayIcon();
     void RemoveTrayIcon();
+
+    // The notification area: the state in the icon's picture and tip (the
+    // network is the last login's), the double-click toggle and the menu.
+    void ShowTrayState(TrayState state);
+    void LoadTrayStateIcon();
+    void ToggleDialog();
+    void ShowTrayMenu();
+    void OnTrayCommand(UINT command);
 
     // Pickers.
     void FillWifiCombo();
@@ -179,7 +188,8 @@ private:
     // "-d" opened the console, which the dialog frees when it goes.
     bool m_bConsoleOpen = false;
     NOTIFYICONDATAW m_nid{};  // the tray icon as added, kept for its removal
-    BOOL m_bVisible = TRUE;   // toggled by a double click on the tray icon
+    BOOL m_bVisible = TRUE;   // toggled through the tray icon (double click, menu)
+    TrayState m_trayState = TrayState::NotConnected;
     bool m_bTrayIconAdded = false;
     // The tray's copy of the icon, at the size the shell asks for.
     CIconHandle m_trayIcon;

@@ -105,6 +105,7 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 {
     const bool connected = outcome.kind == AttemptOutcome::Kind::Connected;
     m_bConnected = connected ? TRUE : FALSE;
+    ShowTrayState(connected ? TrayState::Connected : TrayState::NotConnected);
     const unsigned started = m_wlanManager.LastAttemptNumber();
     ShowMessage(OutcomeMessage(outcome, m_checkSources.institution.get()).c_str());
     if (LoginStartedSince(started)) return;
@@ -123,7 +124,11 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
 {
     switch (phase) {
-    case ConnectPhase::Connecting: ShowNotice(Text(TextId::Connecting, {m_strSsid.c_str()})); break;
+    case ConnectPhase::Connecting:
+        // Every attempt starts here, on the dialog's thread.
+        ShowTrayState(TrayState::Connecting);
+        ShowNotice(Text(TextId::Connecting, {m_strSsid.c_str()}));
+        break;
     case ConnectPhase::Authenticating: ShowNotice(Text(TextId::AuthenticatingNotice)); break;
     case ConnectPhase::WaitingForNetwork: ShowNotice(Text(TextId::WaitingForNetwork)); break;
     case ConnectPhase::WaitingForUser: ShowNotice(Text(TextId::WaitingForUser)); break;
@@ -138,6 +143,7 @@ void COrvaneDlg::ShowNotice(const std::wstring& text)
 void COrvaneDlg::OnNetworkListError(WlanCall call, DWORD error)
 {
     m_bConnected = FALSE;
+    ShowTrayState(TrayState::NotConnected);
     if (call == WlanCall::GetAvailableNetworkList && error == ERROR_ACCESS_DENIED) {
         // Only the network list is gated by location consent; the picker
         // says so once the read is over (FillWifiCombo, this same thread).
@@ -160,6 +166,7 @@ bool COrvaneDlg::LoginStartedSince(unsigned lastAttempt) const
 
 void COrvaneDlg::EndFailedConnect()
 {
+    ShowTrayState(TrayState::NotConnected);
     EnableInputs();
     ShowConnectedView(FALSE);
     ShowOwnerNotice();
@@ -176,6 +183,7 @@ void COrvaneDlg::OnLogoutOutcome(const LogoutOutcome& outcome)
         break;
     default:
         m_bConnected = FALSE;
+        ShowTrayState(TrayState::NotConnected);
         EnableInputs();
         ShowConnectedView(FALSE);
         break;

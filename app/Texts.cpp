@@ -142,15 +142,28 @@ constexpr TextRow kTexts[] = {
      L"The language changes to {0} at the next start"},
     {TextId::BadLanguageSwitch, L"无法识别的语言开关“{0}”：请使用 /lang:zh 或 /lang:en",
      L"Unknown language switch \"{0}\": use /lang:en or /lang:zh"},
-    {TextId::TrayTip, L"无线连接工具",
-     L"Wi-Fi login tool"},
+    {TextId::TrayTip, L"{0}\n{1}", L"{0}\n{1}"},
+    {TextId::TrayNotConnected, L"未连接",
+     L"Not connected"},
+    {TextId::TrayConnecting, L"正在连接 {0}…",
+     L"Connecting to {0}…"},
+    {TextId::TrayConnected, L"已连接：{0}",
+     L"Connected to {0}"},
+    {TextId::TrayShow, L"显示窗口(&S)",
+     L"&Show window"},
+    {TextId::TrayHide, L"隐藏窗口(&H)",
+     L"&Hide window"},
+    {TextId::TrayLogout, L"注销(&L)",
+     L"&Log out"},
+    {TextId::TrayQuit, L"退出(&X)",
+     L"&Quit"},
 };
 
 constexpr bool RowsInOrder()
 {
     for (size_t i = 0; i < sizeof kTexts / sizeof kTexts[0]; ++i)
         if (static_cast<size_t>(kTexts[i].id) != i) return false;
-    return static_cast<size_t>(TextId::TrayTip) + 1 == sizeof kTexts / sizeof kTexts[0];
+    return static_cast<size_t>(TextId::TrayQuit) + 1 == sizeof kTexts / sizeof kTexts[0];
 }
 static_assert(RowsInOrder(), "one row per TextId, in the enum's order, the last one last");
 

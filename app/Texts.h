@@ -76,7 +76,15 @@ enum class TextId {
     ChineseMenu,
     LanguageAtNextStart,  // {0}: the chosen language's menu text
     BadLanguageSwitch,    // {0}: the switch as given
-    TrayTip,
+    TrayTip,  // {0}: the dialog's name, {1}: the state below
+    // The notification area's state and menu.
+    TrayNotConnected,
+    TrayConnecting,  // {0}: the network
+    TrayConnected,   // {0}: the network
+    TrayShow,
+    TrayHide,
+    TrayLogout,
+    TrayQuit,
 };
 
 // The language Text() answers in; Chinese until it is set.
