@@ -15,6 +15,7 @@
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
+#include "ui/DialogTemplate.h"
 #include "ui/Dialog.h"
 #include "ui/Edit.h"
 #include "ui/IconHandle.h"
@@ -82,9 +83,12 @@ private:
     // Start-up.
     void AddAboutMenuItem();
     // "English" / "中文", the remembered choice (else the running language)
-    // checked; a choice is saved and used from the next start.
+    // checked; a choice is saved and the dialog changes to it at once.
     void AddLanguageMenuItems();
     void SwitchLanguage(Language language);
+    // After a change of language: the texts the dialog put up itself (the
+    // system menu's, the notice line, the tray tip) in the new one.
+    void ShowTextsAgain();
     bool AddTrayIcon();
     void RemoveTrayIcon();
 
@@ -122,6 +126,7 @@ private:
     void SetInputsEnabled(BOOL enable);
     // Control 1012: the phase of a running attempt, else the owner notice.
     void ShowNotice(const std::wstring& text);
+    void ShowPhaseNotice(ConnectPhase phase);
     void ShowOwnerNotice();
 
     // The institution's settings file (an imported copy, else one beside the
@@ -179,6 +184,7 @@ private:
     std::shared_ptr<CWindowReportSink> m_reportSink;
     // The loaded institution's "已载入：" line; empty without one.
     std::wstring m_institutionNotice;
+    std::wstring m_institutionFileName;  // the loaded file's name, for that line
     std::wstring m_dataFolder;     // where config.ini, log.txt, language.txt and an imported file live
     std::wstring m_pendingImport;  // a settings file waiting for WM_IMPORT_INSTITUTION
     // Reports waiting for their turn: one whose message box is open holds
@@ -190,6 +196,11 @@ private:
     NOTIFYICONDATAW m_nid{};  // the tray icon as added, kept for its removal
     BOOL m_bVisible = TRUE;   // toggled through the tray icon (double click, menu)
     TrayState m_trayState = TrayState::NotConnected;
+    // The running attempt's last phase (the notice line's text).
+    ConnectPhase m_lastPhase = ConnectPhase::Connecting;
+    // The font of the controls after a change of language; the template's
+    // own font belongs to the dialog manager.
+    CFontHandle m_dialogFont;
     bool m_bTrayIconAdded = false;
     // The tray's copy of the icon, at the size the shell asks for.
     CIconHandle m_trayIcon;

@@ -123,12 +123,16 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 
 void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
 {
+    // Every attempt starts with this phase, on the dialog's thread.
+    if (phase == ConnectPhase::Connecting) ShowTrayState(TrayState::Connecting);
+    m_lastPhase = phase;
+    ShowPhaseNotice(phase);
+}
+
+void COrvaneDlg::ShowPhaseNotice(ConnectPhase phase)
+{
     switch (phase) {
-    case ConnectPhase::Connecting:
-        // Every attempt starts here, on the dialog's thread.
-        ShowTrayState(TrayState::Connecting);
-        ShowNotice(Text(TextId::Connecting, {m_strSsid.c_str()}));
-        break;
+    case ConnectPhase::Connecting: ShowNotice(Text(TextId::Connecting, {m_strSsid.c_str()})); break;
     case ConnectPhase::Authenticating: ShowNotice(Text(TextId::AuthenticatingNotice)); break;
     case ConnectPhase::WaitingForNetwork: ShowNotice(Text(TextId::WaitingForNetwork)); break;
     case ConnectPhase::WaitingForUser: ShowNotice(Text(TextId::WaitingForUser)); break;

@@ -138,8 +138,6 @@ constexpr TextRow kTexts[] = {
      L"Remove institution settings"},
     {TextId::EnglishMenu, L"English", L"English"},
     {TextId::ChineseMenu, L"中文", L"中文"},
-    {TextId::LanguageAtNextStart, L"下次启动时界面语言改为 {0}",
-     L"The language changes to {0} at the next start"},
     {TextId::BadLanguageSwitch, L"无法识别的语言开关“{0}”：请使用 /lang:zh 或 /lang:en",
      L"Unknown language switch \"{0}\": use /lang:en or /lang:zh"},
     {TextId::TrayTip, L"{0}\n{1}", L"{0}\n{1}"},

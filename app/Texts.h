@@ -74,7 +74,6 @@ enum class TextId {
     RemoveMenu,
     EnglishMenu,
     ChineseMenu,
-    LanguageAtNextStart,  // {0}: the chosen language's menu text
     BadLanguageSwitch,    // {0}: the switch as given
     TrayTip,  // {0}: the dialog's name, {1}: the state below
     // The notification area's state and menu.
