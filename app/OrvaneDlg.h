@@ -10,11 +10,13 @@
 #include "accounts/AccountConfig.h"
 #include "app/Language.h"
 #include "app/LoginNeeds.h"
+#include "app/TrayState.h"
 #include "accounts/DataFolder.h"
 #include "cleanup/ChangeRecord.h"
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
+#include "ui/DialogTemplate.h"
 #include "ui/Dialog.h"
 #include "ui/Edit.h"
 #include "ui/IconHandle.h"
@@ -85,11 +87,22 @@ private:
     // Start-up.
     void AddAboutMenuItem();
     // "English" / "中文", the remembered choice (else the running language)
-    // checked; a choice is saved and used from the next start.
+    // checked; a choice is saved and the dialog changes to it at once.
     void AddLanguageMenuItems();
     void SwitchLanguage(Language language);
+    // After a change of language: the texts the dialog put up itself (the
+    // system menu's, the notice line, the tray tip) in the new one.
+    void ShowTextsAgain();
     bool AddTrayIcon();
     void RemoveTrayIcon();
+
+    // The notification area: the state in the icon's picture and tip (the
+    // network is the last login's), the double-click toggle and the menu.
+    void ShowTrayState(TrayState state);
+    void LoadTrayStateIcon();
+    void ToggleDialog();
+    void ShowTrayMenu();
+    void OnTrayCommand(UINT command);
 
     // Pickers.
     void FillWifiCombo();
@@ -117,6 +130,7 @@ private:
     void SetInputsEnabled(BOOL enable);
     // Control 1012: the phase of a running attempt, else the owner notice.
     void ShowNotice(const std::wstring& text);
+    void ShowPhaseNotice(ConnectPhase phase);
     void ShowOwnerNotice();
     // The same for a login with that account: a visitor's is told so.
     void ShowOwnerNotice(const std::wstring& account);
@@ -190,6 +204,7 @@ private:
     // The last login was a visitor's: nothing of the institution's helpdesk
     // goes with its outcome.
     bool m_visitorLogin = false;
+    std::wstring m_institutionFileName;  // the loaded file's name, for that line
     std::wstring m_dataFolder;     // where config.ini, log.txt, language.txt and an imported file live
     std::wstring m_pendingImport;  // a settings file waiting for WM_IMPORT_INSTITUTION
     // Reports waiting for their turn: one whose message box is open holds
@@ -199,7 +214,13 @@ private:
     // "-d" opened the console, which the dialog frees when it goes.
     bool m_bConsoleOpen = false;
     NOTIFYICONDATAW m_nid{};  // the tray icon as added, kept for its removal
-    BOOL m_bVisible = TRUE;   // toggled by a double click on the tray icon
+    BOOL m_bVisible = TRUE;   // toggled through the tray icon (double click, menu)
+    TrayState m_trayState = TrayState::NotConnected;
+    // The running attempt's last phase (the notice line's text).
+    ConnectPhase m_lastPhase = ConnectPhase::Connecting;
+    // The font of the controls after a change of language; the template's
+    // own font belongs to the dialog manager.
+    CFontHandle m_dialogFont;
     bool m_bTrayIconAdded = false;
     // The tray's copy of the icon, at the size the shell asks for.
     CIconHandle m_trayIcon;

@@ -56,6 +56,7 @@ void COrvaneDlg::LoadInstitution()
         return;
     }
     m_institutionNotice = EapConfigLoadedText(result.config, fileName);
+    m_institutionFileName = fileName;
     std::wstring networks;
     for (const std::wstring& ssid : result.config.ssids) networks += (networks.empty() ? L"" : L",") + ssid;
     m_log->Write({L"已载入单位配置文件:" + fileName + L"\n",

@@ -107,6 +107,7 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 {
     const bool connected = outcome.kind == AttemptOutcome::Kind::Connected;
     m_bConnected = connected ? TRUE : FALSE;
+    ShowTrayState(connected ? TrayState::Connected : TrayState::NotConnected);
     const unsigned started = m_wlanManager.LastAttemptNumber();
     ShowMessage(OutcomeMessage(outcome, m_visitorLogin ? nullptr : m_checkSources.institution.get()).c_str());
     if (LoginStartedSince(started)) return;
@@ -123,6 +124,14 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 }
 
 void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
+{
+    // Every attempt starts with this phase, on the dialog's thread.
+    if (phase == ConnectPhase::Connecting) ShowTrayState(TrayState::Connecting);
+    m_lastPhase = phase;
+    ShowPhaseNotice(phase);
+}
+
+void COrvaneDlg::ShowPhaseNotice(ConnectPhase phase)
 {
     switch (phase) {
     case ConnectPhase::Connecting: ShowNotice(Text(TextId::Connecting, {m_strSsid.c_str()})); break;
@@ -141,6 +150,7 @@ void COrvaneDlg::ShowNotice(const std::wstring& text)
 void COrvaneDlg::OnNetworkListError(WlanCall call, DWORD error)
 {
     m_bConnected = FALSE;
+    ShowTrayState(TrayState::NotConnected);
     if (call == WlanCall::GetAvailableNetworkList && error == ERROR_ACCESS_DENIED) {
         // Only the network list is gated by location consent; the picker
         // says so once the read is over (FillWifiCombo, this same thread).
@@ -163,6 +173,7 @@ bool COrvaneDlg::LoginStartedSince(unsigned lastAttempt) const
 
 void COrvaneDlg::EndFailedConnect()
 {
+    ShowTrayState(TrayState::NotConnected);
     EnableInputs();
     ShowConnectedView(FALSE);
     ShowOwnerNotice();
@@ -179,6 +190,7 @@ void COrvaneDlg::OnLogoutOutcome(const LogoutOutcome& outcome)
         break;
     default:
         m_bConnected = FALSE;
+        ShowTrayState(TrayState::NotConnected);
         EnableInputs();
         ShowConnectedView(FALSE);
         break;

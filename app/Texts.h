@@ -78,7 +78,6 @@ enum class TextId {
     RemoveMenu,
     EnglishMenu,
     ChineseMenu,
-    LanguageAtNextStart,  // {0}: the chosen language's menu text
     BadLanguageSwitch,    // {0}: the switch as given
     // The diagnostic report: its menu item, its file box, and its headings.
     ReportMenu,
@@ -96,7 +95,15 @@ enum class TextId {
     ReportEventsHeading,
     ReportInstitutionHeading,
     ReportUnreadable,    // {0}: what could not be read, {1}: the error code
-    TrayTip,
+    TrayTip,  // {0}: the dialog's name, {1}: the state below
+    // The notification area's state and menu.
+    TrayNotConnected,
+    TrayConnecting,  // {0}: the network
+    TrayConnected,   // {0}: the network
+    TrayShow,
+    TrayHide,
+    TrayLogout,
+    TrayQuit,
     // Removing the tool's settings, and the command line.
     CleanupMenu,
     CleanupQuestion,

@@ -118,13 +118,14 @@ TEST(Startup, AboutItemIsInTheSystemMenuAndDoesNothing)
     CloseWithEscape(s);
 }
 
+// (The release of the right button opens the menu: tray_state_test.cpp.)
 TEST(Startup, TrayDoubleClickTogglesHideAndShowOtherClicksDoNothing)
 {
     Session s = StartTool(L"tray", L"basic.ini");
     ASSERT_NE(s.dialog, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(s.dialog) != FALSE; }));
 
-    for (LPARAM ignored : {LPARAM(WM_LBUTTONDOWN), LPARAM(WM_LBUTTONUP), LPARAM(WM_RBUTTONDOWN), LPARAM(WM_RBUTTONUP),
+    for (LPARAM ignored : {LPARAM(WM_LBUTTONDOWN), LPARAM(WM_LBUTTONUP), LPARAM(WM_RBUTTONDOWN),
                            LPARAM(WM_RBUTTONDBLCLK), LPARAM(WM_MOUSEMOVE)}) {
         TrayNotify(s.dialog, ignored);
     }

@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "app/InstitutionTexts.h"
 #include "app/Texts.h"
+#include "app/TrayState.h"
 #include "tests/common/DialogTexts.h"
 
 TEST(OutcomeMessage, EveryKindShowsItsText)
@@ -336,4 +337,25 @@ TEST(CommandLine, EachLineAsksForOneThingOrIsRefusedWithItsReason)
             EXPECT_EQ(action.reportPath, c.argument);
         }
     }
+}
+
+// The shell keeps 127 characters of a tip: a longer one is cut there, and
+// never between the two halves of a character outside the basic plane.
+TEST(TrayTip, ALongTipIsCutToTheShellsRoomOnAWholeCharacter)
+{
+    const std::wstring name = L"Pemrose无线登录助手";
+    EXPECT_EQ(TrayTipText(TrayState::Connected, name, L"eduroam", 128), name + L"\n已连接：eduroam");
+    // The name, the line break and "已连接：" take 18 characters.
+    const std::wstring prefix = name + L"\n已连接：";
+    ASSERT_EQ(prefix.size(), 18u);
+    const std::wstring plain(200, L'n');
+    const std::wstring cut = TrayTipText(TrayState::Connected, name, plain, 128);
+    EXPECT_EQ(cut.size(), 127u);
+    EXPECT_EQ(cut, prefix + plain.substr(0, 109));
+    // A surrogate pair across the 127th character goes whole.
+    std::wstring network(108, L'n');
+    network += L"\U0001F4F6";
+    const std::wstring pair = TrayTipText(TrayState::Connected, name, network, 128);
+    EXPECT_EQ(pair, prefix + std::wstring(108, L'n'));
+    EXPECT_EQ(TrayTipText(TrayState::NotConnected, name, L"", 0), L"");
 }
