@@ -20,6 +20,8 @@ struct MenuText {
 constexpr MenuText kSystemMenuTexts[] = {
     {IDM_IMPORT_INSTITUTION, TextId::ImportMenu},
     {IDM_REMOVE_INSTITUTION, TextId::RemoveMenu},
+    {IDM_SAVE_REPORT, TextId::ReportMenu},
+    {IDM_REMOVE_ALL_SETTINGS, TextId::CleanupMenu},
     {IDM_ABOUTBOX, TextId::AboutMenu},
 };
 

@@ -191,6 +191,7 @@ inline const wchar_t* ExpectedServiceErrorWords(DWORD error)
 
 // --- removing the tool's settings, and the command line -------------------------
 constexpr wchar_t kCleanupMenuText[] = L"移除本工具的全部设置...";
+constexpr wchar_t kCleanupMenuTextEnglish[] = L"Remove all of this tool's settings...";
 constexpr wchar_t kCleanupQuestion[] =
     L"移除本工具的全部设置吗？\n\n将删除本工具添加的无线配置（连同其中保存的帐号和密码）、本工具加入的根证书、导入的单位配置文件，"
     L"以及 config.ini、log.txt 和 language.txt。其他程序或组策略设置的无线配置和证书不受影响。完成后本工具将关闭。";

@@ -294,6 +294,12 @@ TEST(Language, TheMenusChoiceChangesTheRunningDialogAndKeepsWhatTheUserDid)
     const auto menu = s.app->SystemMenuItems();
     ASSERT_FALSE(menu.empty());
     EXPECT_EQ(menu.back(), (std::pair<UINT, std::wstring>{IDM_ABOUTBOX, kAboutMenuTextEnglish}));
+    // Every item of the tool's own is renamed, not only the first ones.
+    for (const wchar_t* item : {kReportMenuTextEnglish, kCleanupMenuTextEnglish}) {
+        bool found = false;
+        for (const auto& entry : menu) found = found || entry.second == item;
+        EXPECT_TRUE(found) << WideToUtf8(item);
+    }
     EXPECT_TRUE(WaitUntil([&] { return TrayStateIs(*s.app, "MODIFY icon=140 tip=Pemrose Wi-Fi Login\\nNot connected"); }))
         << "the tray tip stayed";
 
