@@ -72,9 +72,9 @@ std::wstring SecuritySection(const ReportInputs& in, const ReportHeadings& headi
 {
     std::wstring text;
     switch (in.credentialGuard.state) {
-    case CredentialGuard::Running: text = L"Credential Guard: running\n"; break;
-    case CredentialGuard::NotRunning: text = L"Credential Guard: not running\n"; break;
-    case CredentialGuard::Unknown:
+    case CredentialGuardAnswer::Running: text = L"Credential Guard: running\n"; break;
+    case CredentialGuardAnswer::NotRunning: text = L"Credential Guard: not running\n"; break;
+    case CredentialGuardAnswer::Unknown:
         text = L"Credential Guard: off or unknown (Win32_DeviceGuard not available)\n";
         text += Unreadable(headings, L"root\\Microsoft\\Windows\\DeviceGuard Win32_DeviceGuard",
                            static_cast<DWORD>(in.credentialGuard.error));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "institution/EapConfig.h"
-#include "report/CredentialGuardState.h"
+#include "win/CredentialGuard.h"
 #include "report/InterfaceDriver.h"
 #include "report/WindowsVersion.h"
 #include "report/WlanEventLog.h"

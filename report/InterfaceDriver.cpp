@@ -2,23 +2,13 @@
 
 #include <objbase.h>
 
+#include "report/RegistryText.h"
 #include "win/ScopedOwner.h"
 
 namespace {
 
 constexpr wchar_t kNetClassKey[] =
     L"SYSTEM\\CurrentControlSet\\Control\\Class\\{4d36e972-e325-11ce-bfc1-08002be10318}";
-
-std::wstring StringValue(HKEY key, const wchar_t* name)
-{
-    wchar_t text[512] = {};
-    DWORD size = sizeof text - sizeof(wchar_t);
-    DWORD type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return std::wstring();
-    return std::wstring(text, wcsnlen(text, size / sizeof(wchar_t)));
-}
 
 std::wstring GuidText(const GUID& guid)
 {
@@ -44,15 +34,15 @@ InterfaceDriver ReadInterfaceDriver(HKEY root, const wchar_t* classKey, const GU
         CRegKeyHandle adapter;
         if (RegOpenKeyExW(netClass.Get(), name, 0, KEY_READ | KEY_WOW64_64KEY, adapter.Receive()) != ERROR_SUCCESS)
             continue;
-        if (CompareStringOrdinal(StringValue(adapter.Get(), L"NetCfgInstanceId").c_str(), -1, wanted.c_str(), -1,
+        if (CompareStringOrdinal(RegistryText(adapter.Get(), L"NetCfgInstanceId").c_str(), -1, wanted.c_str(), -1,
                                  TRUE) != CSTR_EQUAL)
             continue;
         driver.found = true;
         driver.error = ERROR_SUCCESS;
-        driver.description = StringValue(adapter.Get(), L"DriverDesc");
-        driver.provider = StringValue(adapter.Get(), L"ProviderName");
-        driver.version = StringValue(adapter.Get(), L"DriverVersion");
-        driver.date = StringValue(adapter.Get(), L"DriverDate");
+        driver.description = RegistryText(adapter.Get(), L"DriverDesc");
+        driver.provider = RegistryText(adapter.Get(), L"ProviderName");
+        driver.version = RegistryText(adapter.Get(), L"DriverVersion");
+        driver.date = RegistryText(adapter.Get(), L"DriverDate");
         return driver;
     }
     driver.error = ERROR_NOT_FOUND;

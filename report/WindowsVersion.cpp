@@ -1,5 +1,6 @@
 #include "report/WindowsVersion.h"
 
+#include "report/RegistryText.h"
 #include "win/ScopedOwner.h"
 
 namespace {
@@ -8,17 +9,6 @@ constexpr wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\Curr
 constexpr DWORD kFirstWindows11Build = 22000;
 
 using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-
-std::wstring StringValue(HKEY key, const wchar_t* name)
-{
-    wchar_t text[256] = {};
-    DWORD size = sizeof text - sizeof(wchar_t);
-    DWORD type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return std::wstring();
-    return std::wstring(text, wcsnlen(text, size / sizeof(wchar_t)));
-}
 
 DWORD NumberValue(HKEY key, const wchar_t* name)
 {
@@ -51,10 +41,10 @@ WindowsVersion ReadWindowsVersion()
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive()) !=
         ERROR_SUCCESS)
         return version;
-    version.productName = StringValue(key.Get(), L"ProductName");
-    version.editionId = StringValue(key.Get(), L"EditionID");
-    version.displayVersion = StringValue(key.Get(), L"DisplayVersion");
-    if (version.displayVersion.empty()) version.displayVersion = StringValue(key.Get(), L"ReleaseId");
+    version.productName = RegistryText(key.Get(), L"ProductName");
+    version.editionId = RegistryText(key.Get(), L"EditionID");
+    version.displayVersion = RegistryText(key.Get(), L"DisplayVersion");
+    if (version.displayVersion.empty()) version.displayVersion = RegistryText(key.Get(), L"ReleaseId");
     version.revision = NumberValue(key.Get(), L"UBR");
     return version;
 }

@@ -75,48 +75,43 @@ bool HoldsService(const VARIANT& value, LONG service)
     return false;
 }
 
-CComOwner<IWbemServices> ConnectDeviceGuard()
+HRESULT ConnectDeviceGuard(CComOwner<IWbemServices>& services)
 {
-    CComOwner<IWbemServices> services;
-    IWbemLocator* rawLocator = nullptr;
-    if (FAILED(::CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                                  reinterpret_cast<void**>(&rawLocator))))
-        return services;
-    CComOwner<IWbemLocator> locator(rawLocator);
+    CComOwner<IWbemLocator> locator;
+    HRESULT hr = ::CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
+                                    reinterpret_cast<void**>(locator.Receive()));
+    if (FAILED(hr)) return hr;
     const CBstr space(L"root\\Microsoft\\Windows\\DeviceGuard");
-    IWbemServices* rawServices = nullptr;
-    if (FAILED(locator.Get()->ConnectServer(space.Get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                                            &rawServices)))
-        return services;
-    services.Reset(rawServices);
+    hr = locator->ConnectServer(space.Get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, services.Receive());
+    if (FAILED(hr)) return hr;
     // The process's default may be to identify only; WMI's providers need
     // to impersonate the caller.
-    ::CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
-                        RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
-    return services;
+    return ::CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                               RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
+}
+
+// The one row of Win32_DeviceGuard, or the error that kept it away.
+HRESULT QueryDeviceGuard(IWbemServices* services, CComOwner<IWbemClassObject>& row)
+{
+    const CBstr language(L"WQL");
+    const CBstr query(L"SELECT SecurityServicesRunning FROM Win32_DeviceGuard");
+    CComOwner<IEnumWbemClassObject> rows;
+    HRESULT hr = services->ExecQuery(language.Get(), query.Get(), WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
+                                     nullptr, rows.Receive());
+    if (FAILED(hr)) return hr;
+    const LONG kWaitMs = 10000;
+    ULONG got = 0;
+    hr = rows->Next(kWaitMs, 1, row.Receive(), &got);
+    if (hr == WBEM_S_TIMEDOUT) return WBEM_E_TIMED_OUT;
+    if (FAILED(hr)) return hr;
+    return got == 1 ? S_OK : WBEM_E_NOT_FOUND;
 }
 
 bool ReadFromWmi()
 {
     const CWorkerApartment apartment;
     if (!apartment.Usable()) return false;
-    CComOwner<IWbemServices> services = ConnectDeviceGuard();
-    if (!services) return false;
-    const CBstr language(L"WQL");
-    const CBstr query(L"SELECT SecurityServicesRunning FROM Win32_DeviceGuard");
-    IEnumWbemClassObject* rawRows = nullptr;
-    if (FAILED(services.Get()->ExecQuery(language.Get(), query.Get(),
-                                         WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &rawRows)))
-        return false;
-    CComOwner<IEnumWbemClassObject> rows(rawRows);
-    const LONG kWaitMs = 10000;
-    IWbemClassObject* rawRow = nullptr;
-    ULONG got = 0;
-    if (rows.Get()->Next(kWaitMs, 1, &rawRow, &got) != WBEM_S_NO_ERROR || got != 1) return false;
-    CComOwner<IWbemClassObject> row(rawRow);
-    CVariant running;
-    if (FAILED(row.Get()->Get(L"SecurityServicesRunning", 0, running.Out(), nullptr, nullptr))) return false;
-    return HoldsService(running.Get(), kCredentialGuardService);
+    return ReadCredentialGuard().state == CredentialGuardAnswer::Running;
 }
 
 // The tests' answer, when they give one.
@@ -144,4 +139,21 @@ CredentialGuard CredentialGuardState()
     if (ReadFromEnvironment(state)) return state;
     static const CredentialGuard fromWmi = ReadFromWmi() ? CredentialGuard::Running : CredentialGuard::Off;
     return fromWmi;
+}
+
+CredentialGuardReading ReadCredentialGuard()
+{
+    CredentialGuardReading reading;
+    CComOwner<IWbemServices> services;
+    reading.error = ConnectDeviceGuard(services);
+    if (FAILED(reading.error)) return reading;
+    CComOwner<IWbemClassObject> row;
+    reading.error = QueryDeviceGuard(services.Get(), row);
+    if (FAILED(reading.error)) return reading;
+    CVariant running;
+    reading.error = row->Get(L"SecurityServicesRunning", 0, running.Out(), nullptr, nullptr);
+    if (FAILED(reading.error)) return reading;
+    reading.state = HoldsService(running.Get(), kCredentialGuardService) ? CredentialGuardAnswer::Running
+                                                                          : CredentialGuardAnswer::NotRunning;
+    return reading;
 }

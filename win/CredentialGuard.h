@@ -15,10 +15,29 @@
 // The environment variable ORVANE_CREDENTIAL_GUARD = on | off, when set,
 // answers instead: the simulated service of the tests has no WMI.
 
+#include <windows.h>
+
 enum class CredentialGuard {
     Off,
     Running
 };
+
+// WMI's own answer, for the helpdesk report: what it said, or why it could
+// not say (no such namespace or class, WMI failed).
+enum class CredentialGuardAnswer {
+    Running,
+    NotRunning,
+    Unknown
+};
+
+struct CredentialGuardReading {
+    CredentialGuardAnswer state = CredentialGuardAnswer::Unknown;
+    HRESULT error = S_OK;  // why it is Unknown
+};
+
+// Asks WMI now, without the test's variable. COM must be usable on the
+// calling thread; the query may take a moment.
+CredentialGuardReading ReadCredentialGuard();
 
 // Blocks on WMI the first time (never call it on the dialog's thread); WMI's
 // answer is kept for the rest of the process.

@@ -371,4 +371,18 @@ inline void EndStory(Session& s)
     ExpectCleanEnd(*s.app, *s.box);
 }
 
+// A file of tests/fixtures/eap-config, as bytes.
+inline std::string Fixture(const std::string& name)
+{
+    return ReadFileBytes(Utf8ToWide(ORVANE_SOURCE_DIR "/tests/fixtures/eap-config/" + name));
+}
+
+// A fixture's one-line text (a thumbprint), without its line end.
+inline std::string Thumbprint(const std::string& file)
+{
+    std::string text = Fixture(file);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
 }  // namespace e2e

@@ -12,11 +12,6 @@ using namespace e2e;
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(Utf8ToWide(ORVANE_SOURCE_DIR "/tests/fixtures/eap-config/" + name));
-}
-
 const std::string kEduroam = kIdleAdapter + "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n";
 
 // The UTC day the settings file's root CA ends, read from the file.

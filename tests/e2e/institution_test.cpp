@@ -13,18 +13,6 @@ using namespace e2e;
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(Utf8ToWide(ORVANE_SOURCE_DIR "/tests/fixtures/eap-config/" + name));
-}
-
-std::string Thumbprint(const std::string& file)
-{
-    std::string text = Fixture(file);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
 // eduroam served by a RADIUS server whose chain ends in rootFile's CA.
 std::string Eduroam(const std::string& rootFile)
 {

@@ -38,11 +38,6 @@ std::string LogWithSecrets()
     return bytes;
 }
 
-std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(Utf8ToWide(ORVANE_SOURCE_DIR "/tests/fixtures/eap-config/" + name));
-}
-
 // The report as text; fails the test unless it is UTF-8 with its mark.
 std::wstring ReadReport(const Sandbox& box, const std::wstring& name)
 {

@@ -14,11 +14,6 @@ namespace {
 const char kPrivateRoot[] = "5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A";
 const char kServerCert[] = "C0FFEE00C0FFEE00C0FFEE00C0FFEE00C0FFEE00";
 
-std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(Utf8ToWide(ORVANE_SOURCE_DIR "/tests/fixtures/eap-config/" + name));
-}
-
 std::string FixtureLine(const std::string& name)
 {
     std::string text = Fixture(name);

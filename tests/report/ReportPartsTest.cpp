@@ -70,7 +70,7 @@ ReportInputs Inputs()
     ReportInputs in;
     in.toolVersion = L"9.8.7";
     in.windows = {10, 0, 22631, 4602, L"Windows 10 Enterprise", L"Enterprise", L"23H2"};
-    in.credentialGuard.state = CredentialGuard::Running;
+    in.credentialGuard.state = CredentialGuardAnswer::Running;
     InterfaceSnapshot adapter;
     adapter.guid = {0x3C9D2B10, 0x5A6E, 0x4B7F, {0x8C, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF1}};
     adapter.description = L"Test Adapter";
@@ -132,7 +132,7 @@ TEST(DiagnosticReport, AFileNotUsedSaysWhy)
     in.institution.status = EapConfigStatus::RootExpired;
     in.institutionRefusal = L"expired on 2010-01-01";
     in.logError = ERROR_FILE_NOT_FOUND;
-    in.credentialGuard = {CredentialGuard::Unknown, static_cast<HRESULT>(0x8004100E)};
+    in.credentialGuard = {CredentialGuardAnswer::Unknown, static_cast<HRESULT>(0x8004100E)};
     const std::wstring text = ComposeReport(in, Headings());
     EXPECT_NE(text.find(L"not used: expired on 2010-01-01"), std::wstring::npos) << testing::PrintToString(text);
     EXPECT_EQ(text.find(L"Example University"), std::wstring::npos);
