@@ -44,6 +44,10 @@ enum class TextId {
     // The pickers.
     NoAdapterListed,
     LocationRefused,
+    // Removing a saved account.
+    RemoveAccountQuestion,  // {0}: the account
+    AccountNotRemoved,      // {0}: the path of config.ini
+    NoSavedAccountChosen,
     // The notice line.
     OwnerNotice,
     Connecting,  // {0}: the network
@@ -52,6 +56,10 @@ enum class TextId {
     WaitingForUser,
     PasswordOnly,   // a network with a key: no account
     NothingNeeded,  // an open network
+    // No adapter, and the connected view.
+    NoAdapterNotice,
+    ConnectedTo,    // {0}: the network
+    ConnectedAs,    // {0}: the network, {1}: the account
     // The institution's settings file.
     InstitutionLoaded,  // {0}: its name
     Helpdesk,           // {0}: the contacts
@@ -72,6 +80,7 @@ enum class TextId {
     AboutMenu,
     ImportMenu,
     RemoveMenu,
+    RemoveAccountMenu,
     EnglishMenu,
     ChineseMenu,
     LanguageAtNextStart,  // {0}: the chosen language's menu text
