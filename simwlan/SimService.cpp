@@ -193,8 +193,8 @@ void SimService::ArriveInterfaces(DWORD now)
         if (!i.arrivalPending || static_cast<LONG>(now - i.arrivalTick) < 0) continue;
         i.arrivalPending = false;
         Log(L"arrive " + GuidText(i.guid));
-        // "WLAN_NOTIFICATION_ACM enumeration": a wireless LAN interface has
-        // been added to or enabled on the computer; no data beside its GUID.
+        // An interface added to or enabled on the computer ("WLAN_NOTIFICATION_ACM
+        // enumeration"), told by its GUID alone, without data.
         NotificationHub::Instance().PostAcm(wlan_notification_acm_interface_arrival, i.guid);
     }
 }
