@@ -31,6 +31,21 @@ bool HasDebugSwitch(const wchar_t* commandLine)
     return arguments != nullptr && std::wcsstr(arguments, L"-d") != nullptr;
 }
 
+namespace {
+
+std::wstring FullPath(const std::wstring& path)
+{
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return std::wstring();
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, &full[0], nullptr);
+    if (length == 0 || length >= needed) return std::wstring();
+    full.resize(length);
+    return full;
+}
+
+}  // namespace
+
 std::wstring InstitutionFileArgument(const wchar_t* commandLine)
 {
     if (commandLine == nullptr) return std::wstring();
@@ -67,6 +82,24 @@ LanguageSwitch LanguageArgument(const wchar_t* commandLine)
         found.given = true;
         found.text = argument;
         found.value = LanguageOfCode(argument.substr(nameLength));
+        return found;
+    }
+    return found;
+}
+
+ReportSwitch ReportArgument(const wchar_t* commandLine)
+{
+    ReportSwitch found;
+    if (commandLine == nullptr) return found;
+    int count = 0;
+    CLocalMemory<LPWSTR> argv(::CommandLineToArgvW(commandLine, &count));
+    if (!argv) return found;
+    for (int i = 1; i < count; ++i) {
+        if (_wcsicmp(argv.Get()[i], L"/report") != 0) continue;
+        found.given = true;
+        // The next argument is the path, unless it is another switch.
+        if (i + 1 < count && argv.Get()[i + 1][0] != L'/' && argv.Get()[i + 1][0] != L'\0')
+            found.path = FullPath(argv.Get()[i + 1]);
         return found;
     }
     return found;

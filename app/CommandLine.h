@@ -23,3 +23,12 @@ std::wstring InstitutionFileArgument(const wchar_t* commandLine);
 // The first "/lang:<code>" argument (the switch's name in any case); not
 // given when there is none.
 LanguageSwitch LanguageArgument(const wchar_t* commandLine);
+
+// "/report <path>" (the switch's name in any case): write the diagnostic
+// report to path and end, without a window.
+struct ReportSwitch {
+    bool given = false;
+    std::wstring path;  // made full against the current folder; empty when none follows the switch
+};
+
+ReportSwitch ReportArgument(const wchar_t* commandLine);

@@ -7,6 +7,7 @@
 #include "app/ConsoleClose.h"
 #include "app/LanguageChoice.h"
 #include "app/OrvaneDlg.h"
+#include "app/ReportCommand.h"
 #include "app/SingleInstance.h"
 #include "app/Texts.h"
 #include "ui/MessageBox.h"
@@ -34,6 +35,11 @@ bool SetLanguage(const std::wstring& dataFolder)
 
 COrvaneApp::COrvaneApp() : CWinApp(nullptr) {}
 
+int COrvaneApp::ExitInstance()
+{
+    return m_exitCode;
+}
+
 BOOL COrvaneApp::InitInstance()
 {
     INITCOMMONCONTROLSEX icc{};
@@ -51,6 +57,12 @@ BOOL COrvaneApp::InitInstance()
     // dialog back instead and ends.
     const DataFolder dataFolder = ChooseDataFolder();
     if (!SetLanguage(dataFolder.folder)) return FALSE;
+    // The report only reads, so it runs beside a copy that is already up.
+    const ReportSwitch report = ReportArgument(::GetCommandLineW());
+    if (report.given) {
+        m_exitCode = static_cast<int>(RunReportCommand(dataFolder, report.path));
+        return FALSE;
+    }
     CSingleInstance instance(dataFolder.folder);
     const std::wstring importFile = InstitutionFileArgument(::GetCommandLineW());
     if (!instance.IsFirst()) {

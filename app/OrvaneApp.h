@@ -7,6 +7,10 @@ class COrvaneApp : public CWinApp {
 public:
     COrvaneApp();
     BOOL InitInstance() override;
+    int ExitInstance() override;
+
+private:
+    int m_exitCode = 0;  // what a command-line action ends with
 };
 
 extern COrvaneApp theApp;

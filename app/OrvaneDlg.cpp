@@ -20,6 +20,7 @@ const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedOk>(IDOK, BN_CLICKED),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedLogout>(IDC_BUTTON_LOGOUT, BN_CLICKED),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeAccount>(IDC_COMBO_ACCOUNT, CBN_SELCHANGE),
+    MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnEditchangeAccount>(IDC_COMBO_ACCOUNT, CBN_EDITCHANGE),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnDropdownWifi>(IDC_COMBO_WIFI, CBN_DROPDOWN),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeWifi>(IDC_COMBO_WIFI, CBN_SELCHANGE),
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnTrayNotify>(WM_TRAY_NOTIFY),
@@ -90,6 +91,7 @@ BOOL COrvaneDlg::OnInitDialog()
 
     // The About item stays the menu's last.
     AddInstitutionMenuItems();
+    AddReportMenuItem();
     AddAccountMenuItem();
     AddLanguageMenuItems();
     AddAboutMenuItem();
@@ -124,12 +126,22 @@ BOOL COrvaneDlg::OnInitDialog()
 
 void COrvaneDlg::ShowOwnerNotice()
 {
+    ShowOwnerNotice(m_comboAccount.GetWindowText());
+}
+
+void COrvaneDlg::ShowOwnerNotice(const std::wstring& account)
+{
     if (m_bNoAdapter) {
         ShowNotice(Text(TextId::NoAdapterNotice));
         return;
     }
     if (const std::optional<TextId> reason = NeedsReason(CurrentNeeds())) {
         ShowNotice(Text(*reason));
+        return;
+    }
+    const NetworkEntry* row = m_wlanManager.NetworkRow(m_comboWifi.GetWindowText());
+    if (ChecksForLogin(m_checkSources, row, account).visitor) {
+        ShowNotice(Text(TextId::VisitorNotice));
         return;
     }
     ShowNotice(m_institutionNotice.empty() ? std::wstring(Text(TextId::OwnerNotice)) : m_institutionNotice);
@@ -184,6 +196,10 @@ void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
     }
     if ((id & 0xFFF0) == IDM_REMOVE_INSTITUTION) {
         RemoveInstitution();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_SAVE_REPORT) {
+        SaveReport();
         return;
     }
     if ((id & 0xFFF0) == IDM_REMOVE_ACCOUNT) {

@@ -40,6 +40,7 @@ constexpr UINT WM_ACCOUNT_ROW_DELETE = WM_USER + 0x111;
 // System-menu commands (below 0xF000, the low four bits clear).
 constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
 constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
+constexpr UINT IDM_SAVE_REPORT = 0x0070;
 
 // The login dialog: network and account pickers, password, log in / log out,
 // and the notification-area icon. Every report of the WLAN manager reaches
@@ -75,6 +76,7 @@ private:
     void OnBnClickedOk();
     void OnBnClickedLogout();
     void OnCbnSelchangeAccount();
+    void OnCbnEditchangeAccount();
     void OnCbnSelchangeWifi();
     void OnCbnDropdownWifi();
     // A second start of the tool asks this one to show its dialog.
@@ -143,6 +145,8 @@ private:
     // Control 1012: the phase of a running attempt, else the owner notice.
     void ShowNotice(const std::wstring& text);
     void ShowOwnerNotice();
+    // The same for a login with that account: a visitor's is told so.
+    void ShowOwnerNotice(const std::wstring& account);
 
     // The institution's settings file (an imported copy, else one beside the
     // program): its networks then get its server checks and identity privacy.
@@ -162,6 +166,10 @@ private:
     void AddInstitutionMenuItems();
     void ChooseInstitutionFile();
     bool OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // "保存诊断报告...": a save-file box, then the report into the chosen file.
+    void AddReportMenuItem();
+    void SaveReport();
 
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
@@ -206,6 +214,9 @@ private:
     std::shared_ptr<CWindowReportSink> m_reportSink;
     // The loaded institution's "已载入：" line; empty without one.
     std::wstring m_institutionNotice;
+    // The last login was a visitor's: nothing of the institution's helpdesk
+    // goes with its outcome.
+    bool m_visitorLogin = false;
     std::wstring m_dataFolder;     // where config.ini, log.txt, language.txt and an imported file live
     std::wstring m_pendingImport;  // a settings file waiting for WM_IMPORT_INSTITUTION
     // Reports waiting for their turn: one whose message box is open holds

@@ -69,14 +69,15 @@ void COrvaneDlg::OnBnClickedOk()
         return;
     }
     const NetworkEntry* row = m_wlanManager.NetworkRow(m_comboWifi.GetWindowText());
-    const NetworkChecks checks = ChecksForLogin(m_checkSources, row);
+    const NetworkChecks checks = ChecksForLogin(m_checkSources, row, account);
     // Refused before anything is written or any attempt ends: the inputs
     // stay as they are for the user to correct.
     if (const std::optional<LoginRefusal> refusal = CheckLogin(row, password.str(), account, checks)) {
         ShowMessage(LoginRefusalText(*refusal, checks.requiredRealm).c_str());
         return;
     }
-    if (!TrustInstitutionRoots(row)) return;
+    // A visitor's profile carries none of the file's roots.
+    if (!checks.visitor && !TrustInstitutionRoots(row)) return;
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back): it is ended first, and whatever it
     // posted is dropped by its number.
@@ -85,6 +86,7 @@ void COrvaneDlg::OnBnClickedOk()
     m_strSsid = m_comboWifi.GetWindowText();
     m_strAccount = account;
     m_bSaveAccount = needs.account;
+    m_visitorLogin = checks.visitor;
 
     DisableInputs();
     OnAttemptPhase(ConnectPhase::Connecting);
@@ -114,7 +116,7 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
     const unsigned started = m_wlanManager.LastAttemptNumber();
     // The attempt is over, whatever its box says: no phase stays on.
     ShowOwnerNotice();
-    const std::wstring message = OutcomeMessage(outcome, m_checkSources.institution.get());
+    const std::wstring message = OutcomeMessage(outcome, m_visitorLogin ? nullptr : m_checkSources.institution.get());
     if (connected) {
         ShowInformation(message.c_str());
     } else {
@@ -141,6 +143,7 @@ void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
     case ConnectPhase::Authenticating: ShowNotice(Text(TextId::AuthenticatingNotice)); break;
     case ConnectPhase::WaitingForNetwork: ShowNotice(Text(TextId::WaitingForNetwork)); break;
     case ConnectPhase::WaitingForUser: ShowNotice(Text(TextId::WaitingForUser)); break;
+    case ConnectPhase::SignInWithWindows: ShowNotice(Text(TextId::SignInWithWindows)); break;
     }
 }
 

@@ -25,6 +25,7 @@ enum class TextId {
     ConnectFailed,  // {0}: the service's reason
     LoginSucceeded,
     NothingToLogOut,
+    CredentialsNotUsedByWindows,  // {0}: the account
     // A wireless-service call that failed.
     InvalidParameter,
     InvalidState,
@@ -56,6 +57,8 @@ enum class TextId {
     WaitingForUser,
     PasswordOnly,   // a network with a key: no account
     NothingNeeded,  // an open network
+    SignInWithWindows,  // Windows asks for the credentials itself
+    VisitorNotice,  // an account of another realm on the institution's network
     // No adapter, and the connected view.
     NoAdapterNotice,
     ConnectedTo,    // {0}: the network
@@ -76,6 +79,7 @@ enum class TextId {
     TrustRootsFirst,
     RootNotAdded,
     InstitutionFileType,
+    RootExpired,  // {0}: the day it expired
     // The system menu and the notification area.
     AboutMenu,
     ImportMenu,
@@ -85,6 +89,23 @@ enum class TextId {
     ChineseMenu,
     LanguageAtNextStart,  // {0}: the chosen language's menu text
     BadLanguageSwitch,    // {0}: the switch as given
+    // The diagnostic report: its menu item, its file box, and its headings.
+    ReportMenu,
+    ReportFileType,
+    ReportSaved,         // {0}: the file's path
+    ReportNotSaved,      // {0}: the file's path
+    BadReportSwitch,
+    ReportTitle,
+    ReportToolHeading,
+    ReportWindowsHeading,
+    ReportSecurityHeading,
+    ReportInterfacesHeading,
+    ReportNetworksHeading,
+    ReportProfilesHeading,
+    ReportLogHeading,
+    ReportEventsHeading,
+    ReportInstitutionHeading,
+    ReportUnreadable,    // {0}: what could not be read, {1}: the error code
     TrayTip,
 };
 

@@ -70,6 +70,14 @@ const OnexCase kCases[] = {
     // ("unable to identify a set of credentials to be used").
     {Onex::WaitingForUserCredentials, "waiting_for_user_credentials", OneXAuthInProgress, ONEX_UNABLE_TO_IDENTIFY_USER,
      OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
+    // The user closed that prompt: nothing was sent to the server.
+    {Onex::UiCancelled, "ui_cancelled", OneXAuthFailure, ONEX_UI_CANCELLED, OneXEapMethodBackendSupportUnknown, FALSE,
+     0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
+    // The user answered Windows' question about the server with no: the
+    // 802.1X layer fails for a cancelled UI ("ONEX_REASON_CODE
+    // enumeration"), and no EAP error says more.
+    {Onex::ServerTrustDeclined, "server_trust_declined", OneXAuthFailure, ONEX_UI_CANCELLED,
+     OneXEapMethodBackendSupported, TRUE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
 };
 
 const OnexCase* Find(Onex onex)
@@ -129,6 +137,8 @@ const wchar_t* OnexName(Onex onex)
     case Onex::ServerNoAnswer: return L"server_no_answer";
     case Onex::WaitingForUserTrust: return L"waiting_for_user_trust";
     case Onex::WaitingForUserCredentials: return L"waiting_for_user_credentials";
+    case Onex::UiCancelled: return L"ui_cancelled";
+    case Onex::ServerTrustDeclined: return L"server_trust_declined";
     }
     return L"?";
 }

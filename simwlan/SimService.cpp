@@ -10,6 +10,7 @@
 #include "simwlan/Timeline.h"
 #include "simwlan/WlanSimControl.h"
 #include "win/WlanSdkNames.h"
+#include "win/WlanSdkNames.h"
 #include "win/ModulePath.h"
 #include "win/ScopedOwner.h"
 
@@ -276,7 +277,7 @@ std::wstring SimService::Describe(const SimInterface& iface, const StoredProfile
     if (p.useOneX) {
         d += L" servers=" + Quote(p.serverNames) + L" roots=" + Num(static_cast<DWORD>(p.trustedRootCAs.size())) +
              L" accept_server_name=" + (p.acceptServerName ? L"1" : L"0") + L" no_server_prompt=" +
-             (p.disableServerPrompt ? L"1" : L"0");
+             (p.disableServerPrompt ? L"1" : L"0") + L" prompt_ca_not_found=" + (p.promptWhenCaNotFound ? L"1" : L"0");
         if (p.identityPrivacy) d += L" anonymous=" + Quote(p.anonymousUserName);
     }
     if (!p.hasKey)
@@ -502,14 +503,15 @@ DWORD SimService::GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, P
         if (s.name == name) p = &s;
     }
     if (!p) return call.Fail(ERROR_NOT_FOUND);
-    const std::wstring text = XmlForCaller(*p);
+    const bool plainKey = flags && (*flags & WLAN_PROFILE_GET_PLAINTEXT_KEY) != 0;
+    const std::wstring text = plainKey ? XmlWithPlainKey(*p) : XmlForCaller(*p);
     auto* out = static_cast<wchar_t*>(m_ledger.Allocate((text.size() + 1) * sizeof(wchar_t)));
     if (!out) return call.Fail(ERROR_NOT_ENOUGH_MEMORY);
     memcpy(out, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     *xml = out;
     if (flags) *flags = p->flags;
     if (access) *access = GrantedAccess(*p);
-    return call.Done(ERROR_SUCCESS, L" flags=" + Num(p->flags));
+    return call.Done(ERROR_SUCCESS, L" flags=" + Num(p->flags) + (plainKey ? L" plaintext_key=1" : L""));
 }
 
 DWORD SimService::SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags, LPCWSTR xml,
@@ -601,7 +603,7 @@ DWORD SimService::Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION
     }
     call.Done(ERROR_SUCCESS);
     StoredProfile copy = *p;
-    StartConnection(iface, copy, m_journal);
+    StartConnection(iface, copy, m_scenario.windows, m_journal);
     return ERROR_SUCCESS;
 }
 

@@ -10,8 +10,11 @@
 namespace wlansim {
 
 // Starts an attempt with a stored profile (decided now, against the networks
-// in range) and journals its plan and first state change.
-void StartConnection(SimInterface& iface, const StoredProfile& profile, Journal& journal);
+// in range, as the Windows of `windows` decides, with the PC's settings) and
+// journals its plan and first state change. A server the user accepts on
+// Windows 11 is learned into the interface's stored profile of that name.
+void StartConnection(SimInterface& iface, const StoredProfile& profile, const WindowsSetting& windows,
+                     Journal& journal);
 
 // Brings the interface's reported state up to `now`, journalling a change.
 void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal);

@@ -1,6 +1,7 @@
 // The profile step of an attempt: the profile for the chosen network and, for
 // an enterprise network, the user's PEAP credentials.
 
+#include "win/CredentialGuard.h"
 #include "win/WlanSdkNames.h"
 #include "wlan/ConnectAttempt.h"
 #include "wlan/InstalledProfile.h"
@@ -30,7 +31,9 @@ CConnectAttempt::StepEnd CConnectAttempt::WriteProfile(const GUID& interfaceGuid
         Log(ConsoleOnly(L"ConnectionFromTemp 组策略配置,不改写:" + m_profileName));
         return decision.setCredentials ? SetCredentials(client.Get()) : StepEnd::GoOn();
     }
+    const ServerChecks withThumbprints = WithStoredThumbprints(m_request.checks.server, installed.serverChecks);
     if (decision.keepServerChecks) plan.values.serverChecks = &installed.serverChecks;
+    else if (installed.keepThumbprints) plan.values.serverChecks = &withThumbprints;
     const DWORD stored = WriteOurProfile(client.Get(), plan, decision);
     if (StopRequested()) return StepEnd::Stopped();
     if (stored == ERROR_SUCCESS) return decision.setCredentials ? SetCredentials(client.Get()) : StepEnd::GoOn();
@@ -110,6 +113,7 @@ CConnectAttempt::StepEnd CConnectAttempt::PlanProfile(ProfilePlan& plan)
         values.anonymousUserName = checks.anonymousUserName;
         if (checks.institutionNetwork)
             Log(ConsoleOnly(L"ConnectionFromTemp 使用单位配置文件的服务器验证:" + checks.server.serverNames));
+        if (checks.visitor) Log(ConsoleOnly(L"ConnectionFromTemp 访客帐号,不使用单位配置文件的服务器验证"));
     }
     return StepEnd::GoOn();
 }
@@ -148,11 +152,20 @@ InstalledProfileFacts CConnectAttempt::ReadInstalledProfile(HANDLE client)
         Log(ConsoleOnly(L"ConnectionFromTemp 已安装配置的认证方式:" + EapMethodName(installed.facts.method) +
                         ((flags & WLAN_PROFILE_USER) ? L",当前用户" : L",所有用户")));
     }
-    // The tool's own settings, when there are any, win over what is stored.
-    if (xml && ChooseProfile(m_request.network).kind == kProfileEnterprise && !m_request.checks.overridesStoredChecks &&
+    // The tool's own settings, when there are any, win over what is stored;
+    // where they name no roots, the thumbprints Windows learned stay.
+    const NetworkChecks& checks = m_request.checks;
+    if (xml && ChooseProfile(m_request.network).kind == kProfileEnterprise &&
+        (!checks.overridesStoredChecks || checks.keepStoredThumbprints) &&
         StoredServerChecks(xml.Get(), installed.serverChecks)) {
-        Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + installed.serverChecks.serverNames));
-        installed.keepServerChecks = true;
+        if (!checks.overridesStoredChecks) {
+            Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + installed.serverChecks.serverNames));
+            installed.keepServerChecks = true;
+        } else if (!installed.serverChecks.trustedRootCAs.empty()) {
+            Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的证书指纹:" +
+                            std::to_wstring(installed.serverChecks.trustedRootCAs.size())));
+            installed.keepThumbprints = true;
+        }
     }
     return installed;
 }
@@ -187,6 +200,16 @@ DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, con
     return rc;
 }
 
+// Windows takes the credentials and still will not sign in with them: the
+// user is to type them into its own prompt, and is told so.
+void CConnectAttempt::NoteCredentialGuard()
+{
+    if (CredentialGuardState() != CredentialGuard::Running) return;
+    m_credentialGuard = true;
+    Log(SameOnBoth(L"Credential Guard 已启用：Windows 不会使用保存的密码，需在 Windows 的登录提示中输入帐号 " +
+                   m_request.account + L" 和密码\n"));
+}
+
 // Credentials the service refused end the attempt: a connection made without
 // them would use whatever was stored for the profile before.
 CConnectAttempt::StepEnd CConnectAttempt::SetCredentials(HANDLE client)
@@ -202,7 +225,10 @@ CConnectAttempt::StepEnd CConnectAttempt::SetCredentials(HANDLE client)
                                           nullptr);
     }
     credentials.clear();
-    if (rc == ERROR_SUCCESS) return StepEnd::GoOn();
+    if (rc == ERROR_SUCCESS) {
+        NoteCredentialGuard();
+        return StepEnd::GoOn();
+    }
     const std::wstring error = L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
     Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
     std::wstring masked;

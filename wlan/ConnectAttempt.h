@@ -143,6 +143,7 @@ private:
     DWORD StoreProfile(HANDLE client, const CSecretString& xml, const ProfileDecision& decision, DWORD& reason);
     StepEnd LeaveOtherMethod(const InstalledProfileFacts& installed);
     StepEnd SetCredentials(HANDLE client);
+    void NoteCredentialGuard();
 
     // Parts of the watch: it gathers what the verdicts of DecideLook ask for.
     WatchLook LookAtFacts();
@@ -193,6 +194,8 @@ private:
     unsigned m_seenSequence = 0;
     std::optional<ConnectPhase> m_phase;  // the last one reported
     bool m_waitingForUser = false;  // Windows asked the user; said once
+    // Credential Guard runs: Windows will ask for the PEAP credentials itself.
+    bool m_credentialGuard = false;
     std::wstring m_lastOther;
 };
 

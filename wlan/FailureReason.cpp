@@ -9,7 +9,6 @@ bool IsCredentialsReason(DWORD code)
     switch (code) {
     case reason::kKeyMismatch:
     case reason::kPskMismatchSuspected:
-    case reason::kOnexUnableToIdentifyUser:
     case reason::kOnexInvalidExplicitCredentials:
     case reason::kOnexExpiredExplicitCredentials: return true;
     default: return false;
@@ -40,7 +39,11 @@ bool EapErrorIs(const OnexResult& onex, Test test)
 
 FailureKind ClassifyFailure(DWORD acmReason, const OnexResult* onex)
 {
+    // The tool always sets the credentials before it connects: Windows that
+    // cannot identify any did not use them, whatever the password.
+    if (acmReason == reason::kOnexUnableToIdentifyUser) return FailureKind::CredentialsNotUsedByWindows;
     if (onex != nullptr) {
+        if (onex->reason == reason::kOnexUnableToIdentifyUser) return FailureKind::CredentialsNotUsedByWindows;
         if (EapErrorIs(*onex, IsServerCertificateEapError)) return FailureKind::ServerNotTrusted;
         if (EapErrorIs(*onex, IsCredentialsEapError) || IsCredentialsReason(onex->reason))
             return FailureKind::CredentialsRefused;
@@ -58,5 +61,10 @@ bool WaitsForUser(const OnexResult& onex)
 {
     if (onex.authStatus != OneXAuthInProgress) return false;
     if (EapErrorIs(onex, IsServerCertificateEapError)) return true;
-    return onex.reason == reason::kOnexUnableToIdentifyUser;
+    return AsksForCredentials(onex);
+}
+
+bool AsksForCredentials(const OnexResult& onex)
+{
+    return onex.authStatus == OneXAuthInProgress && onex.reason == reason::kOnexUnableToIdentifyUser;
 }

@@ -17,6 +17,8 @@ struct InstalledProfileFacts {
     StoredProfileFacts facts;
     // The server checks it carries, to keep when the tool has none of its own.
     bool keepServerChecks = false;
+    // Its thumbprints only, to add to the tool's checks that name no roots.
+    bool keepThumbprints = false;
     ServerChecks serverChecks;
 };
 
@@ -39,6 +41,10 @@ struct ProfileDecision {
 };
 
 ProfileDecision DecideProfile(const InstalledProfileFacts& installed, bool enterprise);
+
+// The tool's own checks with the stored profile's thumbprints after its own
+// roots, each thumbprint once.
+ServerChecks WithStoredThumbprints(const ServerChecks& ours, const ServerChecks& stored);
 
 // After WlanSetProfile refused the tool's profile: a PEAP / MS-CHAP v2
 // profile this user may not rewrite (an administrator's, or one of the other

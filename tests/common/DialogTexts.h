@@ -40,6 +40,9 @@ constexpr wchar_t kPasswordOnlyNotice[] = L"此网络只需密码，无需帐号
 constexpr wchar_t kNothingNeededNotice[] = L"此网络无需帐号和密码";
 constexpr wchar_t kPasswordOnlyNoticeEnglish[] = L"This network needs only its password, no account";
 constexpr wchar_t kNothingNeededNoticeEnglish[] = L"This network needs no account or password";
+// An account of another realm on a network of the institution's file.
+constexpr wchar_t kVisitorNotice[] = L"访客帐号：由您所在单位的服务器认证";
+constexpr wchar_t kVisitorNoticeEnglish[] = L"Visitor account: your own institution's server signs you in";
 constexpr wchar_t kAskPasswordText[] = L"请输入密码";
 constexpr wchar_t kChooseNetworkText[] = L"请选择要连接的无线网络";
 // Without an adapter 登录 is disabled, the notice line saying why.
@@ -128,6 +131,15 @@ constexpr AuthenticationText kAuthenticationTexts[] = {
     {FailureKind::ServerNoAnswer, L"认证服务器没有响应，请稍后再试"},
 };
 
+// Windows on this PC does not sign in with the saved password (Credential
+// Guard): the message, naming the account, and the notice line.
+inline std::wstring CredentialsNotUsedText(const std::wstring& account)
+{
+    return L"此电脑上的 Windows 不会使用保存的密码登录此网络。请在 Windows 自己的登录提示中输入帐号 " + account +
+           L" 和密码（提示已关闭时，请在 Windows 的网络列表中连接此网络）";
+}
+constexpr wchar_t kPhaseSignInWithWindows[] = L"请在 Windows 的登录提示中输入帐号和密码";
+
 // The two service errors the dialog has words of its own for.
 struct ServiceErrorWords {
     DWORD error;
@@ -167,6 +179,28 @@ inline const wchar_t* ExpectedText(FailureKind failure)
     }
     return nullptr;
 }
+
+// --- the diagnostic report and a root that expired ------------------------------
+constexpr wchar_t kReportMenuText[] = L"保存诊断报告...";
+constexpr wchar_t kReportMenuTextEnglish[] = L"Save a diagnostic report...";
+constexpr wchar_t kReportSavedPrefix[] = L"诊断报告已保存：";
+constexpr wchar_t kBadReportSwitchText[] = L"/report 之后应为报告文件的路径";
+inline std::wstring RootExpiredText(const std::wstring& day)
+{
+    return L"该配置文件的服务器根证书已于 " + day + L" 过期，请联系网络管理员更新";
+}
+// The report's headings, in the order the report has them.
+constexpr const wchar_t* kReportHeadings[] = {
+    L"Orvane 诊断报告", L"== 本工具 ==", L"== Windows 版本 ==", L"== Credential Guard 与位置权限 ==",
+    L"== 无线网卡 ==", L"== 附近的无线网络 ==", L"== 已保存的网络配置（已去除密钥） ==", L"== 单位配置文件 ==",
+    L"== Windows 事件日志 Microsoft-Windows-WLAN-AutoConfig/Operational ==",
+    L"== 诊断日志 log.txt（已隐去密码） =="};
+constexpr const wchar_t* kReportHeadingsEnglish[] = {
+    L"Orvane diagnostic report", L"== This tool ==", L"== Windows version ==",
+    L"== Credential Guard and location consent ==", L"== Wireless interfaces ==", L"== Networks in range ==",
+    L"== Stored profiles (keys removed) ==", L"== Institution settings file ==",
+    L"== Windows event log Microsoft-Windows-WLAN-AutoConfig/Operational ==",
+    L"== Diagnostic log log.txt (passwords masked) =="};
 
 // The words of one of the two service errors that have them, or null.
 inline const wchar_t* ExpectedServiceErrorWords(DWORD error)

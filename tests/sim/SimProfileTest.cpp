@@ -1,5 +1,6 @@
 // Profile validation as the service does it, and EAP user data.
 #include "SimTestSupport.h"
+#include "win/WlanSdkNames.h"
 
 namespace {
 
@@ -103,6 +104,30 @@ TEST_F(SimTest, StoredProfileFieldsAndOverwrite)
     std::wstring longName(256, L'n');
     EXPECT_EQ(87u, SetProfile(Replace(OpenProfile(L"x"), L"<name>x</name><SSIDConfig>",
                                       L"<name>" + longName + L"</name><SSIDConfig>")));
+}
+
+// A desktop program gets the key encrypted unless it asks for it in plain
+// text (WLAN_PROFILE_GET_PLAINTEXT_KEY), which an administrator, as every
+// program under Wine, then gets; the journal tells which it was.
+TEST_F(SimTest, GetProfileGivesThePlainKeyOnlyWhenAskedFor)
+{
+    Open();
+    ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", L"correct-horse")));
+    for (const DWORD asked : {0ul, static_cast<unsigned long>(WLAN_PROFILE_GET_PLAINTEXT_KEY)}) {
+        LPWSTR xml = nullptr;
+        DWORD flags = asked;
+        ASSERT_EQ(0u, WlanGetProfile(m_client, &kIfGuid, L"Home", nullptr, &xml, &flags, nullptr));
+        const std::wstring text = xml;
+        WlanFreeMemory(xml);
+        const bool plain = asked != 0;
+        EXPECT_EQ(plain, text.find(L"correct-horse") != std::wstring::npos);
+        EXPECT_EQ(plain, text.find(L"<protected>false</protected>") != std::wstring::npos);
+        EXPECT_EQ(0u, flags);
+    }
+    const std::string journal = Journal();
+    EXPECT_EQ(journal.find("plaintext_key=1"), journal.rfind("plaintext_key=1")) << journal;
+    EXPECT_NE(journal.find("WlanGetProfile handle="), std::string::npos) << journal;
+    EXPECT_NE(journal.find("plaintext_key=1"), std::string::npos) << journal;
 }
 
 TEST_F(SimTest, EapUserDataNeedsAStored8021XProfile)

@@ -60,6 +60,26 @@ TEST(OutcomeMessage, TheHelpdeskGoesUnderTheAuthenticationFailuresOnly)
               EapConfigAccountFormText(L"example.edu"));
 }
 
+// Windows that does not use the saved password is never told as a wrong
+// password: the account to type into Windows' own prompt is named, in both
+// languages, and the helpdesk goes under it like under every 802.1X failure.
+TEST(OutcomeMessage, CredentialsWindowsDoesNotUseNameTheAccount)
+{
+    AttemptOutcome outcome = AttemptOutcome::Failed(FailureKind::CredentialsNotUsedByWindows);
+    outcome.account = L"alice@example.edu";
+    EXPECT_EQ(OutcomeMessage(outcome, nullptr), CredentialsNotUsedText(L"alice@example.edu"));
+    EXPECT_NE(OutcomeMessage(outcome, nullptr), ExpectedText(FailureKind::CredentialsRefused));
+    EapConfig institution;
+    institution.helpdesk.phone = L"+1 555 0100";
+    EXPECT_EQ(OutcomeMessage(outcome, &institution),
+              CredentialsNotUsedText(L"alice@example.edu") + L"\n" + EapConfigHelpdeskText(institution.helpdesk));
+    SetTextLanguage(Language::English);
+    const std::wstring english = OutcomeMessage(outcome, nullptr);
+    SetTextLanguage(Language::Chinese);
+    EXPECT_NE(english.find(L"alice@example.edu"), std::wstring::npos);
+    EXPECT_NE(english.find(L"will not use saved passwords"), std::wstring::npos);
+}
+
 TEST(LogoutMessage, OnlyFailuresAndNothingToLogOutSayAnything)
 {
     EXPECT_EQ(LogoutMessage(LogoutOutcome::Of(LogoutOutcome::Kind::LoggedOut)), L"");
@@ -91,6 +111,35 @@ TEST(InstitutionArgument, TheFirstSettingsFileArgumentAsAFullPath)
     std::wstring folder = current;
     if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
     EXPECT_EQ(folder + L"rel.eap-config", InstitutionFileArgument(L"Orvane.exe rel.eap-config"));
+}
+
+TEST(ReportArgument, TheSwitchAndThePathAfterIt)
+{
+    struct Case {
+        const wchar_t* line;
+        bool given;
+        const wchar_t* path;
+    };
+    const Case cases[] = {
+        {L"Orvane.exe", false, L""},
+        {L"\"C:\\x /report\\Orvane.exe\"", false, L""},  // the program's own path does not count
+        {L"Orvane.exe /report \"C:\\My Files\\r.txt\" /lang:en", true, L"C:\\My Files\\r.txt"},
+        {L"Orvane.exe /lang:zh /REPORT C:\\r.txt", true, L"C:\\r.txt"},
+        {L"Orvane.exe /report", true, L""},
+        {L"Orvane.exe /report /lang:en", true, L""},  // a switch is no path
+        {L"Orvane.exe /report \"\"", true, L""},
+        {L"Orvane.exe /reports C:\\r.txt", false, L""},
+    };
+    for (const Case& c : cases) {
+        const ReportSwitch found = ReportArgument(c.line);
+        EXPECT_EQ(c.given, found.given) << c.line;
+        EXPECT_EQ(c.path, found.path) << c.line;
+    }
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    std::wstring folder = current;
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    EXPECT_EQ(folder + L"r.txt", ReportArgument(L"Orvane.exe /report r.txt").path);
 }
 
 TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheArgumentsOnly)
