@@ -254,6 +254,64 @@ bool CAccountConfig::AppendNameKey(const std::wstring& storedName)
     return written;
 }
 
+bool CAccountConfig::RemoveAccount(const std::wstring& name)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    const size_t listed = m_accountNames.size();
+    m_accountNames.remove(name);
+    if (m_accountNames.size() == listed) return true;
+    if (m_lastAccount == name) m_lastAccount = m_accountNames.empty() ? std::wstring() : m_accountNames.front();
+    if (!IsUsableConfigPath(m_configPath)) {
+        m_unread.erase(name);
+        m_accounts.erase(name);
+        return false;
+    }
+    // The records this removal may change keep what the file held.
+    const std::wstring section = StoredAccountName(name, m_ansiFile);
+    ReadRecordsSharing(section);
+    ReadRecordsSharing(kListSection);
+    m_unread.erase(name);
+    m_accounts.erase(name);
+    CarryOverFile();
+    CreateUnicodeProfileFile(m_configPath);
+    m_ansiFile = IsAnsiProfileFile(m_configPath);
+
+    bool written = RewriteNameList();
+    // With no account left there is no last one (an empty name has no
+    // stored form).
+    written = (m_lastAccount.empty()
+                   ? DeleteProfileKey(kListSection, kLastKey, m_configPath)
+                   : WriteProfileText(kListSection, kLastKey, StoredAccountName(m_lastAccount, m_ansiFile), m_configPath)) &&
+              written;
+    return DeleteAccountSection(section) && written;
+}
+
+bool CAccountConfig::RewriteNameList()
+{
+    int index = 0;
+    bool written = true;
+    for (const std::wstring& name : m_accountNames)
+        written = WriteProfileText(kListSection, NameKey(index++), StoredAccountName(name, m_ansiFile), m_configPath) &&
+                  written;
+    for (const std::wstring& key : ReadProfileKeyNames(kListSection, m_configPath)) {
+        if (NameKeyIndex(key) >= index) written = DeleteProfileKey(kListSection, key, m_configPath) && written;
+    }
+    m_nextNameIndex = index;
+    return WriteProfileText(kListSection, kCountKey, std::to_wstring(index), m_configPath) && written;
+}
+
+bool CAccountConfig::DeleteAccountSection(const std::wstring& section)
+{
+    for (const std::wstring& name : m_accountNames) {
+        // Names the profile functions take as the same section share it.
+        if (MaySameSection(StoredAccountName(name, m_ansiFile), section)) return true;
+    }
+    if (!MaySameSection(section, kListSection)) return DeleteProfileSection(section, m_configPath);
+    // An account named like the list keeps its settings in the list's section.
+    const bool password = DeleteProfileKey(section, kPasswordKey, m_configPath);
+    return DeleteProfileKey(section, kAutoKey, m_configPath) && password;
+}
+
 bool CAccountConfig::WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const
 {
     std::wstring value = record.savePassword == 1 ? EncodePassword(record.password.str()) : std::wstring();

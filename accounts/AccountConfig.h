@@ -49,12 +49,24 @@ public:
     // was loaded. An empty name is ignored. False when the file could not be
     // written (the change then lives in memory only).
     bool SaveAccount(std::wstring name, AccountRecord record);
+    // Takes every listed name equal to name off the list, with its settings
+    // and stored password; the list is written anew without gaps. When it
+    // was the last account, the first one left becomes the last (none when
+    // none is left). An unknown name changes nothing. False when the file
+    // could not be written (the account is gone from memory all the same).
+    bool RemoveAccount(const std::wstring& name);
     // The file saves go to (empty when there is none).
     std::wstring ConfigPath() const;
 
 private:
     bool WriteAccountSettings(const std::wstring& section, const AccountRecord& record) const;
     bool AppendNameKey(const std::wstring& storedName);
+    // Writes the listed names as name0.. and count, and takes out every
+    // other name key.
+    bool RewriteNameList();
+    // Takes the section of a removed name out, unless the list or a listed
+    // name uses the same section.
+    bool DeleteAccountSection(const std::wstring& section);
     // Reads the listed names from the list section of the file at path.
     void ReadNameList(const ProfileSection& list, const std::wstring& path);
     // Copies the file the accounts were read from to m_configPath, once.

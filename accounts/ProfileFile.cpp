@@ -189,6 +189,16 @@ bool ClearProfileSection(const std::wstring& section, const std::wstring& path)
     return WritePrivateProfileSectionW(section.c_str(), kNoKeys, path.c_str()) != FALSE;
 }
 
+bool DeleteProfileKey(const std::wstring& section, const std::wstring& key, const std::wstring& path)
+{
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), nullptr, path.c_str()) != FALSE;
+}
+
+bool DeleteProfileSection(const std::wstring& section, const std::wstring& path)
+{
+    return WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path.c_str()) != FALSE;
+}
+
 namespace {
 
 // Whether the bytes begin with a byte-order mark (UTF-8, UTF-16LE or BE).

@@ -56,6 +56,10 @@ bool WriteProfileText(const std::wstring& section, const std::wstring& key, cons
 // Leaves the section present and without any key.
 bool ClearProfileSection(const std::wstring& section, const std::wstring& path);
 
+// Takes the key, or the whole section with its header, out of the file.
+bool DeleteProfileKey(const std::wstring& section, const std::wstring& key, const std::wstring& path);
+bool DeleteProfileSection(const std::wstring& section, const std::wstring& path);
+
 // Makes a missing or empty file empty UTF-16LE text (byte-order mark only), so
 // that the profile functions keep writing it as UTF-16 and names in any
 // script survive. A file with content is left as it is, except an ANSI file

@@ -8,8 +8,10 @@
 #include "app/LogConsole.h"
 #include "app/SingleInstance.h"
 #include "app/Texts.h"
+#include "ui/ComboListKeys.h"
 #include "ui/MessageBox.h"
 #include "ui/PaintDC.h"
+#include "ui/WindowPlacement.h"
 
 const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::SysCommand<&COrvaneDlg::OnSysCommand>(),
@@ -23,6 +25,8 @@ const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeWifi>(IDC_COMBO_WIFI, CBN_SELCHANGE),
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnTrayNotify>(WM_TRAY_NOTIFY),
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnAttemptReport>(WM_ATTEMPT_REPORT),
+    MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnInterfaceArrived>(WM_INTERFACE_ARRIVED),
+    MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnAccountRowDelete>(WM_ACCOUNT_ROW_DELETE),
 };
 
 COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importFile, Language language)
@@ -81,12 +85,16 @@ bool COrvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
 BOOL COrvaneDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // Before the template's WS_VISIBLE shows it, and before a box of the
+    // start-up centres on it: where the user is looking, not in a corner.
+    CentreOnCursorMonitor(m_hWnd);
     // From now on a second start finds this dialog rather than starting over.
     MarkInstanceWindow(m_hWnd, m_instanceKey);
 
     // The About item stays the menu's last.
     AddInstitutionMenuItems();
     AddReportMenuItem();
+    AddAccountMenuItem();
     AddLanguageMenuItems();
     AddCleanupMenuItem();
     AddAboutMenuItem();
@@ -96,6 +104,7 @@ BOOL COrvaneDlg::OnInitDialog()
 
     m_accountConfig.LoadConfig();
     FillAccountCombo();
+    PostDeleteOnOpenList(m_comboAccount.m_hWnd, m_hWnd, WM_ACCOUNT_ROW_DELETE);
 
     const bool debugConsole = HasDebugSwitch(::GetCommandLineW());
     m_wlanManager.m_pListener = this;
@@ -126,6 +135,10 @@ void COrvaneDlg::ShowOwnerNotice()
 
 void COrvaneDlg::ShowOwnerNotice(const std::wstring& account)
 {
+    if (m_bNoAdapter) {
+        ShowNotice(Text(TextId::NoAdapterNotice));
+        return;
+    }
     if (const std::optional<TextId> reason = NeedsReason(CurrentNeeds())) {
         ShowNotice(Text(*reason));
         return;
@@ -155,6 +168,7 @@ void COrvaneDlg::OnDestroy()
     // the queue with the window's sink.
     CloseDialogOnConsoleEvents(nullptr);
     UnmarkInstanceWindow(m_hWnd, m_instanceKey);
+    m_arrivalWatch.End();
     m_wlanManager.DetachListener();
     if (m_reportSink) m_reportSink->Close();
     m_reportQueue.Clear();
@@ -194,6 +208,10 @@ void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
     }
     if ((id & 0xFFF0) == IDM_REMOVE_ALL_SETTINGS) {
         RemoveAllSettings();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_REMOVE_ACCOUNT) {
+        RemoveSelectedAccount();
         return;
     }
     if ((id & 0xFFF0) == IDM_LANGUAGE_ENGLISH || (id & 0xFFF0) == IDM_LANGUAGE_CHINESE) {

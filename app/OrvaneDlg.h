@@ -24,6 +24,7 @@
 #include "ui/String.h"
 #include "log/DiagLog.h"
 #include "wlan/AttemptReport.h"
+#include "wlan/InterfaceArrivalWatch.h"
 #include "wlan/WlanConnectionListener.h"
 #include "wlan/WlanManager.h"
 
@@ -34,6 +35,11 @@ constexpr UINT WM_ATTEMPT_REPORT = WM_USER + 0x101;
 // Posted to the dialog itself: import the settings file in m_pendingImport
 // (from the command line, or handed over by a second start).
 constexpr UINT WM_IMPORT_INSTITUTION = WM_USER + 0x102;
+// Posted by the service's thread: a wireless interface has arrived.
+constexpr UINT WM_INTERFACE_ARRIVED = WM_USER + 0x110;
+// Posted by the account picker's field: Delete on the open list; wParam the
+// list's selected row.
+constexpr UINT WM_ACCOUNT_ROW_DELETE = WM_USER + 0x111;
 // System-menu commands (below 0xF000, the low four bits clear).
 constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
 constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
@@ -83,6 +89,8 @@ private:
     // Queues a posted report and handles the queue, one report at a time.
     LRESULT OnAttemptReport(WPARAM wParam, LPARAM lParam);
     LRESULT OnTaskbarCreated();
+    LRESULT OnInterfaceArrived(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAccountRowDelete(WPARAM wParam, LPARAM lParam);
 
     // Start-up.
     void AddAboutMenuItem();
@@ -112,6 +120,19 @@ private:
     void OpenLocationSettings();
     void FillAccountCombo();
     void ShowSavedPassword(std::wstring name);
+    // No interface was listed: said once in a box until one is found again,
+    // and an interface that arrives meanwhile fills the picker.
+    void TellNoAdapter();
+    void WaitForAdapter();
+
+    // Saved accounts: one saved by a login joins the picker at once; one
+    // can be removed, after a question, with its stored password.
+    void AddAccountMenuItem();
+    // The system-menu command is there while the account picker is usable.
+    void EnableRemoveAccountItem();
+    void ShowSavedAccountInPicker(const std::wstring& name);
+    void RemoveSelectedAccount();
+    void AskRemoveAccount(const std::wstring& name);
 
     // Login and results.
     // What the picked network asks for (the account, the password).
@@ -121,7 +142,15 @@ private:
     void ApplyLoginNeeds();
     void DisableInputs();
     void EnableInputs();
+    // The connected view names the network (and the account) and has the
+    // logout button as its focus and default; the login view gets 登录 back
+    // as its default.
     void ShowConnectedView(BOOL connected);
+    std::wstring ConnectedText() const;
+    // After a failed attempt: the password, its text selected, when the
+    // network asks for one; else the network picker.
+    void FocusAfterFailure();
+    void FocusControl(int id);
     // The way back to the login view after a failed attempt.
     void EndFailedConnect();
     // True when a login started after the attempt numbered lastAttempt.
@@ -175,6 +204,7 @@ private:
     // recorded; null without a data folder.
     std::shared_ptr<CChangeRecord> m_changeRecord;
     CString m_strSsid;             // the picker's network text of the last login
+    std::wstring m_strAccount;     // the account of the last login; empty when it asked for none
     // The last login asked for an account, which its success saves; a
     // network with a key or an open one leaves the account list alone.
     bool m_bSaveAccount = false;
@@ -197,6 +227,12 @@ private:
     // range: an empty picker then means no network was chosen, while after
     // a failed read the attempt tells what is wrong with the adapter.
     bool m_bNetworksRead = false;
+    // The last read of the interfaces found none (登录 is disabled), and
+    // the box saying so has been shown since one was last found.
+    bool m_bNoAdapter = false;
+    bool m_bNoAdapterTold = false;
+    // Listens for an interface to arrive while there is none.
+    CInterfaceArrivalWatch m_arrivalWatch;
     // Where attempts post their reports; closed when the window goes.
     std::shared_ptr<CWindowReportSink> m_reportSink;
     // The loaded institution's "已载入：" line; empty without one.

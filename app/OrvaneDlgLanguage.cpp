@@ -22,6 +22,7 @@ constexpr MenuText kSystemMenuTexts[] = {
     {IDM_REMOVE_INSTITUTION, TextId::RemoveMenu},
     {IDM_SAVE_REPORT, TextId::ReportMenu},
     {IDM_REMOVE_ALL_SETTINGS, TextId::CleanupMenu},
+    {IDM_REMOVE_ACCOUNT, TextId::RemoveAccountMenu},
     {IDM_ABOUTBOX, TextId::AboutMenu},
 };
 
@@ -75,6 +76,9 @@ void COrvaneDlg::ShowTextsAgain()
     if (HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE)) RenameSystemMenuItems(sysMenu);
     if (m_checkSources.institution)
         m_institutionNotice = EapConfigLoadedText(*m_checkSources.institution, m_institutionFileName);
+    // The connected view's line is the tool's own, not the template's.
+    if (::IsWindowVisible(GetDlgItem(IDC_STATIC_CONNECTED)))
+        ::SetDlgItemTextW(m_hWnd, IDC_STATIC_CONNECTED, ConnectedText().c_str());
     // A running attempt's phase, else the resting text.
     if (m_trayState == TrayState::Connecting) {
         ShowPhaseNotice(m_lastPhase);

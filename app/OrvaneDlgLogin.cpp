@@ -21,12 +21,14 @@ constexpr int kInputControls[] = {
     IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK,
 };
 
-// The login view's controls; the connected view shows only the logout button.
+// The login view's controls; the connected view shows only the logout
+// button and the line naming the network.
 constexpr int kLoginViewControls[] = {
     IDC_STATIC_ACCOUNT, IDC_STATIC_PASSWORD, IDC_STATIC_WIFI,         IDC_COMBO_WIFI,
     IDC_COMBO_ACCOUNT,  IDC_EDIT_PASSWORD,   IDC_CHECK_SAVE_PASSWORD, IDOK,
-    IDCANCEL,
+    IDCANCEL,           IDC_STATIC_TIP,
 };
+constexpr int kConnectedViewControls[] = {IDC_STATIC_CONNECTED, IDC_BUTTON_LOGOUT};
 
 }  // namespace
 
@@ -39,11 +41,14 @@ LoginNeeds COrvaneDlg::CurrentNeeds() const
 void COrvaneDlg::ApplyLoginNeeds()
 {
     // A running attempt and the connected view hold the inputs.
-    if (!::IsWindowEnabled(GetDlgItem(IDOK)) || m_bConnected) return;
+    if (!::IsWindowEnabled(GetDlgItem(IDC_COMBO_WIFI)) || m_bConnected) return;
     const LoginNeeds needs = CurrentNeeds();
     for (int id : {IDC_STATIC_ACCOUNT, IDC_COMBO_ACCOUNT, IDC_CHECK_SAVE_PASSWORD})
         ::EnableWindow(GetDlgItem(id), needs.account);
     for (int id : {IDC_STATIC_PASSWORD, IDC_EDIT_PASSWORD}) ::EnableWindow(GetDlgItem(id), needs.password);
+    // Without an adapter there is nothing to log in with.
+    ::EnableWindow(GetDlgItem(IDOK), m_bNoAdapter ? FALSE : TRUE);
+    EnableRemoveAccountItem();
     ShowOwnerNotice();
 }
 
@@ -79,6 +84,7 @@ void COrvaneDlg::OnBnClickedOk()
     m_wlanManager.CancelAttempt();
 
     m_strSsid = m_comboWifi.GetWindowText();
+    m_strAccount = account;
     m_bSaveAccount = needs.account;
     m_visitorLogin = checks.visitor;
 
@@ -109,7 +115,14 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
     m_bConnected = connected ? TRUE : FALSE;
     ShowTrayState(connected ? TrayState::Connected : TrayState::NotConnected);
     const unsigned started = m_wlanManager.LastAttemptNumber();
-    ShowMessage(OutcomeMessage(outcome, m_visitorLogin ? nullptr : m_checkSources.institution.get()).c_str());
+    // The attempt is over, whatever its box says: no phase stays on.
+    ShowOwnerNotice();
+    const std::wstring message = OutcomeMessage(outcome, m_visitorLogin ? nullptr : m_checkSources.institution.get());
+    if (connected) {
+        ShowInformation(message.c_str());
+    } else {
+        ShowMessage(message.c_str());
+    }
     if (LoginStartedSince(started)) return;
     if (connected) {
         SaveLoginAccount();
@@ -119,6 +132,7 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
         ShowConnectedView(TRUE);
     } else {
         EndFailedConnect();
+        FocusAfterFailure();
     }
     ShowOwnerNotice();
 }
@@ -203,6 +217,7 @@ void COrvaneDlg::SetInputsEnabled(BOOL enable)
     for (int id : kInputControls) {
         ::EnableWindow(GetDlgItem(id), enable);
     }
+    EnableRemoveAccountItem();
     if (enable) ApplyLoginNeeds();
 }
 
@@ -221,11 +236,22 @@ void COrvaneDlg::EnableInputs()
 
 void COrvaneDlg::ShowConnectedView(BOOL connected)
 {
-    const int show = connected ? SW_HIDE : SW_SHOW;
+    if (connected) ::SetDlgItemTextW(m_hWnd, IDC_STATIC_CONNECTED, ConnectedText().c_str());
     for (int id : kLoginViewControls) {
-        ::ShowWindow(GetDlgItem(id), show);
+        ::ShowWindow(GetDlgItem(id), connected ? SW_HIDE : SW_SHOW);
     }
-    ::ShowWindow(GetDlgItem(IDC_BUTTON_LOGOUT), connected ? SW_SHOW : SW_HIDE);
+    for (int id : kConnectedViewControls) {
+        ::ShowWindow(GetDlgItem(id), connected ? SW_SHOW : SW_HIDE);
+    }
+    // Enter logs out in the connected view and logs in in the login view.
+    const int button = connected ? IDC_BUTTON_LOGOUT : IDOK;
+    SendMessage(DM_SETDEFID, static_cast<WPARAM>(button));
+    if (connected) {
+        FocusControl(IDC_BUTTON_LOGOUT);
+    } else if (!::IsWindowVisible(::GetFocus()) || !::IsWindowEnabled(::GetFocus())) {
+        // The focus was on a control that went with the connected view.
+        FocusControl(IDC_COMBO_WIFI);
+    }
 }
 
 void COrvaneDlg::SaveLoginAccount()
@@ -245,4 +271,5 @@ void COrvaneDlg::SaveLoginAccount()
         // know before trusting "保存密码" next time.
         ShowMessage(Text(TextId::AccountNotSaved, {m_accountConfig.ConfigPath()}).c_str());
     }
+    ShowSavedAccountInPicker(account);
 }

@@ -23,15 +23,19 @@ void COrvaneDlg::FillWifiCombo()
 
     std::vector<std::wstring> interfaces;
     const BOOL listed = m_wlanManager.GetInterfaceList(interfaces);
+    m_bNoAdapter = interfaces.empty();
     if (!listed || interfaces.empty()) {
-        ShowMessage(Text(TextId::NoAdapterListed));
+        TellNoAdapter();
     }
     // Without any interface there is nothing to list networks of: the
-    // picker stays empty and a login goes to the manager with an empty
-    // interface, which it reports as a failure.
+    // picker stays empty, 登录 is disabled, and an interface that arrives
+    // is taken up.
     if (interfaces.empty()) {
+        WaitForAdapter();
         return;
     }
+    m_bNoAdapterTold = false;
+    m_arrivalWatch.End();
     m_wlanInterface = interfaces.front();
 
     std::vector<NetworkEntry> networks;

@@ -88,6 +88,12 @@ constexpr TextRow kTexts[] = {
      L"Cannot read the nearby wireless networks: Windows does not let this program use your location.\n"
      L"Allow desktop apps to access your location in Settings > Privacy & security > Location.\n\n"
      L"Open the location settings now?"},
+    {TextId::RemoveAccountQuestion, L"要删除帐号“{0}”和它保存的密码吗？",
+     L"Remove the account \"{0}\" and its saved password?"},
+    {TextId::AccountNotRemoved, L"帐号删除失败：{0}",
+     L"Could not remove the account: {0}"},
+    {TextId::NoSavedAccountChosen, L"请先在帐号列表中选择一个已保存的帐号",
+     L"First choose a saved account in the account list."},
 
     {TextId::OwnerNotice, L"© 2026 Orvane 项目组 · 帐号仅保存在本机",
      L"© 2026 Orvane team · accounts stay on this PC"},
@@ -108,6 +114,12 @@ constexpr TextRow kTexts[] = {
      L"Type your account and password in Windows' own sign-in prompt"},
     {TextId::VisitorNotice, L"访客帐号：由您所在单位的服务器认证",
      L"Visitor account: your own institution's server signs you in"},
+    {TextId::NoAdapterNotice, L"未找到无线网卡，接入或打开后即可登录",
+     L"No wireless adapter: plug one in or switch it on to log in"},
+    {TextId::ConnectedTo, L"已连接：{0}",
+     L"Connected: {0}"},
+    {TextId::ConnectedAs, L"已连接：{0}（{1}）",
+     L"Connected: {0} ({1})"},
 
     {TextId::InstitutionLoaded, L"已载入：{0}",
      L"Loaded: {0}"},
@@ -149,6 +161,8 @@ constexpr TextRow kTexts[] = {
      L"Import institution settings file..."},
     {TextId::RemoveMenu, L"移除单位配置",
      L"Remove institution settings"},
+    {TextId::RemoveAccountMenu, L"删除所选帐号...",
+     L"Remove the selected account..."},
     {TextId::EnglishMenu, L"English", L"English"},
     {TextId::ChineseMenu, L"中文", L"中文"},
     {TextId::BadLanguageSwitch, L"无法识别的语言开关“{0}”：请使用 /lang:zh 或 /lang:en",

@@ -45,6 +45,10 @@ enum class TextId {
     // The pickers.
     NoAdapterListed,
     LocationRefused,
+    // Removing a saved account.
+    RemoveAccountQuestion,  // {0}: the account
+    AccountNotRemoved,      // {0}: the path of config.ini
+    NoSavedAccountChosen,
     // The notice line.
     OwnerNotice,
     Connecting,  // {0}: the network
@@ -55,6 +59,10 @@ enum class TextId {
     NothingNeeded,  // an open network
     SignInWithWindows,  // Windows asks for the credentials itself
     VisitorNotice,  // an account of another realm on the institution's network
+    // No adapter, and the connected view.
+    NoAdapterNotice,
+    ConnectedTo,    // {0}: the network
+    ConnectedAs,    // {0}: the network, {1}: the account
     // The institution's settings file.
     InstitutionLoaded,  // {0}: its name
     Helpdesk,           // {0}: the contacts
@@ -76,6 +84,7 @@ enum class TextId {
     AboutMenu,
     ImportMenu,
     RemoveMenu,
+    RemoveAccountMenu,
     EnglishMenu,
     ChineseMenu,
     BadLanguageSwitch,    // {0}: the switch as given

@@ -5,6 +5,8 @@
 // The system menu's language items.
 #define IDM_LANGUAGE_ENGLISH 0x0040
 #define IDM_LANGUAGE_CHINESE 0x0050
+// The system menu's command that removes the account the picker shows.
+#define IDM_REMOVE_ACCOUNT 0x0200
 #define IDD_ABOUTBOX 100
 #define IDS_ABOUTBOX 101
 #define IDD_LOGIN_DIALOG 102
@@ -28,6 +30,9 @@
 #define IDC_STATIC_PASSWORD 1009
 #define IDC_BUTTON_LOGOUT 1010
 #define IDC_STATIC_NOTICE 1012
+// The login view's tip, and the connected view's line naming the network.
+#define IDC_STATIC_TIP 1020
+#define IDC_STATIC_CONNECTED 1021
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

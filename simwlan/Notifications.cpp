@@ -29,6 +29,7 @@ const wchar_t* AcmName(DWORD code)
     case wlan_notification_acm_disconnecting: return L"disconnecting";
     case wlan_notification_acm_disconnected: return L"disconnected";
     case wlan_notification_acm_scan_complete: return L"scan_complete";
+    case wlan_notification_acm_interface_arrival: return L"interface_arrival";
     default: return L"other";
     }
 }

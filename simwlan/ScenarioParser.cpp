@@ -418,6 +418,7 @@ private:
             return ok;
         }
         if (k == "vanish_after_enum") return ParseNumber(v, i.vanishAfterEnum);
+        if (k == "arrive_after") return ParseNumber(v, i.arriveAfterMs);
         if (k == "deny_all_user_profiles") return ParseBool(v, i.denyAllUserProfiles);
         if (k == "disconnect_delay") return ParseNumber(v, i.disconnectDelayMs);
         return false;

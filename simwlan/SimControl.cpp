@@ -129,6 +129,11 @@ BOOL WlanSimSetInterfaceState(const GUID* interfaceGuid, DWORD state)
     return SimService::Instance().SetInterfaceState(interfaceGuid, state);
 }
 
+BOOL WlanSimArriveInterfaceAfter(const GUID* interfaceGuid, DWORD delayMs)
+{
+    return SimService::Instance().ArriveInterfaceAfter(interfaceGuid, delayMs);
+}
+
 BOOL WlanSimGetProfileInfo(const GUID* interfaceGuid, const wchar_t* profileName, WlanSimProfileInfo* info)
 {
     if (!profileName || !info) return FALSE;

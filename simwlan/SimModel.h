@@ -204,6 +204,13 @@ struct SimInterface {
     DWORD disconnectDelayMs = 0;                      // an earlier connection stays up this long after WlanConnect
     DWORD enumCount = 0;
     bool vanished = false;
+    // Absent (not listed, its GUID unknown) until arrivalTick, when it
+    // arrives: every handle registered for ACM notifications then gets
+    // wlan_notification_acm_interface_arrival. Scenario key arrive_after:
+    // that many ms after the scenario is loaded.
+    DWORD arriveAfterMs = 0;
+    bool arrivalPending = false;
+    DWORD arrivalTick = 0;
     std::vector<SimNetwork> networks;
     std::vector<StoredProfile> profiles;
     // A Wi-Fi group policy that lets only administrators add all-user

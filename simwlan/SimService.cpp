@@ -183,7 +183,21 @@ std::unique_lock<std::mutex> SimService::Enter()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     EnsureLoaded();
+    // An arrival is a matter of time: every entry sees it once it is due.
+    ArriveInterfaces(GetTickCount());
     return lock;
+}
+
+void SimService::ArriveInterfaces(DWORD now)
+{
+    for (SimInterface& i : m_scenario.interfaces) {
+        if (!i.arrivalPending || static_cast<LONG>(now - i.arrivalTick) < 0) continue;
+        i.arrivalPending = false;
+        Log(L"arrive " + GuidText(i.guid));
+        // An interface added to or enabled on the computer ("WLAN_NOTIFICATION_ACM
+        // enumeration"), told by its GUID alone, without data.
+        NotificationHub::Instance().PostAcm(wlan_notification_acm_interface_arrival, i.guid);
+    }
 }
 
 void SimService::EnsureLoaded()
@@ -207,7 +221,12 @@ void SimService::Replace(const Scenario& scenario, const std::wstring& origin)
 {
     m_loaded = true;
     m_scenario = scenario;
-    for (SimInterface& i : m_scenario.interfaces) i.lastReportedState = i.state;
+    const DWORD loaded = GetTickCount();
+    for (SimInterface& i : m_scenario.interfaces) {
+        i.lastReportedState = i.state;
+        i.arrivalPending = i.arriveAfterMs != 0;
+        i.arrivalTick = loaded + i.arriveAfterMs;
+    }
     m_scenarioError.clear();
     m_ledger.Clear();
     m_uses.clear();
@@ -226,7 +245,7 @@ void SimService::ReplaceFailed(const std::wstring& error)
 SimInterface* SimService::FindInterface(const GUID* guid)
 {
     for (SimInterface& i : m_scenario.interfaces) {
-        if (!i.vanished && IsEqualGUID(i.guid, *guid)) return &i;
+        if (!i.vanished && !i.arrivalPending && IsEqualGUID(i.guid, *guid)) return &i;
     }
     return nullptr;
 }
@@ -319,7 +338,7 @@ DWORD SimService::EnumInterfaces(HANDLE handle, PVOID reserved, PWLAN_INTERFACE_
         }
     } else if (!f) {
         for (SimInterface& i : m_scenario.interfaces) {
-            if (i.vanished) continue;
+            if (i.vanished || i.arrivalPending) continue;
             WLAN_INTERFACE_INFO info = {};
             info.InterfaceGuid = i.guid;
             wcsncpy(info.strInterfaceDescription, i.description.c_str(), 255);
@@ -822,6 +841,21 @@ bool SimService::SetInterfaceState(const GUID* guid, DWORD state)
     return true;
 }
 
+bool SimService::ArriveInterfaceAfter(const GUID* guid, DWORD delayMs)
+{
+    auto lock = Enter();
+    if (!guid) return false;
+    for (SimInterface& i : m_scenario.interfaces) {
+        if (i.vanished || !IsEqualGUID(i.guid, *guid)) continue;
+        i.arrivalPending = true;
+        i.arrivalTick = GetTickCount() + delayMs;
+        Log(L"leave " + GuidText(i.guid) + L" arrive_after=" + Num(delayMs));
+        if (delayMs == 0) ArriveInterfaces(i.arrivalTick);
+        return true;
+    }
+    return false;
+}
+
 bool SimService::GetProfile(const GUID* guid, const std::wstring& name, StoredProfile& profile, bool& keyMatches,
                             bool& eapMatches)
 {
@@ -859,7 +893,7 @@ bool SimService::NetworkAlive()
     auto lock = Enter();
     Refresh(GetTickCount());
     for (const SimInterface& i : m_scenario.interfaces) {
-        if (i.vanished || i.lastReportedState != wlan_interface_state_connected) continue;
+        if (i.vanished || i.arrivalPending || i.lastReportedState != wlan_interface_state_connected) continue;
         const Connection& c = i.connection;
         if (InLeadSteps(c, GetTickCount())) return true;  // the earlier connection is still up
         if (c.network >= 0 && !c.alive) continue;

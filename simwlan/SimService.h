@@ -55,6 +55,8 @@ public:
     DWORD FreeErrors();
     std::string JournalText();
     bool SetInterfaceState(const GUID* guid, DWORD state);
+    // The interface leaves the list now and arrives delayMs later.
+    bool ArriveInterfaceAfter(const GUID* guid, DWORD delayMs);
     bool GetProfile(const GUID* guid, const std::wstring& name, StoredProfile& profile, bool& keyMatches,
                     bool& eapMatches);
     bool NetworkAlive();
@@ -86,6 +88,8 @@ private:
     SimInterface* FindInterface(const GUID* guid);
     const Fault* TakeFault(const wchar_t* call);
     void Refresh(DWORD now);
+    // Interfaces whose arrival is due arrive, announced to the ACM handles.
+    void ArriveInterfaces(DWORD now);
     std::wstring Describe(const SimInterface& iface, const StoredProfile& p) const;
 
     std::mutex m_lock;

@@ -59,6 +59,13 @@ DWORD WlanSimGetJournalUtf8(char* buffer, DWORD size);
 // any connect timeline running on it. FALSE for an unknown GUID.
 BOOL WlanSimSetInterfaceState(const GUID* interfaceGuid, DWORD state);
 
+// Takes a known interface out of the list now (not enumerated, its GUID
+// unknown to every call) and has it arrive delayMs later (0: at once), when
+// every handle registered for ACM notifications gets
+// wlan_notification_acm_interface_arrival for it, without data. FALSE for
+// an unknown GUID.
+BOOL WlanSimArriveInterfaceAfter(const GUID* interfaceGuid, DWORD delayMs);
+
 // What the service stored for a profile on an interface.
 typedef struct WlanSimProfileInfo {
     BYTE ssid[32];

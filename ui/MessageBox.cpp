@@ -22,6 +22,12 @@ int ShowMessage(const wchar_t* text)
     return ::MessageBoxW(Owner(app), text, Caption(app), MB_OK | MB_ICONEXCLAMATION);
 }
 
+int ShowInformation(const wchar_t* text)
+{
+    const CWinApp* app = AfxGetApp();
+    return ::MessageBoxW(Owner(app), text, Caption(app), MB_OK | MB_ICONINFORMATION);
+}
+
 int AskYesNo(const wchar_t* text)
 {
     const CWinApp* app = AfxGetApp();

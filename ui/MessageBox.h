@@ -9,6 +9,10 @@
 // Returns the box's result.
 int ShowMessage(const wchar_t* text);
 
+// The same box with the information icon: news that is good, such as a
+// login that succeeded.
+int ShowInformation(const wchar_t* text);
+
 // A Yes/No question on the user-interface thread, owned by the main window
 // (caption = the application's title). IDYES or IDNO (0 when no box could
 // be shown).

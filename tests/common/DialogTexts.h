@@ -21,14 +21,15 @@ constexpr wchar_t kAboutOkText[] = L"确定";
 constexpr wchar_t kDialogFont[] = L"宋体";
 
 // --- controls of the login dialog -------------------------------------------------
-constexpr wchar_t kLoginButtonText[] = L"登录";
-constexpr wchar_t kQuitButtonText[] = L"退出";
-constexpr wchar_t kLogoutButtonText[] = L"注销退出";
-constexpr wchar_t kAccountLabelText[] = L"帐号：";
-constexpr wchar_t kPasswordLabelText[] = L"密码：";
-constexpr wchar_t kWifiLabelText[] = L"选择wifi：";
-constexpr wchar_t kSavePasswordText[] = L"保存密码";
-constexpr wchar_t kAutoLoginText[] = L"自动登录";
+// Each label and button carries its access key: "&" before the letter.
+constexpr wchar_t kLoginButtonText[] = L"登录(&L)";
+constexpr wchar_t kQuitButtonText[] = L"退出(&Q)";
+constexpr wchar_t kLogoutButtonText[] = L"注销退出(&O)";
+constexpr wchar_t kAccountLabelText[] = L"帐号(&A)：";
+constexpr wchar_t kPasswordLabelText[] = L"密码(&P)：";
+constexpr wchar_t kWifiLabelText[] = L"选择wifi(&N)：";
+constexpr wchar_t kSavePasswordText[] = L"保存密码(&S)";
+constexpr wchar_t kAutoLoginText[] = L"自动登录(&U)";
 constexpr wchar_t kHintText[] = L"温馨提示:登录前请退出其他客户端软件";
 // The notice line's text in the template; the dialog replaces it at start-up.
 constexpr wchar_t kNoticeTemplateText[] = L"静态";
@@ -44,17 +45,37 @@ constexpr wchar_t kVisitorNotice[] = L"访客帐号：由您所在单位的服�
 constexpr wchar_t kVisitorNoticeEnglish[] = L"Visitor account: your own institution's server signs you in";
 constexpr wchar_t kAskPasswordText[] = L"请输入密码";
 constexpr wchar_t kChooseNetworkText[] = L"请选择要连接的无线网络";
+// Without an adapter 登录 is disabled, the notice line saying why.
+constexpr wchar_t kNoAdapterNotice[] = L"未找到无线网卡，接入或打开后即可登录";
+constexpr wchar_t kNoAdapterNoticeEnglish[] = L"No wireless adapter: plug one in or switch it on to log in";
+// The connected view's line: the network, and the account when it asked for one.
+inline std::wstring ConnectedLine(const std::wstring& network, const std::wstring& account = L"")
+{
+    return account.empty() ? L"已连接：" + network : L"已连接：" + network + L"（" + account + L"）";
+}
+inline std::wstring ConnectedLineEnglish(const std::wstring& network, const std::wstring& account = L"")
+{
+    return account.empty() ? L"Connected: " + network : L"Connected: " + network + L" (" + account + L")";
+}
+// Removing a saved account.
+inline std::wstring RemoveAccountQuestion(const std::wstring& account)
+{
+    return L"要删除帐号“" + account + L"”和它保存的密码吗？";
+}
+constexpr wchar_t kRemoveAccountMenuText[] = L"删除所选帐号...";
+constexpr wchar_t kRemoveAccountMenuTextEnglish[] = L"Remove the selected account...";
+constexpr wchar_t kNoSavedAccountChosenText[] = L"请先在帐号列表中选择一个已保存的帐号";
 
 // --- the English dialog and messages -------------------------------------------
 constexpr wchar_t kEnglishDialogFont[] = L"MS Shell Dlg";
-constexpr wchar_t kLoginButtonTextEnglish[] = L"Log in";
-constexpr wchar_t kQuitButtonTextEnglish[] = L"Quit";
-constexpr wchar_t kLogoutButtonTextEnglish[] = L"Log out";
-constexpr wchar_t kAccountLabelTextEnglish[] = L"Account:";
-constexpr wchar_t kPasswordLabelTextEnglish[] = L"Password:";
-constexpr wchar_t kWifiLabelTextEnglish[] = L"Network:";
-constexpr wchar_t kSavePasswordTextEnglish[] = L"Save password";
-constexpr wchar_t kAutoLoginTextEnglish[] = L"Log in automatically";
+constexpr wchar_t kLoginButtonTextEnglish[] = L"&Log in";
+constexpr wchar_t kQuitButtonTextEnglish[] = L"&Quit";
+constexpr wchar_t kLogoutButtonTextEnglish[] = L"Log &out";
+constexpr wchar_t kAccountLabelTextEnglish[] = L"&Account:";
+constexpr wchar_t kPasswordLabelTextEnglish[] = L"&Password:";
+constexpr wchar_t kWifiLabelTextEnglish[] = L"&Network:";
+constexpr wchar_t kSavePasswordTextEnglish[] = L"&Save password";
+constexpr wchar_t kAutoLoginTextEnglish[] = L"Log in a&utomatically";
 constexpr wchar_t kHintTextEnglish[] = L"Tip: quit any other Wi-Fi login program before you log in";
 constexpr wchar_t kNoticeTemplateTextEnglish[] = L"Static";
 constexpr wchar_t kOwnerNoticeEnglish[] = L"© 2026 Orvane team · accounts stay on this PC";

@@ -77,11 +77,20 @@ inline bool ConnectedView(HWND dialog)
 }
 
 // The inputs enabled outside an attempt: all of them, but on a network
-// with a key the account's (label, picker, "保存密码") stay disabled, and
-// on an open one the password's too, the notice line saying why.
+// with a key the account's (label, picker, "保存密码") stay disabled, on an
+// open one the password's too, and without an adapter "登录", the notice
+// line saying why.
 inline bool InputsFitTheNetwork(HWND dialog)
 {
     const std::wstring notice = ControlText(dialog, IDC_STATIC_NOTICE);
+    if (notice == kNoAdapterNotice || notice == kNoAdapterNoticeEnglish) {
+        for (int id : kInputs) {
+            if (IsEnabled(dialog, id) != (id != IDOK)) {
+                return false;
+            }
+        }
+        return true;
+    }
     const bool passwordOnly = notice == kPasswordOnlyNotice || notice == kPasswordOnlyNoticeEnglish;
     const bool nothing = notice == kNothingNeededNotice || notice == kNothingNeededNoticeEnglish;
     if (!passwordOnly && !nothing) {

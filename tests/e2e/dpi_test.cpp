@@ -112,7 +112,7 @@ Layout ParseLayout(const std::vector<std::string>& lines)
             l.controls[c.id] = c;
         }
     }
-    l.ok = l.dpi != 0 && l.unitsX != 0 && l.client.cx != 0 && l.controls.size() == 13;
+    l.ok = l.dpi != 0 && l.unitsX != 0 && l.client.cx != 0 && l.controls.size() == 14;
     return l;
 }
 
@@ -130,19 +130,20 @@ struct TemplateRect {
     } kind;
 };
 const TemplateRect kTemplate[] = {
+    {IDC_STATIC_WIFI, 24, 20, 65, 8, TemplateRect::kStatic},
     {IDC_COMBO_WIFI, 94, 19, 149, 0, TemplateRect::kCombo},
+    {IDC_STATIC_ACCOUNT, 24, 46, 65, 8, TemplateRect::kStatic},
     {IDC_COMBO_ACCOUNT, 94, 42, 149, 0, TemplateRect::kCombo},
+    {IDC_STATIC_PASSWORD, 24, 72, 65, 8, TemplateRect::kStatic},
     {IDC_EDIT_PASSWORD, 94, 69, 149, 14, TemplateRect::kEdit},
+    {IDC_CHECK_SAVE_PASSWORD, 69, 94, 70, 10, TemplateRect::kCheck},
+    {IDC_CHECK_AUTO_LOGIN, 176, 94, 70, 10, TemplateRect::kCheck},
     {IDOK, 71, 108, 50, 16, TemplateRect::kButton},
     {IDCANCEL, 179, 108, 50, 16, TemplateRect::kButton},
-    {IDC_STATIC_ACCOUNT, 54, 46, 35, 8, TemplateRect::kStatic},
-    {IDC_STATIC_PASSWORD, 54, 72, 35, 8, TemplateRect::kStatic},
-    {IDC_STATIC_WIFI, 48, 20, 41, 8, TemplateRect::kStatic},
-    {IDC_CHECK_SAVE_PASSWORD, 69, 94, 48, 10, TemplateRect::kCheck},
-    {IDC_CHECK_AUTO_LOGIN, 176, 94, 48, 10, TemplateRect::kCheck},
-    {IDC_BUTTON_LOGOUT, 113, 68, 50, 19, TemplateRect::kButton},
+    {IDC_BUTTON_LOGOUT, 118, 68, 60, 19, TemplateRect::kButton},
     {IDC_STATIC_NOTICE, 125, 149, 167, 9, TemplateRect::kStatic},
-    {-1, 0, 128, 294, 8, TemplateRect::kStatic},
+    {IDC_STATIC_TIP, 0, 128, 294, 8, TemplateRect::kStatic},
+    {IDC_STATIC_CONNECTED, 4, 48, 288, 10, TemplateRect::kStatic},
 };
 
 int MapX(const Layout& l, int dlu)

@@ -313,6 +313,7 @@ TEST(Language, TheMenusChoiceChangesTheRunningDialogAndKeepsWhatTheUserDid)
     SysCommand(s.dialog, IDM_LANGUAGE_CHINESE);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(s.dialog) == kLoginCaption; })) << "the caption stayed";
     EXPECT_TRUE(ConnectedView(s.dialog)) << "the connected view went";
+    EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_CONNECTED), L"已连接：eduroam（alice）") << "the line kept the template's";
     EXPECT_EQ(Describe(Layout(s.dialog)), Describe(chinese)) << "not laid out as a Chinese start";
     EXPECT_TRUE(WaitUntil([&] { return TrayStateIs(*s.app, "MODIFY icon=142 tip=Pemrose无线登录助手\\n已连接：eduroam"); }))
         << "the tray tip stayed";

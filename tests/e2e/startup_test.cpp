@@ -23,21 +23,23 @@ struct ExpectedControl {
 // they are created, such as a combo's scroll bar or an edit's border) is
 // checked on the resource itself by the resource tests.
 
-// Template order is tab order.
+// Template order is tab order: top to bottom as laid out, each label just
+// before its field.
 const ExpectedControl kControls[] = {
+    {IDC_STATIC_WIFI, L"Static", kWifiLabelText, {24, 20, 65, 8}, true, WS_GROUP | SS_RIGHT},
     {IDC_COMBO_WIFI, L"ComboBox", nullptr, {94, 19, 149, 0}, true, CBS_DROPDOWNLIST | WS_TABSTOP},
+    {IDC_STATIC_ACCOUNT, L"Static", kAccountLabelText, {24, 46, 65, 8}, true, WS_GROUP | SS_RIGHT},
     {IDC_COMBO_ACCOUNT, L"ComboBox", nullptr, {94, 42, 149, 0}, true, CBS_DROPDOWN | WS_TABSTOP},
+    {IDC_STATIC_PASSWORD, L"Static", kPasswordLabelText, {24, 72, 65, 8}, true, WS_GROUP | SS_RIGHT},
     {IDC_EDIT_PASSWORD, L"Edit", nullptr, {94, 69, 149, 14}, true, WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL},
+    {IDC_CHECK_SAVE_PASSWORD, L"Button", kSavePasswordText, {69, 94, 70, 10}, true, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDC_CHECK_AUTO_LOGIN, L"Button", kAutoLoginText, {176, 94, 70, 10}, false, BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDOK, L"Button", kLoginButtonText, {71, 108, 50, 16}, true, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDCANCEL, L"Button", kQuitButtonText, {179, 108, 50, 16}, true, WS_TABSTOP},
-    {IDC_STATIC_ACCOUNT, L"Static", kAccountLabelText, {54, 46, 35, 8}, true, WS_GROUP},
-    {IDC_STATIC_PASSWORD, L"Static", kPasswordLabelText, {54, 72, 35, 8}, true, WS_GROUP},
-    {IDC_STATIC_WIFI, L"Static", kWifiLabelText, {48, 20, 41, 8}, true, WS_GROUP},
-    {IDC_CHECK_SAVE_PASSWORD, L"Button", kSavePasswordText, {69, 94, 48, 10}, true, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDC_CHECK_AUTO_LOGIN, L"Button", kAutoLoginText, {176, 94, 48, 10}, false, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDC_BUTTON_LOGOUT, L"Button", kLogoutButtonText, {113, 68, 50, 19}, false, WS_TABSTOP},
+    {IDC_BUTTON_LOGOUT, L"Button", kLogoutButtonText, {118, 68, 60, 19}, false, WS_TABSTOP},
     {IDC_STATIC_NOTICE, L"Static", kOwnerNotice, {125, 149, 167, 9}, true, WS_GROUP},
-    {0xFFFF, L"Static", kHintText, {0, 128, 294, 8}, true, WS_GROUP | SS_CENTER},
+    {IDC_STATIC_TIP, L"Static", kHintText, {0, 128, 294, 8}, true, WS_GROUP | SS_CENTER},
+    {IDC_STATIC_CONNECTED, L"Static", L"", {4, 48, 288, 10}, false, SS_CENTER | SS_NOPREFIX | SS_ENDELLIPSIS},
 };
 
 }  // namespace
@@ -91,14 +93,17 @@ TEST(Startup, DialogShowsTheTemplateControlsInOrder)
     CloseWithEscape(s);
 }
 
-TEST(Startup, TabOrderFollowsTheTemplateAndFocusStartsOnTheNetworkPicker)
+TEST(Startup, TabOrderFollowsTheLayoutAndFocusStartsOnTheNetworkPicker)
 {
-    Session s = StartTool(L"taborder", L"basic.ini");
-    ASSERT_NE(s.dialog, nullptr);
-    EXPECT_EQ(TabOrder(s.dialog), (std::vector<int>{IDC_COMBO_WIFI, IDC_COMBO_ACCOUNT, IDC_EDIT_PASSWORD, IDOK,
-                                                    IDCANCEL, IDC_CHECK_SAVE_PASSWORD}));
-    EXPECT_EQ(FocusOf(s.dialog), Control(s.dialog, IDC_COMBO_WIFI));
-    CloseWithEscape(s);
+    for (const wchar_t* arguments : {kChineseSwitch, L"/lang:en"}) {
+        SCOPED_TRACE(WideToUtf8(arguments));
+        Session s = StartTool(L"taborder", L"basic.ini", L"", arguments);
+        ASSERT_NE(s.dialog, nullptr);
+        EXPECT_EQ(TabOrder(s.dialog), (std::vector<int>{IDC_COMBO_WIFI, IDC_COMBO_ACCOUNT, IDC_EDIT_PASSWORD,
+                                                        IDC_CHECK_SAVE_PASSWORD, IDOK, IDCANCEL}));
+        EXPECT_EQ(FocusOf(s.dialog), Control(s.dialog, IDC_COMBO_WIFI));
+        CloseWithEscape(s);
+    }
 }
 
 TEST(Startup, AboutItemIsInTheSystemMenuAndDoesNothing)

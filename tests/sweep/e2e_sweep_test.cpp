@@ -388,18 +388,14 @@ Outcome RunCaseOnce(const Case& c, const std::wstring& name)
                                                    ", inputs enabled " + std::to_string(InputsEnabled(dialog, true)) +
                                                    ", disabled " + std::to_string(InputsEnabled(dialog, false)) + ")");
     if (c.loginEnd == End::Connected && ConnectedView(dialog)) {
-        // The login controls are hidden in the connected view; Enter there
-        // must not start another login.
+        // The login controls are hidden in the connected view, whose focus
+        // and default are "注销退出": Enter there logs out and must not start
+        // another login.
         const size_t beforeEnter = box.ReadJournal().size();
         PressKey(dialog, VK_RETURN);
-        const bool relogin =
-            WaitUntil([&] { return JournalSince(box, beforeEnter).find("WlanConnect ") != std::string::npos; }, 2500);
-        out.Expect(!relogin, "Enter in the connected view started another login");
-        if (relogin) CollectUntilRested(app, box, dialog, 45000);
-    }
-    if (c.loginEnd == End::Connected && ConnectedView(dialog)) {
-        Click(dialog, IDC_BUTTON_LOGOUT);
         const Texts logout = CollectUntilRested(app, box, dialog, 20000);
+        out.Expect(JournalSince(box, beforeEnter).find("WlanConnect ") == std::string::npos,
+                   "Enter in the connected view started another login");
         out.Expect(logout == c.logout, "logout messages " + ToUtf8(logout) + ", expected " + ToUtf8(c.logout));
         out.Expect(c.logoutEnd == End::Connected ? DisconnectFailedView(dialog) : Idle(dialog),
                    "the dialog is not in the state its logout report names");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwctype>
 
 #include <fstream>
 #include <optional>
@@ -233,20 +234,22 @@ TEST(Resources, LoginDialogTemplateIsExact)
     EXPECT_TRUE(d.menu.empty());
 
     const Item expected[] = {
+        {kChild | SS_RIGHT | WS_GROUP, 0, 24, 20, 65, 8, IDC_STATIC_WIFI, kStatic, kWifiLabelText},
         {kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 94, 19, 149, 30, IDC_COMBO_WIFI, kCombo, L""},
+        {kChild | SS_RIGHT | WS_GROUP, 0, 24, 46, 65, 8, IDC_STATIC_ACCOUNT, kStatic, kAccountLabelText},
         {kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 0, 94, 42, 149, 30, IDC_COMBO_ACCOUNT, kCombo, L""},
+        {kChild | SS_RIGHT | WS_GROUP, 0, 24, 72, 65, 8, IDC_STATIC_PASSWORD, kStatic, kPasswordLabelText},
         {kChild | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 94, 69, 149, 14, IDC_EDIT_PASSWORD, kEdit,
          L""},
+        {kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 69, 94, 70, 10, IDC_CHECK_SAVE_PASSWORD, kButton, kSavePasswordText},
+        {WS_CHILD | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 176, 94, 70, 10, IDC_CHECK_AUTO_LOGIN, kButton, kAutoLoginText},
         {kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 71, 108, 50, 16, IDOK, kButton, kLoginButtonText},
         {kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 179, 108, 50, 16, IDCANCEL, kButton, kQuitButtonText},
-        {kChild | SS_LEFT | WS_GROUP, 0, 54, 46, 35, 8, IDC_STATIC_ACCOUNT, kStatic, kAccountLabelText},
-        {kChild | SS_LEFT | WS_GROUP, 0, 54, 72, 35, 8, IDC_STATIC_PASSWORD, kStatic, kPasswordLabelText},
-        {kChild | SS_LEFT | WS_GROUP, 0, 48, 20, 41, 8, IDC_STATIC_WIFI, kStatic, kWifiLabelText},
-        {kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 69, 94, 48, 10, IDC_CHECK_SAVE_PASSWORD, kButton, kSavePasswordText},
-        {WS_CHILD | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 176, 94, 48, 10, IDC_CHECK_AUTO_LOGIN, kButton, kAutoLoginText},
-        {WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0, 113, 68, 50, 19, IDC_BUTTON_LOGOUT, kButton, kLogoutButtonText},
+        {WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0, 118, 68, 60, 19, IDC_BUTTON_LOGOUT, kButton, kLogoutButtonText},
         {kChild | SS_LEFT | WS_GROUP, 0, 125, 149, 167, 9, IDC_STATIC_NOTICE, kStatic, kNoticeTemplateText},
-        {kChild | SS_CENTER | WS_GROUP, 0, 0, 128, 294, 8, -1, kStatic, kHintText},
+        {kChild | SS_CENTER | WS_GROUP, 0, 0, 128, 294, 8, IDC_STATIC_TIP, kStatic, kHintText},
+        {WS_CHILD | SS_CENTER | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 4, 48, 288, 10, IDC_STATIC_CONNECTED, kStatic,
+         L""},
     };
     ASSERT_EQ(d.items.size(), std::size(expected));
     for (size_t i = 0; i < d.items.size(); ++i) {
@@ -282,19 +285,20 @@ TEST(Resources, EnglishLoginDialogHasTheChineseOnesControlsWithEnglishTexts)
     EXPECT_EQ(en.cy, zh.cy);
     EXPECT_EQ(en.caption, kLoginCaptionEnglish);
     EXPECT_EQ(en.font, kEnglishDialogFont);
-    const wchar_t* const texts[] = {L"",
+    const wchar_t* const texts[] = {kWifiLabelTextEnglish,
                                     L"",
-                                    L"",
-                                    kLoginButtonTextEnglish,
-                                    kQuitButtonTextEnglish,
                                     kAccountLabelTextEnglish,
+                                    L"",
                                     kPasswordLabelTextEnglish,
-                                    kWifiLabelTextEnglish,
+                                    L"",
                                     kSavePasswordTextEnglish,
                                     kAutoLoginTextEnglish,
+                                    kLoginButtonTextEnglish,
+                                    kQuitButtonTextEnglish,
                                     kLogoutButtonTextEnglish,
                                     kNoticeTemplateTextEnglish,
-                                    kHintTextEnglish};
+                                    kHintTextEnglish,
+                                    L""};
     ASSERT_EQ(en.items.size(), zh.items.size());
     ASSERT_EQ(en.items.size(), std::size(texts));
     for (size_t i = 0; i < en.items.size(); ++i) {
@@ -308,6 +312,35 @@ TEST(Resources, EnglishLoginDialogHasTheChineseOnesControlsWithEnglishTexts)
         EXPECT_EQ(a.text, texts[i]);
         EXPECT_GE(a.cx, z.cx) << "narrower than the Chinese";
         EXPECT_LE(a.x + a.cx, en.cx) << "beyond the dialog's edge";
+    }
+}
+
+// Every label, button and check box of the login dialog has one access key
+// ("&" before a letter), and no two share a letter, in either language.
+TEST(Resources, EveryLabelAndButtonHasItsOwnAccessKey)
+{
+    Module m;
+    ASSERT_NE(m.get(), nullptr);
+    for (WORD language : {kChinesePrc, WORD(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US))}) {
+        SCOPED_TRACE(testing::Message() << "language " << std::hex << language);
+        const Dialog d = Parse(m.Load(RT_DIALOG, MAKEINTRESOURCEW(IDD_LOGIN_DIALOG), language));
+        ASSERT_TRUE(d.ok);
+        std::wstring keys;
+        for (const Item& item : d.items) {
+            const bool label = item.cls == kStatic && item.id != IDC_STATIC_NOTICE && item.id != IDC_STATIC_TIP &&
+                               item.id != IDC_STATIC_CONNECTED;
+            if (!label && item.cls != kButton) continue;
+            SCOPED_TRACE(testing::Message() << "id " << item.id);
+            const size_t amp = item.text.find(L'&');
+            ASSERT_NE(amp, std::wstring::npos) << "no access key";
+            ASSERT_LT(amp + 1, item.text.size());
+            EXPECT_EQ(item.text.find(L'&', amp + 1), std::wstring::npos) << "two access keys";
+            const wchar_t key = static_cast<wchar_t>(towlower(item.text[amp + 1]));
+            EXPECT_TRUE(key >= L'a' && key <= L'z');
+            EXPECT_EQ(keys.find(key), std::wstring::npos) << "the key is taken";
+            keys += key;
+        }
+        EXPECT_EQ(keys.size(), 8u);
     }
 }
 

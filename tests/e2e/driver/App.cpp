@@ -388,6 +388,18 @@ std::vector<App::MenuRow> App::OpenMenuRows() const
     return rows;
 }
 
+std::string App::MessageBoxIcon() const
+{
+    const std::wstring result = m_dir + L"\\boxiconprobe.txt";
+    ::DeleteFileW(result.c_str());
+    if (!LoadProbe(NativePath(Utf8ToWide(ORVANE_BOXICONPROBE_DLL))) ||
+        !WaitUntil([&] { return ::GetFileAttributesW(result.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+        return std::string();
+    }
+    const std::vector<std::string> lines = FileLines(result);
+    return lines.empty() ? std::string() : lines.front();
+}
+
 std::vector<std::string> App::DialogLayout() const
 {
     const std::wstring result = m_dir + L"\\layoutprobe.txt";

@@ -143,6 +143,12 @@ HWND FocusOf(HWND dialog)
     return info.hwndFocus;
 }
 
+std::pair<int, int> SelectionOf(HWND edit)
+{
+    const LRESULT packed = Ask(edit, EM_GETSEL, 0, 0, 0);
+    return {static_cast<int>(LOWORD(packed)), static_cast<int>(HIWORD(packed))};
+}
+
 void Click(HWND dialog, int id)
 {
     SendCommand(dialog, id, BN_CLICKED);
@@ -162,6 +168,21 @@ void PressKey(HWND dialog, UINT virtualKey)
     const UINT scan = ::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
     ::PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | (static_cast<LPARAM>(scan) << 16));
     ::PostMessageW(target, WM_KEYUP, virtualKey, 1 | (static_cast<LPARAM>(scan) << 16) | (3LL << 30));
+}
+
+void PressAccessKey(HWND dialog, wchar_t letter)
+{
+    HWND target = FocusOf(dialog);
+    if (target == nullptr) {
+        target = dialog;
+    }
+    // Bit 29: the Alt key is down.
+    ::PostMessageW(target, WM_SYSCHAR, letter, 1 | (1 << 29));
+}
+
+void ShowDropDown(HWND dialog, int id, bool show)
+{
+    ::PostMessageW(Control(dialog, id), CB_SHOWDROPDOWN, show ? TRUE : FALSE, 0);
 }
 
 void PickComboRow(HWND dialog, int id, int row)

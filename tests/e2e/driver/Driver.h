@@ -217,6 +217,10 @@ public:
     // The login dialog measured inside the tool's process (probe/LayoutProbe.cpp
     // describes the lines); empty when it cannot be read.
     std::vector<std::string> DialogLayout() const;
+    // The icon of the tool's open message box, read inside the tool's
+    // process (probe/BoxIconProbe.cpp): "information", "warning",
+    // "question", "error", "other" or "none"; empty when it cannot be read.
+    std::string MessageBoxIcon() const;
 
 private:
     // Starts the program (again); false when CreateProcess keeps failing.
@@ -316,6 +320,9 @@ DluRect RectInDlu(HWND dialog, HWND control, SIZE clientDlu);
 std::vector<int> TabOrder(HWND dialog);
 // The control that has the keyboard focus in the dialog's thread.
 HWND FocusOf(HWND dialog);
+// The selection of an edit control (EM_GETSEL): first and one past the last
+// selected character.
+std::pair<int, int> SelectionOf(HWND edit);
 
 
 // ---------------------------------------------------------------------------
@@ -326,6 +333,11 @@ void SendCommand(HWND dialog, int id, int code);  // WM_COMMAND (id, code) from 
 // WM_KEYDOWN + WM_KEYUP to the focused control (or the dialog when nothing
 // has the focus), so the dialog's own IsDialogMessage sees the key.
 void PressKey(HWND dialog, UINT virtualKey);
+// Alt with a letter, as the dialog's own IsDialogMessage sees it: WM_SYSCHAR
+// posted to the focused control (or the dialog when nothing has the focus).
+void PressAccessKey(HWND dialog, wchar_t letter);
+// Opens or closes the list of combo id (CB_SHOWDROPDOWN, posted).
+void ShowDropDown(HWND dialog, int id, bool show);
 // Selects row of combo id (CB_SETCURSEL, which calls no handler) and posts
 // CBN_SELCHANGE, as a pick with the mouse does.
 void PickComboRow(HWND dialog, int id, int row);
