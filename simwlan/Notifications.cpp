@@ -193,6 +193,11 @@ void NotificationHub::Run()
 std::wstring NotificationHub::Describe(const Pending& item)
 {
     const std::wstring where = L" if=" + GuidText(item.iface);
+    if (item.source == WLAN_NOTIFICATION_SOURCE_ONEX && item.code == OneXNotificationTypeAuthRestarted) {
+        DWORD reason = 0;
+        if (item.data.size() >= sizeof reason) memcpy(&reason, item.data.data(), sizeof reason);
+        return L"onex auth_restarted" + where + L" reason=" + std::to_wstring(reason);
+    }
     if (item.source == WLAN_NOTIFICATION_SOURCE_ONEX) {
         return std::wstring(L"onex ") + (item.code == OneXNotificationTypeResultUpdate ? L"result_update" : L"other") +
                where + L" " + OnexDescribe(item.data);

@@ -218,6 +218,8 @@ public:
         case 3: ok = ProfileKey(key, value); break;
         case 4: ok = FaultKey(key, value); break;
         case 5: ok = LocationKey(key, value); break;
+        case 6: ok = WindowsKey(key, value); break;
+        case 7: ok = AdapterKey(key, value); break;
         default: return Fail(error, L"key outside a section");
         }
         if (!ok) return Fail(error, L"bad key or value: " + Utf8ToWide(key));
@@ -307,7 +309,41 @@ private:
             m_section = 5;
             return true;
         }
+        if (name == "windows") {
+            if (m_sawWindows) return Fail(error, L"[windows] given twice");
+            m_sawWindows = true;
+            m_section = 6;
+            return true;
+        }
+        if (name == "adapter") {
+            m_s.adapters.emplace_back();
+            m_section = 7;
+            return true;
+        }
         return Fail(error, L"unknown section");
+    }
+
+    bool WindowsKey(const std::string& k, const std::string& v)
+    {
+        WindowsSettings& w = m_s.windows;
+        if (k == "self_connect") return ParseBool(v, w.selfConnect);
+        return false;
+    }
+
+    bool AdapterKey(const std::string& k, const std::string& v)
+    {
+        OtherAdapter& a = m_s.adapters.back();
+        if (k == "kind") {
+            if (v == "wired")
+                a.kind = OtherAdapter::Kind::Wired;
+            else if (v == "vpn")
+                a.kind = OtherAdapter::Kind::Vpn;
+            else
+                return false;
+            return true;
+        }
+        if (k == "up") return ParseBool(v, a.up);
+        return false;
     }
 
     bool LocationKey(const std::string& k, const std::string& v)
@@ -434,6 +470,10 @@ private:
         if (k == "fail_reason") return ParseNumber(v, n.failReason);
         if (k == "refusing_aps") return ParseNumber(v, n.refusingAps);
         if (k == "onex_result") return ParseOnex(v, n.onexResult) && n.onexResult != Onex::None;
+        if (k == "onex_restarts") return ParseNumber(v, n.onexRestarts) && n.onexRestarts <= 10;
+        if (k == "onex_eap_error_size") return ParseNumber(v, n.onexEapErrorSize) && n.onexEapErrorSize > 0;
+        if (k == "self_connect_timeline")
+            return ParseTimeline(v, n.selfConnectTimeline) && !n.selfConnectTimeline.empty();
         if (k == "server_root") {
             n.serverRoot = Utf8ToWide(v);
             if (n.serverRoot.size() != 40) return false;
@@ -550,6 +590,7 @@ private:
     Scenario& m_s;
     std::vector<int> m_faultLines;
     int m_networkLine = 0;  // header line of the [network] being read
+    bool m_sawWindows = false;
     int m_section = 0;
     size_t m_iface = 0;
     size_t m_target = 0;

@@ -42,7 +42,15 @@ enum class Onex {
     ServerNameMismatch,
     ServerNoAnswer,
     WaitingForUserTrust,
-    WaitingForUserCredentials
+    WaitingForUserCredentials,
+    // Windows could not show its prompt, the user cancelled it, or it may
+    // not be shown (ONEX_UI_FAILURE, ONEX_UI_CANCELLED, ONEX_UI_NOT_PERMITTED).
+    UiFailure,
+    UiCancelled,
+    UiNotPermitted,
+    // No credentials to use and no one to ask: a connection Windows began by
+    // itself with a profile that has no EAP user data.
+    NoCredentials
 };
 
 struct SimNetwork {
@@ -75,6 +83,13 @@ struct SimNetwork {
     // and its certificate is not checked.
     std::wstring serverRoot;
     std::wstring serverName;
+    // 802.1X restarts (OneXNotificationTypeAuthRestarted) before the result.
+    DWORD onexRestarts = 0;
+    // The size the result's eapError blob declares (0: the EAP error and its
+    // strings, as the service writes them).
+    DWORD onexEapErrorSize = 0;
+    // How a connection Windows begins by itself unfolds (empty: as `timeline`).
+    std::vector<TimelineStep> selfConnectTimeline;
 };
 
 struct StoredProfile {
@@ -109,10 +124,15 @@ struct StoredProfile {
     DWORD eapType = 25;
     DWORD innerEapType = 26;
     bool autoConnect = false;  // the service falls back to it after a failed attempt
+    // connectionMode auto (or none): Windows connects with it by itself.
+    bool connectionModeAuto = false;
 };
 
 struct Connection {
     bool active = false;
+    // WLAN_CONNECTION_MODE of the connection's notifications: profile for a
+    // WlanConnect, auto for one Windows began by itself.
+    DWORD mode = wlan_connection_mode_profile;
     bool started = false;  // set by WlanConnect; cleared by a state change
     int network = -1;      // index in SimInterface::networks, -1: none in range
     DWORD startTick = 0;
@@ -137,6 +157,7 @@ struct Connection {
     size_t leadSteps = 0;
     std::wstring oldProfile;
     std::string oldSsid;
+    DWORD oldMode = wlan_connection_mode_profile;
     DWORD radioOffMs = 0;  // 0: never
     // Notifications already sent for this timeline.
     size_t eventSteps = 0;  // steps whose start was announced
@@ -144,6 +165,9 @@ struct Connection {
     bool dropAnnounced = false;
     bool radioAnnounced = false;
     bool onexAnnounced = false;
+    bool onexProgressAnnounced = false;  // the in-progress update as the exchange begins
+    DWORD onexRestarts = 0;
+    DWORD onexEapErrorSize = 0;
 };
 
 struct SimInterface {
@@ -183,10 +207,30 @@ struct LocationSetting {
     std::wstring file;
 };
 
+// What the simulated Windows does on its own ([windows]).
+struct WindowsSettings {
+    // An auto profile of a network in range, stored while the interface is
+    // not connected, makes Windows connect with it by itself.
+    bool selfConnect = true;
+};
+
+// An adapter other than the wireless ones ([adapter]): wired or a VPN
+// connection, up or not. IsNetworkAlive counts it.
+struct OtherAdapter {
+    enum class Kind {
+        Wired,  // a LAN card (NETWORK_ALIVE_LAN)
+        Vpn     // a RAS connection (NETWORK_ALIVE_WAN)
+    };
+    Kind kind = Kind::Wired;
+    bool up = true;
+};
+
 struct Scenario {
     std::vector<SimInterface> interfaces;
     std::vector<Fault> faults;
     LocationSetting location;
+    WindowsSettings windows;
+    std::vector<OtherAdapter> adapters;
 };
 
 }  // namespace wlansim

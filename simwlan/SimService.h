@@ -56,7 +56,8 @@ public:
     bool SetInterfaceState(const GUID* guid, DWORD state);
     bool GetProfile(const GUID* guid, const std::wstring& name, StoredProfile& profile, bool& keyMatches,
                     bool& eapMatches);
-    bool NetworkAlive();
+    // The flags IsNetworkAlive reports, 0 when nothing is reachable.
+    DWORD NetworkAliveFlags();
     bool ConnectedTick(const GUID* guid, DWORD& tick);
     bool TimelineEndTick(const GUID* guid, DWORD& tick);
     // Error of a fault set on IsNetworkAlive for this use (a use is counted), else 0.
@@ -85,6 +86,7 @@ private:
     SimInterface* FindInterface(const GUID* guid);
     const Fault* TakeFault(const wchar_t* call);
     void Refresh(DWORD now);
+    bool WirelessAlive() const;
     std::wstring Describe(const SimInterface& iface, const StoredProfile& p) const;
 
     std::mutex m_lock;

@@ -48,6 +48,10 @@ int NetworkInRange(const SimInterface& iface, const StoredProfile& p)
 // ONEX result to announce.
 void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
 {
+    // Windows connecting by itself has no one to ask for credentials the
+    // profile does not hold.
+    const bool noCredentials =
+        c.mode == wlan_connection_mode_auto && p.useOneX && !p.hasEapUserData && NeedsEapUserData(p);
     bool psk = p.authentication == L"WPAPSK" || p.authentication == L"WPA2PSK" || p.authentication == L"WPA3SAE";
     bool enterprise = p.useOneX;
     c.succeeds = true;
@@ -66,6 +70,10 @@ void Decide(const SimNetwork& n, const StoredProfile& p, Connection& c)
     } else if (psk && !KeyFits(n, p)) {
         c.succeeds = false;
         c.failReason = kReasonPskMismatchSuspected;
+    } else if (enterprise && noCredentials) {
+        c.onex = Onex::NoCredentials;
+        c.succeeds = false;
+        c.failReason = OnexAcmReason(c.onex);
     } else if (enterprise) {
         // A server the profile's checks refuse ends the exchange before the
         // inner method: the credentials are never sent to it.
@@ -96,16 +104,35 @@ const DWORD kLeaveMs = 50;
 // An access point that refuses the association does so after this long.
 const DWORD kRefusedMs = 100;
 
+// A connection still on its way when another starts ends without a link:
+// its attempt fails and it completes as cancelled.
+void CancelRunningAttempt(SimInterface& iface, Journal& journal)
+{
+    const Connection& old = iface.connection;
+    if (!old.active || old.endAnnounced || iface.lastReportedState == wlan_interface_state_connected) return;
+    journal.Write(L"cancelled " + GuidText(iface.guid) + L" profile=" + Quote(old.profileName) + L" reason=" +
+                  Num(kReasonUserCancelled));
+    Announce(iface, wlan_notification_acm_connection_attempt_fail, old.profileName, old.ssid, kReasonSuccess, old.mode);
+    Announce(iface, wlan_notification_acm_connection_complete, old.profileName, old.ssid, kReasonUserCancelled,
+             old.mode);
+}
+
 }  // namespace
 
-void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journal)
+void StartConnection(SimInterface& iface, const StoredProfile& p, DWORD mode, Journal& journal)
 {
     Connection c;
     c.active = true;
     c.started = true;
+    c.mode = mode;
     c.startTick = GetTickCount();
     const bool leaving = iface.lastReportedState == wlan_interface_state_connected;
-    if (leaving) CurrentConnection(iface, c.startTick, c.oldProfile, c.oldSsid);
+    if (leaving) {
+        CurrentConnection(iface, c.startTick, c.oldProfile, c.oldSsid);
+        c.oldMode = CurrentConnectionMode(iface, c.startTick);
+    } else {
+        CancelRunningAttempt(iface, journal);
+    }
     c.profileName = p.name;
     c.ssid = p.ssid;
     c.oneX = p.useOneX;
@@ -119,7 +146,8 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
         what = L"network not in range";
     } else {
         const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
-        c.steps = n.timeline;
+        c.steps =
+            mode == wlan_connection_mode_auto && !n.selfConnectTimeline.empty() ? n.selfConnectTimeline : n.timeline;
         if (c.steps.empty()) {
             c.steps.push_back({wlan_interface_state_associating, 100});
             if (n.securityEnabled) c.steps.push_back({wlan_interface_state_authenticating, 100});
@@ -134,6 +162,8 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
         c.alive = n.alive;
         c.securityEnabled = n.securityEnabled;
         c.radioOffMs = n.radioOffAfterMs;
+        c.onexRestarts = n.onexRestarts;
+        c.onexEapErrorSize = n.onexEapErrorSize;
         Decide(n, p, c);
         what = L"network=" + Quote(Utf8ToWide(n.ssid)) +
                (n.refusingAps ? L" refusing_aps=" + Num(n.refusingAps) : std::wstring());
@@ -147,7 +177,7 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
     }
     c.eventSteps = 1;
     iface.connection = c;
-    if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
+    if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0, c.mode);
     if (c.serverVerdict != ServerVerdict::NotChecked) {
         const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
         const bool refused = c.serverVerdict != ServerVerdict::Trusted;
@@ -155,6 +185,8 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
                       L" name=" + Quote(n.serverName) + L" -> " + ServerVerdictName(c.serverVerdict) +
                       (refused ? L" credentials=not_sent" : L" credentials=sent"));
     }
+    if (mode == wlan_connection_mode_auto)
+        journal.Write(L"self_connect " + GuidText(iface.guid) + L" profile=" + Quote(p.name));
     journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
                   (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
                   (c.succeeds       ? std::wstring(L" outcome=connected")
@@ -162,6 +194,18 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, Journal& journ
                                     : L" outcome=disconnected reason=" + Num(c.failReason)) +
                   (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
     RefreshInterface(iface, c.startTick, journal);
+}
+
+bool StartSelfConnection(SimInterface& iface, const StoredProfile& p, Journal& journal)
+{
+    RefreshInterface(iface, GetTickCount(), journal);
+    if (!p.connectionModeAuto || iface.connection.active) return false;
+    if (iface.lastReportedState != wlan_interface_state_disconnected) return false;
+    const int network = NetworkInRange(iface, p);
+    if (network < 0 || p.connectionType != L"ESS" || iface.networks[static_cast<size_t>(network)].ssid.empty())
+        return false;
+    StartConnection(iface, p, wlan_connection_mode_auto, journal);
+    return true;
 }
 
 void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal)

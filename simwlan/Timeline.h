@@ -10,8 +10,15 @@
 namespace wlansim {
 
 // Starts an attempt with a stored profile (decided now, against the networks
-// in range) and journals its plan and first state change.
-void StartConnection(SimInterface& iface, const StoredProfile& profile, Journal& journal);
+// in range) and journals its plan and first state change. mode: the
+// WLAN_CONNECTION_MODE its notifications carry (profile for WlanConnect).
+// An attempt still running is cancelled; a connection that is up is left.
+void StartConnection(SimInterface& iface, const StoredProfile& profile, DWORD mode, Journal& journal);
+
+// Windows connecting by itself with a profile just stored: only an auto
+// profile of a network in range, while the interface is not connected and
+// no attempt runs. True when it started.
+bool StartSelfConnection(SimInterface& iface, const StoredProfile& profile, Journal& journal);
 
 // Brings the interface's reported state up to `now`, journalling a change.
 void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal);

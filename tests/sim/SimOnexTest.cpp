@@ -27,6 +27,9 @@ static_assert(sizeof(ONEX_EAP_ERROR) == 92, "ONEX_EAP_ERROR");
 static_assert(OneXNotificationTypeResultUpdate == 1, "ONEX_NOTIFICATION_TYPE");
 static_assert(OneXAuthInProgress == 1 && OneXAuthSuccess == 3 && OneXAuthFailure == 4, "ONEX_AUTH_STATUS");
 static_assert(ONEX_EAP_FAILURE_RECEIVED == 0x50005 && ONEX_NO_RESPONSE_TO_IDENTITY == 0x50007, "ONEX_REASON_CODE");
+static_assert(ONEX_UI_FAILURE == 0x50004 && ONEX_UI_CANCELLED == 0x50011 && ONEX_UI_NOT_PERMITTED == 0x50014,
+              "ONEX_REASON_CODE");
+static_assert(OneXNotificationTypeAuthRestarted == 2 && OneXRestartReasonAltCredsTrial == 7, "ONEX_NOTIFICATION_TYPE");
 
 namespace {
 
@@ -135,7 +138,7 @@ std::string Base(const char* extra)
                        "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
                        "accept_user = demo@orvane.edu\naccept_password = orvane-demo\n"
                        "timeline = associating:50, authenticating:50\n") +
-           extra;
+           extra + "[windows]\nself_connect = no\n";
 }
 
 class OnexTest : public SimTest {
@@ -162,6 +165,17 @@ protected:
     }
 };
 
+// The update that opens every exchange: in progress, nothing known yet.
+void ExpectInProgress(const std::vector<unsigned char>& block)
+{
+    Result res;
+    ASSERT_TRUE(Parse(block, res));
+    EXPECT_EQ(OneXAuthInProgress, res.head.oneXStatus.authStatus);
+    EXPECT_EQ(0u, res.head.oneXStatus.dwReason);
+    EXPECT_EQ(0u, res.head.oneXStatus.dwError);
+    EXPECT_FALSE(res.hasEapError);
+}
+
 std::vector<std::pair<DWORD, DWORD>> Sequence(const std::vector<Note>& notes)
 {
     std::vector<std::pair<DWORD, DWORD>> s;
@@ -172,8 +186,9 @@ std::vector<std::pair<DWORD, DWORD>> Sequence(const std::vector<Note>& notes)
 }  // namespace
 
 // How an authentication ends, one case per onex_result (and the credentials
-// the network refuses on its own): the ONEX result comes ahead of the ACM
-// end, with the fields a client shows the user.
+// the network refuses on its own): an in-progress update as the exchange
+// begins, then the ONEX result ahead of the ACM end, with the fields a client
+// shows the user.
 TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
 {
     struct Case {
@@ -207,6 +222,13 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
          eaphost::kCauseServerCertInvalid, eaphost::kRepairContactAdminCertNameAbsent, L"name"},
         {"onex_result = server_no_answer\n", L"orvane-demo", OneXAuthFailure, ONEX_NO_RESPONSE_TO_IDENTITY, 0x50007,
          OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+        // Windows' own prompt, before anything reaches the server.
+        {"onex_result = ui_failure\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_FAILURE, 0x50004,
+         OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+        {"onex_result = ui_cancelled\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_CANCELLED, 0x50011,
+         OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+        {"onex_result = ui_not_permitted\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_NOT_PERMITTED, 0x50014,
+         OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + (c.status == OneXAuthSuccess ? "success" : ""));
@@ -214,17 +236,21 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
         Start(Base(c.scenario), c.password, kAcm | kOnex, r);
         const bool ok = c.status == OneXAuthSuccess;
         const std::vector<std::pair<DWORD, DWORD>> expected =
-            ok ? std::vector<std::pair<DWORD, DWORD>>{{kAcm, kStart}, {kOnex, kResult}, {kAcm, kComplete}}
+            ok ? std::vector<std::pair<DWORD, DWORD>>{{kAcm, kStart},
+                                                      {kOnex, kResult},
+                                                      {kOnex, kResult},
+                                                      {kAcm, kComplete}}
                : std::vector<std::pair<DWORD, DWORD>>{
-                     {kAcm, kStart}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
+                     {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
         ASSERT_TRUE(r.WaitFor(expected.size(), 3000)) << Journal();
         Sleep(100);
         const std::vector<Note> notes = r.Copy();
         ASSERT_EQ(expected, Sequence(notes)) << Journal();
         EXPECT_EQ(c.acmReason, notes.back().reason);
+        ExpectInProgress(notes[1].data);
 
         Result res;
-        ASSERT_TRUE(Parse(notes[1].data, res));
+        ASSERT_TRUE(Parse(notes[2].data, res));
         EXPECT_EQ(c.status, res.head.oneXStatus.authStatus);
         EXPECT_EQ(c.onexReason, res.head.oneXStatus.dwReason);
         EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
@@ -245,7 +271,7 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
             // The strings count from the EAP error, not from the outer data.
             EXPECT_NE(0u, res.head.eapError.dwOffset);
             std::wstring misread;
-            EXPECT_FALSE(ReadString(notes[1].data, 0, res.eap.RootCauseString, misread) && misread == res.rootCause);
+            EXPECT_FALSE(ReadString(notes[2].data, 0, res.eap.RootCauseString, misread) && misread == res.rootCause);
         }
         EXPECT_EQ(std::string::npos, Journal().find("orvane-demo")) << "a password in the journal";
         EXPECT_EQ(std::string::npos, Journal().find("wrong-password")) << "a password in the journal";
@@ -277,13 +303,14 @@ TEST_F(OnexTest, WaitingForTheUserGivesAnInProgressResultAndNoEnd)
         SCOPED_TRACE(c.scenario);
         Recorder r;
         Start(Base(c.scenario), L"orvane-demo", kAcm | kOnex, r);
-        ASSERT_TRUE(r.WaitFor(2, 3000)) << Journal();
+        ASSERT_TRUE(r.WaitFor(3, 3000)) << Journal();
         Sleep(400);
         const std::vector<Note> notes = r.Copy();
-        const std::vector<std::pair<DWORD, DWORD>> expected = {{kAcm, kStart}, {kOnex, kResult}};
+        const std::vector<std::pair<DWORD, DWORD>> expected = {{kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}};
         ASSERT_EQ(expected, Sequence(notes)) << Journal();
+        ExpectInProgress(notes[1].data);
         Result res;
-        ASSERT_TRUE(Parse(notes[1].data, res));
+        ASSERT_TRUE(Parse(notes[2].data, res));
         EXPECT_EQ(OneXAuthInProgress, res.head.oneXStatus.authStatus);
         EXPECT_EQ(c.reason, res.head.oneXStatus.dwReason);
         EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
@@ -308,7 +335,7 @@ TEST_F(OnexTest, OnlyTheRegisteredSourcesAreCalledBack)
     };
     const Case cases[] = {
         {kAcm, {{kAcm, kStart}, {kAcm, kFail}, {kAcm, kComplete}}},
-        {kOnex, {{kOnex, kResult}}},
+        {kOnex, {{kOnex, kResult}, {kOnex, kResult}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sources);
@@ -328,7 +355,7 @@ TEST_F(OnexTest, APersonalProfileGetsNoOnexResult)
     ASSERT_TRUE(WlanSimLoadScenarioText(
         "[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\n"
         "[network]\nssid = Home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\ntimeline = associating:50\n"
-        "onex_result = server_no_answer\n"));
+        "onex_result = server_no_answer\n[windows]\nself_connect = no\n"));
     Open();
     ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", L"correct-horse")));
     Recorder r;
@@ -411,12 +438,12 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
         SCOPED_TRACE(c.what);
         Recorder r;
         Start(Base(c.scenario.c_str()), c.password, kAcm | kOnex, r, c.profile);
-        ASSERT_TRUE(r.WaitFor(2, 3000)) << Journal();
+        ASSERT_TRUE(r.WaitFor(3, 3000)) << Journal();
         Sleep(300);
         const std::vector<Note> notes = r.Copy();
-        ASSERT_GE(notes.size(), 2u);
+        ASSERT_GE(notes.size(), 3u);
         Result res;
-        ASSERT_TRUE(Parse(notes[1].data, res));
+        ASSERT_TRUE(Parse(notes[2].data, res));
         EXPECT_EQ(c.status, res.head.oneXStatus.authStatus);
         EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
         const std::string journal = Journal();
@@ -432,4 +459,27 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
         }
         Finish();
     }
+}
+
+// A scenario can make the result's eapError blob declare less than the EAP
+// error it locates: the block itself stays as it is, so a client that trusts
+// the declared size cannot read the EAP error, and one that bounds it by the
+// block can.
+TEST_F(OnexTest, TheEapErrorCanDeclareAShortSize)
+{
+    Recorder r;
+    Start(Base("onex_result = credentials_rejected\nonex_eap_error_size = 40\n"), L"orvane-demo", kAcm | kOnex, r);
+    ASSERT_TRUE(r.WaitFor(5, 3000)) << Journal();
+    const std::vector<Note> notes = r.Copy();
+    ONEX_RESULT_UPDATE_DATA head;
+    ASSERT_GE(notes[2].data.size(), sizeof head + sizeof(ONEX_EAP_ERROR));
+    memcpy(&head, notes[2].data.data(), sizeof head);
+    EXPECT_EQ(OneXAuthFailure, head.oneXStatus.authStatus);
+    EXPECT_EQ(1u, head.fEapError);
+    EXPECT_EQ(40u, head.eapError.dwSize);
+    EXPECT_EQ(static_cast<DWORD>(sizeof head), head.eapError.dwOffset);
+    ONEX_EAP_ERROR eap;
+    memcpy(&eap, notes[2].data.data() + head.eapError.dwOffset, sizeof eap);
+    EXPECT_EQ(eaphost::kUserCredentialsRejected, eap.dwWinError);
+    Finish();
 }
