@@ -208,7 +208,8 @@ std::wstring NotificationHub::Describe(const Pending& item)
     return L"acm " + std::wstring(AcmName(item.code)) + where + L" profile=\"" + data->strProfileName + L"\" ssid=\"" +
            Utf8ToWide(std::string(reinterpret_cast<const char*>(data->dot11Ssid.ucSSID),
                                   data->dot11Ssid.uSSIDLength > 32 ? 32 : data->dot11Ssid.uSSIDLength)) +
-           L"\" reason=" + std::to_wstring(data->wlanReasonCode);
+           L"\" reason=" + std::to_wstring(data->wlanReasonCode) +
+           (data->wlanConnectionMode == wlan_connection_mode_auto ? L" mode=auto" : L"");
 }
 
 void NotificationHub::Deliver(Pending& item)
