@@ -119,6 +119,56 @@ void CancelRunningAttempt(SimInterface& iface, Journal& journal)
 
 }  // namespace
 
+namespace {
+
+// How the attempt goes on the network in range it found: its steps, what
+// the network makes of the profile; the journal's words for it.
+std::wstring PlanOnNetwork(const SimNetwork& n, const StoredProfile& p, Connection& c)
+{
+    c.steps =
+        c.mode == wlan_connection_mode_auto && !n.selfConnectTimeline.empty() ? n.selfConnectTimeline : n.timeline;
+    if (c.steps.empty()) {
+        c.steps.push_back({wlan_interface_state_associating, 100});
+        if (n.securityEnabled) c.steps.push_back({wlan_interface_state_authenticating, 100});
+    }
+    // Access points that refuse the association come first, each with
+    // its own try; the network's timeline then runs on the one that takes it.
+    std::vector<TimelineStep> refused;
+    for (DWORD k = 0; k < n.refusingAps; ++k) refused.push_back({wlan_interface_state_associating, kRefusedMs, true});
+    c.steps.insert(c.steps.begin(), refused.begin(), refused.end());
+    c.dropAfterMs = n.dropAfterMs;
+    c.alive = n.alive;
+    c.securityEnabled = n.securityEnabled;
+    c.radioOffMs = n.radioOffAfterMs;
+    c.onexRestarts = n.onexRestarts;
+    c.onexEapErrorSize = n.onexEapErrorSize;
+    Decide(n, p, c);
+    return L"network=" + Quote(Utf8ToWide(n.ssid)) +
+           (n.refusingAps ? L" refusing_aps=" + Num(n.refusingAps) : std::wstring());
+}
+
+void JournalPlan(const SimInterface& iface, const StoredProfile& p, const std::wstring& what, Journal& journal)
+{
+    const Connection& c = iface.connection;
+    if (c.serverVerdict != ServerVerdict::NotChecked) {
+        const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
+        const bool refused = c.serverVerdict != ServerVerdict::Trusted;
+        journal.Write(L"server " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" root=" + n.serverRoot +
+                      L" name=" + Quote(n.serverName) + L" -> " + ServerVerdictName(c.serverVerdict) +
+                      (refused ? L" credentials=not_sent" : L" credentials=sent"));
+    }
+    if (c.mode == wlan_connection_mode_auto)
+        journal.Write(L"self_connect " + GuidText(iface.guid) + L" profile=" + Quote(p.name));
+    journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
+                  (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
+                  (c.succeeds       ? std::wstring(L" outcome=connected")
+                   : c.waitsForUser ? std::wstring(L" outcome=waits_for_user")
+                                    : L" outcome=disconnected reason=" + Num(c.failReason)) +
+                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
+}
+
+}  // namespace
+
 void StartConnection(SimInterface& iface, const StoredProfile& p, DWORD mode, Journal& journal)
 {
     Connection c;
@@ -145,28 +195,7 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, DWORD mode, Jo
         c.failReason = kReasonNetworkNotAvailable;
         what = L"network not in range";
     } else {
-        const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
-        c.steps =
-            mode == wlan_connection_mode_auto && !n.selfConnectTimeline.empty() ? n.selfConnectTimeline : n.timeline;
-        if (c.steps.empty()) {
-            c.steps.push_back({wlan_interface_state_associating, 100});
-            if (n.securityEnabled) c.steps.push_back({wlan_interface_state_authenticating, 100});
-        }
-        // Access points that refuse the association come first, each with
-        // its own try; the network's timeline then runs on the one that takes it.
-        std::vector<TimelineStep> refused;
-        for (DWORD k = 0; k < n.refusingAps; ++k)
-            refused.push_back({wlan_interface_state_associating, kRefusedMs, true});
-        c.steps.insert(c.steps.begin(), refused.begin(), refused.end());
-        c.dropAfterMs = n.dropAfterMs;
-        c.alive = n.alive;
-        c.securityEnabled = n.securityEnabled;
-        c.radioOffMs = n.radioOffAfterMs;
-        c.onexRestarts = n.onexRestarts;
-        c.onexEapErrorSize = n.onexEapErrorSize;
-        Decide(n, p, c);
-        what = L"network=" + Quote(Utf8ToWide(n.ssid)) +
-               (n.refusingAps ? L" refusing_aps=" + Num(n.refusingAps) : std::wstring());
+        what = PlanOnNetwork(iface.networks[static_cast<size_t>(c.network)], p, c);
     }
     if (leaving) {
         std::vector<TimelineStep> steps = {{wlan_interface_state_connected, iface.disconnectDelayMs},
@@ -178,21 +207,7 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, DWORD mode, Jo
     c.eventSteps = 1;
     iface.connection = c;
     if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0, c.mode);
-    if (c.serverVerdict != ServerVerdict::NotChecked) {
-        const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
-        const bool refused = c.serverVerdict != ServerVerdict::Trusted;
-        journal.Write(L"server " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" root=" + n.serverRoot +
-                      L" name=" + Quote(n.serverName) + L" -> " + ServerVerdictName(c.serverVerdict) +
-                      (refused ? L" credentials=not_sent" : L" credentials=sent"));
-    }
-    if (mode == wlan_connection_mode_auto)
-        journal.Write(L"self_connect " + GuidText(iface.guid) + L" profile=" + Quote(p.name));
-    journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
-                  (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
-                  (c.succeeds       ? std::wstring(L" outcome=connected")
-                   : c.waitsForUser ? std::wstring(L" outcome=waits_for_user")
-                                    : L" outcome=disconnected reason=" + Num(c.failReason)) +
-                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()));
+    JournalPlan(iface, p, what, journal);
     RefreshInterface(iface, c.startTick, journal);
 }
 
