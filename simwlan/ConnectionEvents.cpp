@@ -342,7 +342,7 @@ DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCO
     auto* attributes = static_cast<PWLAN_CONNECTION_ATTRIBUTES>(m_ledger.Allocate(sizeof(WLAN_CONNECTION_ATTRIBUTES)));
     if (!attributes) return fail(ERROR_NOT_ENOUGH_MEMORY);
     attributes->isState = wlan_interface_state_connected;
-    attributes->wlanConnectionMode = wlan_connection_mode_profile;
+    attributes->wlanConnectionMode = static_cast<WLAN_CONNECTION_MODE>(CurrentConnectionMode(*iface, now));
     wcsncpy(attributes->strProfileName, profile.c_str(), WLAN_MAX_NAME_LENGTH - 1);
     WLAN_ASSOCIATION_ATTRIBUTES& a = attributes->wlanAssociationAttributes;
     a.dot11Ssid.uSSIDLength = static_cast<ULONG>(ssid.size() > 32 ? 32 : ssid.size());

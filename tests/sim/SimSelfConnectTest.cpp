@@ -226,6 +226,15 @@ TEST_F(SelfConnectTest, StoringAnAutoProfileOfANetworkInRangeConnectsByItself)
         EXPECT_EQ(c.expected, r.After(c.expected.size())) << Journal();
         EXPECT_EQ(c.endState, State());
         EXPECT_EQ(!c.expected.empty(), Journal().find("\nself_connect {") != std::string::npos) << Journal();
+        if (c.endState == wlan_interface_state_connected && !c.expected.empty()) {
+            // The current connection says who began it, as the notifications do.
+            DWORD size = 0;
+            PVOID data = nullptr;
+            ASSERT_EQ(0u, WlanQueryInterface(m_client, &kIfGuid, wlan_intf_opcode_current_connection, nullptr, &size,
+                                             &data, nullptr));
+            EXPECT_EQ(wlan_connection_mode_auto, static_cast<PWLAN_CONNECTION_ATTRIBUTES>(data)->wlanConnectionMode);
+            WlanFreeMemory(data);
+        }
         Finish();
     }
 }
