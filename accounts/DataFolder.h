@@ -17,6 +17,8 @@ struct DataFolder {
 
     std::wstring ConfigPath() const { return folder.empty() ? std::wstring() : folder + L"\\config.ini"; }
     std::wstring LogPath() const { return folder.empty() ? std::wstring() : folder + L"\\log.txt"; }
+    // The record of what the tool changed outside this folder (cleanup/ChangeRecord.h).
+    std::wstring ChangeRecordPath() const { return folder.empty() ? std::wstring() : folder + L"\\changes.txt"; }
 };
 
 // The choice for the running executable.

@@ -11,6 +11,7 @@ std::wstring EapConfigRefusalText(const EapConfigResult& result)
     case EapConfigStatus::Malformed:
         return Text(TextId::Malformed, {std::to_wstring(result.line), std::to_wstring(result.column)});
     case EapConfigStatus::TooLarge: return Text(TextId::TooLarge);
+    case EapConfigStatus::RootExpired: return Text(TextId::RootExpired, {CertificateDateText(result.expiredOn)});
     case EapConfigStatus::Unreadable: break;
     }
     return Text(TextId::Unreadable);

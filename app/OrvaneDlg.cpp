@@ -18,6 +18,7 @@ const MessageEntry<COrvaneDlg> COrvaneDlg::s_messageMap[] = {
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedOk>(IDOK, BN_CLICKED),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnBnClickedLogout>(IDC_BUTTON_LOGOUT, BN_CLICKED),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeAccount>(IDC_COMBO_ACCOUNT, CBN_SELCHANGE),
+    MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnEditchangeAccount>(IDC_COMBO_ACCOUNT, CBN_EDITCHANGE),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnDropdownWifi>(IDC_COMBO_WIFI, CBN_DROPDOWN),
     MessageMap<COrvaneDlg>::Command<&COrvaneDlg::OnCbnSelchangeWifi>(IDC_COMBO_WIFI, CBN_SELCHANGE),
     MessageMap<COrvaneDlg>::Message<&COrvaneDlg::OnTrayNotify>(WM_TRAY_NOTIFY),
@@ -28,6 +29,8 @@ COrvaneDlg::COrvaneDlg(const DataFolder& dataFolder, const std::wstring& importF
     : CDialog(IDD_LOGIN_DIALOG, nullptr, ResourceLanguage(language)),
       m_log(OpenDiagLog(dataFolder.LogPath())),
       m_wlanManager(m_log),
+      m_changeRecord(dataFolder.folder.empty() ? nullptr
+                                               : std::make_shared<CChangeRecord>(dataFolder.ChangeRecordPath(), m_log)),
       m_accountConfig(dataFolder.ConfigPath(), dataFolder.configToCarryOver),
       m_checkSources(ReadCheckSettings()),
       m_instanceKey(InstanceKey(dataFolder.folder)),
@@ -83,7 +86,9 @@ BOOL COrvaneDlg::OnInitDialog()
 
     // The About item stays the menu's last.
     AddInstitutionMenuItems();
+    AddReportMenuItem();
     AddLanguageMenuItems();
+    AddCleanupMenuItem();
     AddAboutMenuItem();
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -96,6 +101,7 @@ BOOL COrvaneDlg::OnInitDialog()
     m_wlanManager.m_pListener = this;
     m_reportSink = std::make_shared<CWindowReportSink>(m_hWnd, WM_ATTEMPT_REPORT);
     m_wlanManager.SetReportSink(m_reportSink);
+    m_wlanManager.SetProfileRecorder(m_changeRecord);
     m_bConsoleOpen = debugConsole;
     if (debugConsole) {
         OpenLogConsole();
@@ -115,8 +121,18 @@ BOOL COrvaneDlg::OnInitDialog()
 
 void COrvaneDlg::ShowOwnerNotice()
 {
+    ShowOwnerNotice(m_comboAccount.GetWindowText());
+}
+
+void COrvaneDlg::ShowOwnerNotice(const std::wstring& account)
+{
     if (const std::optional<TextId> reason = NeedsReason(CurrentNeeds())) {
         ShowNotice(Text(*reason));
+        return;
+    }
+    const NetworkEntry* row = m_wlanManager.NetworkRow(m_comboWifi.GetWindowText());
+    if (ChecksForLogin(m_checkSources, row, account).visitor) {
+        ShowNotice(Text(TextId::VisitorNotice));
         return;
     }
     ShowNotice(m_institutionNotice.empty() ? std::wstring(Text(TextId::OwnerNotice)) : m_institutionNotice);
@@ -170,6 +186,14 @@ void COrvaneDlg::OnSysCommand(UINT id, LPARAM lParam)
     }
     if ((id & 0xFFF0) == IDM_REMOVE_INSTITUTION) {
         RemoveInstitution();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_SAVE_REPORT) {
+        SaveReport();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_REMOVE_ALL_SETTINGS) {
+        RemoveAllSettings();
         return;
     }
     if ((id & 0xFFF0) == IDM_LANGUAGE_ENGLISH || (id & 0xFFF0) == IDM_LANGUAGE_CHINESE) {

@@ -10,10 +10,13 @@
 #include "accounts/AccountConfig.h"
 #include "app/Language.h"
 #include "app/LoginNeeds.h"
+#include "app/TrayState.h"
 #include "accounts/DataFolder.h"
+#include "cleanup/ChangeRecord.h"
 #include "login/ChecksForLogin.h"
 #include "resources/resource.h"
 #include "ui/ComboBox.h"
+#include "ui/DialogTemplate.h"
 #include "ui/Dialog.h"
 #include "ui/Edit.h"
 #include "ui/IconHandle.h"
@@ -34,6 +37,8 @@ constexpr UINT WM_IMPORT_INSTITUTION = WM_USER + 0x102;
 // System-menu commands (below 0xF000, the low four bits clear).
 constexpr UINT IDM_IMPORT_INSTITUTION = 0x0020;
 constexpr UINT IDM_REMOVE_INSTITUTION = 0x0030;
+constexpr UINT IDM_SAVE_REPORT = 0x0070;
+constexpr UINT IDM_REMOVE_ALL_SETTINGS = 0x0090;
 
 // The login dialog: network and account pickers, password, log in / log out,
 // and the notification-area icon. Every report of the WLAN manager reaches
@@ -69,6 +74,7 @@ private:
     void OnBnClickedOk();
     void OnBnClickedLogout();
     void OnCbnSelchangeAccount();
+    void OnCbnEditchangeAccount();
     void OnCbnSelchangeWifi();
     void OnCbnDropdownWifi();
     // A second start of the tool asks this one to show its dialog.
@@ -81,11 +87,22 @@ private:
     // Start-up.
     void AddAboutMenuItem();
     // "English" / "中文", the remembered choice (else the running language)
-    // checked; a choice is saved and used from the next start.
+    // checked; a choice is saved and the dialog changes to it at once.
     void AddLanguageMenuItems();
     void SwitchLanguage(Language language);
+    // After a change of language: the texts the dialog put up itself (the
+    // system menu's, the notice line, the tray tip) in the new one.
+    void ShowTextsAgain();
     bool AddTrayIcon();
     void RemoveTrayIcon();
+
+    // The notification area: the state in the icon's picture and tip (the
+    // network is the last login's), the double-click toggle and the menu.
+    void ShowTrayState(TrayState state);
+    void LoadTrayStateIcon();
+    void ToggleDialog();
+    void ShowTrayMenu();
+    void OnTrayCommand(UINT command);
 
     // Pickers.
     void FillWifiCombo();
@@ -113,7 +130,10 @@ private:
     void SetInputsEnabled(BOOL enable);
     // Control 1012: the phase of a running attempt, else the owner notice.
     void ShowNotice(const std::wstring& text);
+    void ShowPhaseNotice(ConnectPhase phase);
     void ShowOwnerNotice();
+    // The same for a login with that account: a visitor's is told so.
+    void ShowOwnerNotice(const std::wstring& account);
 
     // The institution's settings file (an imported copy, else one beside the
     // program): its networks then get its server checks and identity privacy.
@@ -134,6 +154,14 @@ private:
     void ChooseInstitutionFile();
     bool OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+    // "保存诊断报告...": a save-file box, then the report into the chosen file.
+    void AddReportMenuItem();
+    void SaveReport();
+    // The system menu's clean removal: after one question it takes back what
+    // the record names and the data folder's files, then the dialog ends.
+    void AddCleanupMenuItem();
+    void RemoveAllSettings();
+
     static const MessageEntry<COrvaneDlg> s_messageMap[];
 
     HICON m_hIcon = nullptr;   // the application icon: window, tray and drag
@@ -143,6 +171,9 @@ private:
     // The diagnostic log: opened with the dialog, closed after the manager.
     std::shared_ptr<CDiagLog> m_log;
     CWlanManager m_wlanManager;
+    // Where the profiles an attempt adds and the roots the dialog adds are
+    // recorded; null without a data folder.
+    std::shared_ptr<CChangeRecord> m_changeRecord;
     CString m_strSsid;             // the picker's network text of the last login
     // The last login asked for an account, which its success saves; a
     // network with a key or an open one leaves the account list alone.
@@ -170,6 +201,10 @@ private:
     std::shared_ptr<CWindowReportSink> m_reportSink;
     // The loaded institution's "已载入：" line; empty without one.
     std::wstring m_institutionNotice;
+    // The last login was a visitor's: nothing of the institution's helpdesk
+    // goes with its outcome.
+    bool m_visitorLogin = false;
+    std::wstring m_institutionFileName;  // the loaded file's name, for that line
     std::wstring m_dataFolder;     // where config.ini, log.txt, language.txt and an imported file live
     std::wstring m_pendingImport;  // a settings file waiting for WM_IMPORT_INSTITUTION
     // Reports waiting for their turn: one whose message box is open holds
@@ -179,7 +214,13 @@ private:
     // "-d" opened the console, which the dialog frees when it goes.
     bool m_bConsoleOpen = false;
     NOTIFYICONDATAW m_nid{};  // the tray icon as added, kept for its removal
-    BOOL m_bVisible = TRUE;   // toggled by a double click on the tray icon
+    BOOL m_bVisible = TRUE;   // toggled through the tray icon (double click, menu)
+    TrayState m_trayState = TrayState::NotConnected;
+    // The running attempt's last phase (the notice line's text).
+    ConnectPhase m_lastPhase = ConnectPhase::Connecting;
+    // The font of the controls after a change of language; the template's
+    // own font belongs to the dialog manager.
+    CFontHandle m_dialogFont;
     bool m_bTrayIconAdded = false;
     // The tray's copy of the icon, at the size the shell asks for.
     CIconHandle m_trayIcon;

@@ -45,8 +45,7 @@ void COrvaneDlg::LoadInstitution()
 {
     m_institutionNotice.clear();
     m_checkSources.institution.reset();
-    std::wstring path = ImportedInstitutionPath(m_dataFolder);
-    if (!FileExists(path)) path = FindInstitutionFile(ExecutableFolder());
+    const std::wstring path = InstitutionFileInUse(m_dataFolder, ExecutableFolder());
     if (path.empty()) return;
     const std::wstring fileName = FileNameOf(path);
     EapConfigResult result = ReadEapConfigFile(path, UserLanguageTag());
@@ -57,10 +56,15 @@ void COrvaneDlg::LoadInstitution()
         return;
     }
     m_institutionNotice = EapConfigLoadedText(result.config, fileName);
+    m_institutionFileName = fileName;
     std::wstring networks;
     for (const std::wstring& ssid : result.config.ssids) networks += (networks.empty() ? L"" : L",") + ssid;
     m_log->Write({L"已载入单位配置文件:" + fileName + L"\n",
                   L"LoadInstitution " + fileName + L" 网络:" + networks + L" 服务器:" + result.config.ServerNames()});
+    if (result.config.rootExpiresSoon != 0) {
+        const std::wstring day = CertificateDateText(result.config.rootExpiresSoon);
+        m_log->Write({L"单位配置文件的服务器根证书将于 " + day + L" 过期\n", L"LoadInstitution 根证书将于 " + day + L" 过期"});
+    }
     m_checkSources.institution = std::make_shared<const EapConfig>(std::move(result.config));
 }
 
@@ -195,6 +199,7 @@ bool COrvaneDlg::TrustInstitutionRoots(const NetworkEntry* row)
             ShowMessage(Text(TextId::RootNotAdded));
             return false;
         }
+        if (m_changeRecord) m_changeRecord->RootAdded(thumbprint);
     }
     return true;
 }

@@ -64,14 +64,15 @@ void COrvaneDlg::OnBnClickedOk()
         return;
     }
     const NetworkEntry* row = m_wlanManager.NetworkRow(m_comboWifi.GetWindowText());
-    const NetworkChecks checks = ChecksForLogin(m_checkSources, row);
+    const NetworkChecks checks = ChecksForLogin(m_checkSources, row, account);
     // Refused before anything is written or any attempt ends: the inputs
     // stay as they are for the user to correct.
     if (const std::optional<LoginRefusal> refusal = CheckLogin(row, password.str(), account, checks)) {
         ShowMessage(LoginRefusalText(*refusal, checks.requiredRealm).c_str());
         return;
     }
-    if (!TrustInstitutionRoots(row)) return;
+    // A visitor's profile carries none of the file's roots.
+    if (!checks.visitor && !TrustInstitutionRoots(row)) return;
     // The worker of an earlier attempt may still run (a failure of its
     // profile step gave the inputs back): it is ended first, and whatever it
     // posted is dropped by its number.
@@ -79,6 +80,7 @@ void COrvaneDlg::OnBnClickedOk()
 
     m_strSsid = m_comboWifi.GetWindowText();
     m_bSaveAccount = needs.account;
+    m_visitorLogin = checks.visitor;
 
     DisableInputs();
     OnAttemptPhase(ConnectPhase::Connecting);
@@ -105,8 +107,9 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 {
     const bool connected = outcome.kind == AttemptOutcome::Kind::Connected;
     m_bConnected = connected ? TRUE : FALSE;
+    ShowTrayState(connected ? TrayState::Connected : TrayState::NotConnected);
     const unsigned started = m_wlanManager.LastAttemptNumber();
-    ShowMessage(OutcomeMessage(outcome, m_checkSources.institution.get()).c_str());
+    ShowMessage(OutcomeMessage(outcome, m_visitorLogin ? nullptr : m_checkSources.institution.get()).c_str());
     if (LoginStartedSince(started)) return;
     if (connected) {
         SaveLoginAccount();
@@ -122,11 +125,20 @@ void COrvaneDlg::OnAttemptOutcome(const AttemptOutcome& outcome)
 
 void COrvaneDlg::OnAttemptPhase(ConnectPhase phase)
 {
+    // Every attempt starts with this phase, on the dialog's thread.
+    if (phase == ConnectPhase::Connecting) ShowTrayState(TrayState::Connecting);
+    m_lastPhase = phase;
+    ShowPhaseNotice(phase);
+}
+
+void COrvaneDlg::ShowPhaseNotice(ConnectPhase phase)
+{
     switch (phase) {
     case ConnectPhase::Connecting: ShowNotice(Text(TextId::Connecting, {m_strSsid.c_str()})); break;
     case ConnectPhase::Authenticating: ShowNotice(Text(TextId::AuthenticatingNotice)); break;
     case ConnectPhase::WaitingForNetwork: ShowNotice(Text(TextId::WaitingForNetwork)); break;
     case ConnectPhase::WaitingForUser: ShowNotice(Text(TextId::WaitingForUser)); break;
+    case ConnectPhase::SignInWithWindows: ShowNotice(Text(TextId::SignInWithWindows)); break;
     }
 }
 
@@ -138,6 +150,7 @@ void COrvaneDlg::ShowNotice(const std::wstring& text)
 void COrvaneDlg::OnNetworkListError(WlanCall call, DWORD error)
 {
     m_bConnected = FALSE;
+    ShowTrayState(TrayState::NotConnected);
     if (call == WlanCall::GetAvailableNetworkList && error == ERROR_ACCESS_DENIED) {
         // Only the network list is gated by location consent; the picker
         // says so once the read is over (FillWifiCombo, this same thread).
@@ -160,6 +173,7 @@ bool COrvaneDlg::LoginStartedSince(unsigned lastAttempt) const
 
 void COrvaneDlg::EndFailedConnect()
 {
+    ShowTrayState(TrayState::NotConnected);
     EnableInputs();
     ShowConnectedView(FALSE);
     ShowOwnerNotice();
@@ -176,6 +190,7 @@ void COrvaneDlg::OnLogoutOutcome(const LogoutOutcome& outcome)
         break;
     default:
         m_bConnected = FALSE;
+        ShowTrayState(TrayState::NotConnected);
         EnableInputs();
         ShowConnectedView(FALSE);
         break;

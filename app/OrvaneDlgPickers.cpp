@@ -140,4 +140,11 @@ void COrvaneDlg::OnCbnSelchangeAccount()
 {
     const int row = m_comboAccount.GetCurSel();
     ShowSavedPassword(m_comboAccount.GetLBText(row));
+    // The edit field takes the picked text only after this notification.
+    if (::IsWindowEnabled(GetDlgItem(IDOK)) && !m_bConnected) ShowOwnerNotice(m_comboAccount.GetLBText(row));
+}
+
+void COrvaneDlg::OnCbnEditchangeAccount()
+{
+    if (::IsWindowEnabled(GetDlgItem(IDOK)) && !m_bConnected) ShowOwnerNotice();
 }

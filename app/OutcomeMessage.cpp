@@ -34,6 +34,7 @@ std::optional<TextId> AuthenticationFailureText(FailureKind failure)
 {
     switch (failure) {
     case FailureKind::CredentialsRefused: return TextId::CredentialsRefused;
+    case FailureKind::CredentialsNotUsedByWindows: return TextId::CredentialsNotUsedByWindows;
     case FailureKind::ServerNotTrusted: return TextId::ServerNotTrusted;
     case FailureKind::ServerNoAnswer: return TextId::ServerNoAnswer;
     case FailureKind::PromptFailed: return TextId::PromptFailed;
@@ -47,7 +48,7 @@ std::wstring AuthenticationText(const AttemptOutcome& outcome, const EapConfig* 
 {
     const std::optional<TextId> text = AuthenticationFailureText(outcome.failure);
     if (!text) return Text(TextId::ConnectFailed, {outcome.reasonText});
-    std::wstring message = Text(*text);
+    std::wstring message = Text(*text, {outcome.account});
     const std::wstring help = institution ? EapConfigHelpdeskText(institution->helpdesk) : std::wstring();
     if (!help.empty()) message += L"\n" + help;
     return message;

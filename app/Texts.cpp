@@ -49,6 +49,12 @@ constexpr TextRow kTexts[] = {
      L"You cancelled the Windows sign-in prompt, so you are not signed in."},
     {TextId::PromptNotPermitted, L"Windows 不允许为此网络显示登录提示：它的登录信息由本机的另一位用户保存",
      L"Windows will not show its sign-in prompt for this network: another user of this PC saved its sign-in details."},
+    {TextId::CredentialsNotUsedByWindows,
+     L"此电脑上的 Windows 不会使用保存的密码登录此网络。请在 Windows 自己的登录提示中输入帐号 {0} 和密码"
+     L"（提示已关闭时，请在 Windows 的网络列表中连接此网络）",
+     L"Windows on this PC will not use saved passwords for this network. Type the account {0} and its password "
+     L"in Windows' own sign-in prompt (if the prompt has closed, connect to this network from the Windows network "
+     L"list)."},
 
     {TextId::InvalidParameter, L"参数错误..",
      L"Invalid parameter."},
@@ -103,6 +109,11 @@ constexpr TextRow kTexts[] = {
      L"This network needs only its password, no account"},
     {TextId::NothingNeeded, L"此网络无需帐号和密码",
      L"This network needs no account or password"},
+    // One line of the notice: the account is named in the log and the message.
+    {TextId::SignInWithWindows, L"请在 Windows 的登录提示中输入帐号和密码",
+     L"Type your account and password in Windows' own sign-in prompt"},
+    {TextId::VisitorNotice, L"访客帐号：由您所在单位的服务器认证",
+     L"Visitor account: your own institution's server signs you in"},
 
     {TextId::InstitutionLoaded, L"已载入：{0}",
      L"Loaded: {0}"},
@@ -135,6 +146,8 @@ constexpr TextRow kTexts[] = {
      L"The institution's root certificate was not added, so the sign-in server cannot be checked. Not signing in."},
     {TextId::InstitutionFileType, L"单位配置文件 (*.eap-config)",
      L"Institution settings file (*.eap-config)"},
+    {TextId::RootExpired, L"该配置文件的服务器根证书已于 {0} 过期，请联系网络管理员更新",
+     L"The server's root certificate in this settings file expired on {0}. Ask your network administrator for an updated file."},
 
     {TextId::AboutMenu, L"关于 Orvane(&A)...",
      L"&About Orvane..."},
@@ -144,19 +157,117 @@ constexpr TextRow kTexts[] = {
      L"Remove institution settings"},
     {TextId::EnglishMenu, L"English", L"English"},
     {TextId::ChineseMenu, L"中文", L"中文"},
-    {TextId::LanguageAtNextStart, L"下次启动时界面语言改为 {0}",
-     L"The language changes to {0} at the next start"},
     {TextId::BadLanguageSwitch, L"无法识别的语言开关“{0}”：请使用 /lang:zh 或 /lang:en",
      L"Unknown language switch \"{0}\": use /lang:en or /lang:zh"},
-    {TextId::TrayTip, L"无线连接工具",
-     L"Wi-Fi login tool"},
+    {TextId::ReportMenu, L"保存诊断报告...",
+     L"Save a diagnostic report..."},
+    {TextId::ReportFileType, L"文本文件 (*.txt)",
+     L"Text file (*.txt)"},
+    {TextId::ReportSaved, L"诊断报告已保存：{0}",
+     L"The diagnostic report was saved: {0}"},
+    {TextId::ReportNotSaved, L"诊断报告保存失败：{0}",
+     L"Could not save the diagnostic report: {0}"},
+    {TextId::ReportTitle, L"Orvane 诊断报告",
+     L"Orvane diagnostic report"},
+    {TextId::ReportToolHeading, L"本工具",
+     L"This tool"},
+    {TextId::ReportWindowsHeading, L"Windows 版本",
+     L"Windows version"},
+    {TextId::ReportSecurityHeading, L"Credential Guard 与位置权限",
+     L"Credential Guard and location consent"},
+    {TextId::ReportInterfacesHeading, L"无线网卡",
+     L"Wireless interfaces"},
+    {TextId::ReportNetworksHeading, L"附近的无线网络",
+     L"Networks in range"},
+    {TextId::ReportProfilesHeading, L"已保存的网络配置（已去除密钥）",
+     L"Stored profiles (keys removed)"},
+    {TextId::ReportLogHeading, L"诊断日志 log.txt（已隐去密码）",
+     L"Diagnostic log log.txt (passwords masked)"},
+    {TextId::ReportEventsHeading, L"Windows 事件日志 Microsoft-Windows-WLAN-AutoConfig/Operational",
+     L"Windows event log Microsoft-Windows-WLAN-AutoConfig/Operational"},
+    {TextId::ReportInstitutionHeading, L"单位配置文件",
+     L"Institution settings file"},
+    {TextId::ReportUnreadable, L"无法读取{0}（错误码 {1}）",
+     L"{0} cannot be read (error {1})"},
+    {TextId::TrayTip, L"{0}\n{1}", L"{0}\n{1}"},
+    {TextId::TrayNotConnected, L"未连接",
+     L"Not connected"},
+    {TextId::TrayConnecting, L"正在连接 {0}…",
+     L"Connecting to {0}…"},
+    {TextId::TrayConnected, L"已连接：{0}",
+     L"Connected to {0}"},
+    {TextId::TrayShow, L"显示窗口(&S)",
+     L"&Show window"},
+    {TextId::TrayHide, L"隐藏窗口(&H)",
+     L"&Hide window"},
+    {TextId::TrayLogout, L"注销(&L)",
+     L"&Log out"},
+    {TextId::TrayQuit, L"退出(&X)",
+     L"&Quit"},
+
+    {TextId::CleanupMenu, L"移除本工具的全部设置...",
+     L"Remove all of this tool's settings..."},
+    {TextId::CleanupQuestion,
+     L"移除本工具的全部设置吗？\n\n将删除本工具添加的无线配置（连同其中保存的帐号和密码）、本工具加入的根证书、导入的单位配置文件，"
+     L"以及 config.ini、log.txt 和 language.txt。其他程序或组策略设置的无线配置和证书不受影响。完成后本工具将关闭。",
+     L"Remove all of this tool's settings?\n\nThis deletes the Wi-Fi profiles this tool added (with the account and "
+     L"password saved in them), the root certificates it added, the imported institution settings file, and "
+     L"config.ini, log.txt and language.txt. Profiles and certificates of other programs or of group policy stay. "
+     L"The tool closes when it is done."},
+    {TextId::CleanupRootsFirst,
+     L"接下来要从您的受信任证书中删除本工具加入的根证书，Windows 会请您逐个确认。",
+     L"Next, the root certificates this tool added are removed from your trusted certificates. Windows will ask you "
+     L"to confirm each one."},
+    {TextId::CleanupNothing, L"没有找到本工具的设置，无需移除",
+     L"No settings of this tool were found. There is nothing to remove."},
+    {TextId::CleanupDone, L"已移除本工具的设置：{0} 个无线配置、{1} 个根证书、{2} 个文件",
+     L"This tool's settings were removed: {0} Wi-Fi profile(s), {1} root certificate(s), {2} file(s)."},
+    {TextId::CleanupPartly,
+     L"已移除本工具的部分设置：{0} 个无线配置、{1} 个根证书、{2} 个文件。\n以下各项未能移除，可稍后再移除一次：\n{3}",
+     L"Some of this tool's settings were removed: {0} Wi-Fi profile(s), {1} root certificate(s), {2} file(s).\n"
+     L"These could not be removed; try again later:\n{3}"},
+    {TextId::CleanupProfileItem, L"无线配置 {0}（错误码 {1}）",
+     L"Wi-Fi profile {0} (error {1})"},
+    {TextId::CleanupRootItem, L"根证书 {0}（错误码 {1}）",
+     L"Root certificate {0} (error {1})"},
+    {TextId::CleanupFileItem, L"文件 {0}（错误码 {1}）",
+     L"File {0} (error {1})"},
+    {TextId::CleanupBusy, L"Orvane 正在运行，请先退出它，再移除本工具的设置",
+     L"Orvane is running. Close it first, then remove its settings."},
+    {TextId::CommandLineUsage,
+     L"用法：Orvane.exe [选项] [文件.eap-config]\n\n"
+     L"文件.eap-config\n    导入单位配置文件（本工具已在运行时交给它）\n"
+     L"/cleanup\n    不经询问移除本工具的全部设置：它添加的无线配置和根证书、导入的单位配置文件、config.ini、log.txt 和 "
+     L"language.txt\n"
+     L"/report <路径>\n    把诊断报告写入该文件\n"
+     L"/quiet\n    与 /cleanup 或 /report 一起使用：不显示本工具的任何窗口\n"
+     L"/lang:zh, /lang:en\n    本次以中文或英文显示\n"
+     L"-d\n    同时在控制台窗口中显示日志\n"
+     L"/?\n    显示本说明\n\n"
+     L"退出码：0 完成，1 参数错误，2 无事可做，3 失败",
+     L"Usage: Orvane.exe [options] [file.eap-config]\n\n"
+     L"file.eap-config\n    Import an institution settings file (handed to the running copy, if any)\n"
+     L"/cleanup\n    Remove all of this tool's settings without asking: the Wi-Fi profiles and root certificates it "
+     L"added, the imported settings file, config.ini, log.txt and language.txt\n"
+     L"/report <path>\n    Write a diagnostic report to that file\n"
+     L"/quiet\n    With /cleanup or /report: show no window of this tool\n"
+     L"/lang:en, /lang:zh\n    Show this run in English or Chinese\n"
+     L"-d\n    Also show the log in a console window\n"
+     L"/?\n    Show this help\n\n"
+     L"Exit codes: 0 done, 1 bad arguments, 2 nothing to do, 3 failure"},
+    {TextId::UnknownArgument, L"无法识别的命令行参数“{0}”，未作任何更改。运行 Orvane.exe /? 查看用法",
+     L"Unknown command-line argument \"{0}\". Nothing was changed. Run Orvane.exe /? to see the usage."},
+    {TextId::MissingReportPath, L"“{0}”后面需要给出报告文件的路径，未作任何更改",
+     L"\"{0}\" needs the path of the report file after it. Nothing was changed."},
+    {TextId::TwoActions, L"“{0}”和“{1}”不能同时使用，未作任何更改",
+     L"\"{0}\" and \"{1}\" cannot be used together. Nothing was changed."},
 };
 
 constexpr bool RowsInOrder()
 {
     for (size_t i = 0; i < sizeof kTexts / sizeof kTexts[0]; ++i)
         if (static_cast<size_t>(kTexts[i].id) != i) return false;
-    return static_cast<size_t>(TextId::TrayTip) + 1 == sizeof kTexts / sizeof kTexts[0];
+    return static_cast<size_t>(TextId::TwoActions) + 1 == sizeof kTexts / sizeof kTexts[0];
 }
 static_assert(RowsInOrder(), "one row per TextId, in the enum's order, the last one last");
 

@@ -29,6 +29,7 @@ enum class TextId {
     PromptFailed,
     PromptCancelled,
     PromptNotPermitted,
+    CredentialsNotUsedByWindows,  // {0}: the account
     // A wireless-service call that failed.
     InvalidParameter,
     InvalidState,
@@ -56,6 +57,8 @@ enum class TextId {
     WaitingForUser,
     PasswordOnly,   // a network with a key: no account
     NothingNeeded,  // an open network
+    SignInWithWindows,  // Windows asks for the credentials itself
+    VisitorNotice,  // an account of another realm on the institution's network
     // The institution's settings file.
     InstitutionLoaded,  // {0}: its name
     Helpdesk,           // {0}: the contacts
@@ -72,15 +75,54 @@ enum class TextId {
     TrustRootsFirst,
     RootNotAdded,
     InstitutionFileType,
+    RootExpired,  // {0}: the day it expired
     // The system menu and the notification area.
     AboutMenu,
     ImportMenu,
     RemoveMenu,
     EnglishMenu,
     ChineseMenu,
-    LanguageAtNextStart,  // {0}: the chosen language's menu text
     BadLanguageSwitch,    // {0}: the switch as given
-    TrayTip,
+    // The diagnostic report: its menu item, its file box, and its headings.
+    ReportMenu,
+    ReportFileType,
+    ReportSaved,         // {0}: the file's path
+    ReportNotSaved,      // {0}: the file's path
+    ReportTitle,
+    ReportToolHeading,
+    ReportWindowsHeading,
+    ReportSecurityHeading,
+    ReportInterfacesHeading,
+    ReportNetworksHeading,
+    ReportProfilesHeading,
+    ReportLogHeading,
+    ReportEventsHeading,
+    ReportInstitutionHeading,
+    ReportUnreadable,    // {0}: what could not be read, {1}: the error code
+    TrayTip,  // {0}: the dialog's name, {1}: the state below
+    // The notification area's state and menu.
+    TrayNotConnected,
+    TrayConnecting,  // {0}: the network
+    TrayConnected,   // {0}: the network
+    TrayShow,
+    TrayHide,
+    TrayLogout,
+    TrayQuit,
+    // Removing the tool's settings, and the command line.
+    CleanupMenu,
+    CleanupQuestion,
+    CleanupRootsFirst,
+    CleanupNothing,
+    CleanupDone,     // {0}: profiles, {1}: root certificates, {2}: files
+    CleanupPartly,   // {0}, {1}, {2} as CleanupDone; {3}: one line per item not removed
+    CleanupProfileItem,  // {0}: the profile's name, {1}: the error code
+    CleanupRootItem,     // {0}: the thumbprint, {1}: the error code
+    CleanupFileItem,     // {0}: the path, {1}: the error code
+    CleanupBusy,
+    CommandLineUsage,
+    UnknownArgument,     // {0}: the argument
+    MissingReportPath,   // {0}: the switch as given
+    TwoActions,          // {0}, {1}: the two arguments
 };
 
 // The language Text() answers in; Chinese until it is set.

@@ -6,6 +6,8 @@
 #include "win/CertHandles.h"
 #include "win/HexText.h"
 
+#include <cwchar>
+
 namespace {
 
 bool DecodeBase64(const std::wstring& text, std::vector<unsigned char>& bytes)
@@ -33,7 +35,29 @@ bool IsSelfSigned(PCCERT_CONTEXT certificate)
                                              const_cast<CERT_CONTEXT*>(certificate), 0, nullptr) != FALSE;
 }
 
+CertificateTime FromFileTime(const FILETIME& time)
+{
+    return (static_cast<CertificateTime>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
 }  // namespace
+
+CertificateTime CurrentCertificateTime()
+{
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    return FromFileTime(now);
+}
+
+std::wstring CertificateDateText(CertificateTime time)
+{
+    FILETIME fileTime = {static_cast<DWORD>(time & 0xFFFFFFFFu), static_cast<DWORD>(time >> 32)};
+    SYSTEMTIME day = {};
+    if (!FileTimeToSystemTime(&fileTime, &day)) return std::wstring();
+    wchar_t text[16] = {};
+    swprintf(text, sizeof text / sizeof text[0], L"%04u-%02u-%02u", day.wYear, day.wMonth, day.wDay);
+    return text;
+}
 
 bool ParseCaCertificate(const std::wstring& base64, CaCertificate& certificate)
 {
@@ -55,5 +79,6 @@ bool ParseCaCertificate(const std::wstring& base64, CaCertificate& certificate)
     certificate.der = std::move(der);
     certificate.thumbprint = HexText(hash, sizeof hash);
     certificate.selfSigned = IsSelfSigned(context.Get());
+    certificate.notAfter = FromFileTime(context->pCertInfo->NotAfter);
     return true;
 }

@@ -36,17 +36,12 @@ bool Fits(const std::wstring& text, size_t maxLength)
     return !text.empty() && text.size() <= maxLength && !HasControl(text);
 }
 
-// A server name as Windows compares it: letters, digits, ".", "-", "_" and
-// the "*" of a wildcard. Anything else (";" above all) is not a name.
+// A server name as the profile's ServerNames can carry it: a host name, a
+// wildcard, or a certificate's subject name, spaces and all. A ";" would
+// add a name of its own.
 bool IsServerName(const std::wstring& name)
 {
-    if (name.empty() || name.size() > kMaxServerId) return false;
-    for (wchar_t c : name) {
-        const bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
-                        c == L'.' || c == L'-' || c == L'_' || c == L'*';
-        if (!ok) return false;
-    }
-    return true;
+    return Fits(name, kMaxServerId) && name.find(L';') == std::wstring::npos;
 }
 
 bool IsSsid(const std::wstring& ssid)
@@ -120,14 +115,35 @@ bool IsPeapMsChapV2(const XmlElement& method)
     return false;
 }
 
-// The server side of a method: its root CAs and server names. False when
-// either is missing.
-bool ReadServerSide(const XmlElement& method, EapConfig& config)
+// What the root CAs of a method come to.
+struct ServerSide {
+    bool complete = false;           // a root still valid and a server name
+    CertificateTime expiredOn = 0;   // the last end among the expired roots
+};
+
+// Adds a root CA that is new to the list; one that has expired by `now`
+// only moves expiredOn.
+void TakeRoot(CaCertificate& certificate, CertificateTime now, EapConfig& config, ServerSide& side)
 {
+    for (const std::wstring& t : config.rootThumbprints)
+        if (t == certificate.thumbprint) return;
+    if (certificate.notAfter <= now) {
+        if (certificate.notAfter > side.expiredOn) side.expiredOn = certificate.notAfter;
+        return;
+    }
+    const bool soon = certificate.notAfter - now <= kRootExpiryWarningDays * kTimeUnitsPerDay;
+    if (soon && (config.rootExpiresSoon == 0 || certificate.notAfter < config.rootExpiresSoon))
+        config.rootExpiresSoon = certificate.notAfter;
+    config.rootThumbprints.push_back(certificate.thumbprint);
+    config.rootCertificates.push_back(std::move(certificate.der));
+}
+
+// The server side of a method: its root CAs and server names, in config.
+ServerSide ReadServerSide(const XmlElement& method, CertificateTime now, EapConfig& config)
+{
+    ServerSide side;
     const XmlElement* server = method.Child(L"ServerSideCredential");
-    if (!server) return false;
-    std::vector<std::wstring> thumbprints, ids;
-    std::vector<std::vector<unsigned char>> roots;
+    if (!server) return side;
     for (const XmlElement* ca : server->Children(L"CA")) {
         const std::wstring encoding = Lower(ca->Attribute(L"encoding"));
         const std::wstring format = Lower(ca->Attribute(L"format"));
@@ -135,21 +151,14 @@ bool ReadServerSide(const XmlElement& method, EapConfig& config)
         if (!format.empty() && format != L"x.509") continue;
         CaCertificate certificate;
         if (!ParseCaCertificate(ca->text, certificate) || !certificate.selfSigned) continue;
-        bool known = false;
-        for (const std::wstring& t : thumbprints) known = known || t == certificate.thumbprint;
-        if (known) continue;
-        thumbprints.push_back(certificate.thumbprint);
-        roots.push_back(std::move(certificate.der));
+        TakeRoot(certificate, now, config, side);
     }
     for (const XmlElement* id : server->Children(L"ServerID")) {
         const std::wstring name = id->TrimmedText();
-        if (IsServerName(name)) ids.push_back(name);
+        if (IsServerName(name)) config.serverIds.push_back(name);
     }
-    if (thumbprints.empty() || ids.empty()) return false;
-    config.rootThumbprints = std::move(thumbprints);
-    config.rootCertificates = std::move(roots);
-    config.serverIds = std::move(ids);
-    return true;
+    side.complete = !config.rootThumbprints.empty() && !config.serverIds.empty();
+    return side;
 }
 
 void ReadClientSide(const XmlElement& method, EapConfig& config)
@@ -201,6 +210,13 @@ std::wstring EapConfig::ServerNames() const
     return joined;
 }
 
+std::wstring EapConfig::HomeRealm() const
+{
+    if (!innerIdentitySuffix.empty()) return innerIdentitySuffix;
+    const size_t at = outerIdentity.rfind(L'@');
+    return at == std::wstring::npos ? std::wstring() : outerIdentity.substr(at + 1);
+}
+
 bool EapConfig::AppliesTo(const std::wstring& ssid) const
 {
     for (const std::wstring& s : ssids)
@@ -208,7 +224,45 @@ bool EapConfig::AppliesTo(const std::wstring& ssid) const
     return false;
 }
 
-EapConfigResult ReadEapConfig(const std::string& bytes, const std::wstring& userLanguage)
+namespace {
+
+// The first provider with a usable method. A PEAP method without server
+// certificate information, or whose roots have all expired, tells the user
+// why there was none.
+EapConfigResult ReadProviders(const XmlElement& root, const std::wstring& userLanguage, CertificateTime now)
+{
+    EapConfigResult result;
+    bool sawPeap = false;
+    CertificateTime expiredOn = 0;
+    for (const XmlElement* provider : root.Children(L"EAPIdentityProvider")) {
+        const XmlElement* methods = provider->Child(L"AuthenticationMethods");
+        if (!methods) continue;
+        for (const XmlElement* method : methods->Children(L"AuthenticationMethod")) {
+            if (!IsPeapMsChapV2(*method)) continue;
+            sawPeap = true;
+            EapConfig config;
+            const ServerSide side = ReadServerSide(*method, now, config);
+            if (!side.complete) {
+                if (config.rootThumbprints.empty() && side.expiredOn > expiredOn) expiredOn = side.expiredOn;
+                continue;
+            }
+            ReadClientSide(*method, config);
+            ReadProvider(*provider, userLanguage, config);
+            result.status = EapConfigStatus::Ok;
+            result.config = std::move(config);
+            return result;
+        }
+    }
+    result.status = !sawPeap ? EapConfigStatus::NoPeapMethod
+                    : expiredOn != 0 ? EapConfigStatus::RootExpired
+                                     : EapConfigStatus::NoServerCertificate;
+    result.expiredOn = expiredOn;
+    return result;
+}
+
+}  // namespace
+
+EapConfigResult ReadEapConfig(const std::string& bytes, const std::wstring& userLanguage, CertificateTime now)
 {
     EapConfigResult result;
     if (bytes.size() > kMaxEapConfigBytes) {
@@ -226,32 +280,24 @@ EapConfigResult ReadEapConfig(const std::string& bytes, const std::wstring& user
         result.column = xml.column;
         return result;
     }
-
-    // The first provider with a usable method wins; a PEAP method without
-    // server certificate information tells the user why nothing was.
-    bool sawPeap = false;
-    if (xml.root.name == L"EAPIdentityProviderList") {
-        for (const XmlElement* provider : xml.root.Children(L"EAPIdentityProvider")) {
-            const XmlElement* methods = provider->Child(L"AuthenticationMethods");
-            if (!methods) continue;
-            for (const XmlElement* method : methods->Children(L"AuthenticationMethod")) {
-                if (!IsPeapMsChapV2(*method)) continue;
-                sawPeap = true;
-                EapConfig config;
-                if (!ReadServerSide(*method, config)) continue;
-                ReadClientSide(*method, config);
-                ReadProvider(*provider, userLanguage, config);
-                result.status = EapConfigStatus::Ok;
-                result.config = std::move(config);
-                return result;
-            }
-        }
+    if (xml.root.name != L"EAPIdentityProviderList") {
+        result.status = EapConfigStatus::NoPeapMethod;
+        return result;
     }
-    result.status = sawPeap ? EapConfigStatus::NoServerCertificate : EapConfigStatus::NoPeapMethod;
-    return result;
+    return ReadProviders(xml.root, userLanguage, now);
+}
+
+EapConfigResult ReadEapConfig(const std::string& bytes, const std::wstring& userLanguage)
+{
+    return ReadEapConfig(bytes, userLanguage, CurrentCertificateTime());
 }
 
 EapConfigResult ReadEapConfigFile(const std::wstring& path, const std::wstring& userLanguage)
+{
+    return ReadEapConfigFile(path, userLanguage, CurrentCertificateTime());
+}
+
+EapConfigResult ReadEapConfigFile(const std::wstring& path, const std::wstring& userLanguage, CertificateTime now)
 {
     EapConfigResult result;
     CWin32Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -269,7 +315,7 @@ EapConfigResult ReadEapConfigFile(const std::wstring& path, const std::wstring& 
            ReadFile(file.Get(), &bytes[total], static_cast<DWORD>(bytes.size() - total), &got, nullptr) && got > 0)
         total += got;
     bytes.resize(total);
-    return ReadEapConfig(bytes, userLanguage);
+    return ReadEapConfig(bytes, userLanguage, now);
 }
 
 std::wstring UserLanguageTag()

@@ -48,3 +48,11 @@ std::wstring FindInstitutionFile(const std::wstring& folder)
     } while (FindNextFileW(find.Get(), &data));
     return first.empty() ? std::wstring() : folder + L"\\" + first;
 }
+
+std::wstring InstitutionFileInUse(const std::wstring& dataFolder, const std::wstring& programFolder)
+{
+    const std::wstring imported = ImportedInstitutionPath(dataFolder);
+    const DWORD attributes = ::GetFileAttributesW(imported.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return imported;
+    return FindInstitutionFile(programFolder);
+}

@@ -13,3 +13,7 @@ std::wstring ImportedInstitutionPath(const std::wstring& dataFolder);
 
 // True for a path whose file name ends in ".eap-config" (any letter case).
 bool IsInstitutionFileName(const std::wstring& path);
+
+// The settings file the tool uses: the imported copy in the data folder when
+// there is one, else the first one beside the program; empty for none.
+std::wstring InstitutionFileInUse(const std::wstring& dataFolder, const std::wstring& programFolder);

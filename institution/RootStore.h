@@ -15,3 +15,9 @@ bool IsRootTrusted(const std::wstring& thumbprint);
 // user to confirm first. ERROR_SUCCESS, or the error (ERROR_CANCELLED when
 // the user said no).
 DWORD AddUserRoot(const std::vector<unsigned char>& der);
+
+// Deletes the root with this SHA-1 thumbprint from the current user's root
+// store; Windows asks the user to confirm first. ERROR_SUCCESS;
+// ERROR_NOT_FOUND when it is not there; else the error (the user said no,
+// the store could not be opened for writing).
+DWORD RemoveUserRoot(const std::wstring& thumbprint);

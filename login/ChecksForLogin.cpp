@@ -1,7 +1,32 @@
 #include "login/ChecksForLogin.h"
 
+#include <cwctype>
+
+#include "wlan/LoginCheck.h"
 #include "wlan/ProfileChoice.h"
 #include "wlan/ProfileTemplates.h"
+#include "wlan/ServerNamesText.h"
+
+namespace {
+
+bool SameText(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    return true;
+}
+
+// The realm is the institution's own or one below it ("cs.example.edu" of
+// "example.edu"), compared without regard to case.
+bool WithinRealm(const std::wstring& realm, const std::wstring& home)
+{
+    if (SameText(realm, home)) return true;
+    return realm.size() > home.size() + 1 && realm[realm.size() - home.size() - 1] == L'.' &&
+           SameText(realm.substr(realm.size() - home.size()), home);
+}
+
+}  // namespace
 
 CheckSources ReadCheckSettings()
 {
@@ -18,13 +43,30 @@ const EapConfig* InstitutionFor(const CheckSources& sources, const NetworkEntry&
     return institution->AppliesTo(row.ssid) ? institution : nullptr;
 }
 
-NetworkChecks ChecksForLogin(const CheckSources& sources, const NetworkEntry* row)
+bool IsVisitorAccount(const EapConfig& institution, const std::wstring& account)
+{
+    const std::wstring realm = RealmOfAccount(account);
+    const std::wstring home = institution.HomeRealm();
+    return !realm.empty() && !home.empty() && !WithinRealm(realm, home);
+}
+
+NetworkChecks ChecksForLogin(const CheckSources& sources, const NetworkEntry* row, const std::wstring& account)
 {
     NetworkChecks checks;
     const EapConfig* institution = row != nullptr ? InstitutionFor(sources, *row) : nullptr;
+    if (institution != nullptr && IsVisitorAccount(*institution, account)) {
+        // The profile written without any settings: Windows asks about the
+        // home server. A stored profile may carry the file's checks, which
+        // give way; the thumbprints Windows learned stay.
+        checks.overridesStoredChecks = true;
+        checks.keepStoredThumbprints = true;
+        checks.visitor = true;
+        return checks;
+    }
     if (institution == nullptr) {
         checks.server = ServerChecksFromSettings(sources.own);
         checks.overridesStoredChecks = !sources.own.serverNames.empty() || !sources.own.trustedRootCAs.empty();
+        checks.keepStoredThumbprints = sources.own.trustedRootCAs.empty();
         return checks;
     }
     checks.server = ServerChecksForInstitution(*institution, sources.policy);
@@ -45,20 +87,22 @@ const EapConfig* InstitutionRootsFor(const CheckSources& sources, const NetworkE
 ServerChecks ServerChecksFromSettings(const ServerValidationSettings& settings)
 {
     ServerChecks checks;
-    checks.serverNames = settings.serverNames;
+    checks.serverNames = ServerNamesForProfile(settings.serverNames);
     checks.trustedRootCAs = settings.trustedRootCAs;
     checks.acceptServerName = !settings.serverNames.empty();
     checks.disableUserPrompt = !settings.trustedRootCAs.empty();
+    checks.allowPromptWithoutRoot = settings.trustedRootCAs.empty();
     return checks;
 }
 
 ServerChecks ServerChecksForInstitution(const EapConfig& institution, const ServerValidationSettings& policy)
 {
     ServerChecks checks;
-    checks.serverNames = policy.serverNames.empty() ? institution.ServerNames() : policy.serverNames;
+    checks.serverNames = ServerNamesForProfile(policy.serverNames.empty() ? institution.ServerNames() : policy.serverNames);
     checks.trustedRootCAs = policy.trustedRootCAs.empty() ? institution.rootThumbprints : policy.trustedRootCAs;
     checks.acceptServerName = true;
     checks.disableUserPrompt = true;
+    checks.allowPromptWithoutRoot = false;
     return checks;
 }
 

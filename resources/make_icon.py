@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Draws Orvane's application icon and writes it as a Windows .ico file.
+"""Draws Orvane's icons and writes each as a Windows .ico file.
 
-The picture: a blue rounded tile with a white Wi-Fi fan and a green badge
-holding a check mark (logged on).  Every image is drawn from the same
-geometry with 4x4 supersampling, so the edges are anti-aliased at each size.
-The 16 px image drops the outer arc so the remaining ones stay readable.
+The application icon: a blue rounded tile with a white Wi-Fi fan and a green
+badge holding a check mark.  The notification-area icons show the state in
+the badge, at the small-icon sizes of 100 % to 200 % scaling:
+  connected     the application icon's picture
+  connecting    an amber badge with three dots
+  disconnected  a grey tile and a grey badge with a cross
+Every image is drawn from the same geometry with 4x4 supersampling, so the
+edges are anti-aliased at each size.  The 16 px image drops the outer arc so
+the remaining ones stay readable.
 
-Usage: make_icon.py OUTPUT.ico [PREVIEW_DIR]
-Standard library only; the build runs it to produce the icon resource.
+Usage: make_icon.py [--tray connected|connecting|disconnected] OUTPUT.ico [PREVIEW_DIR]
+Standard library only; the committed .ico files are what it writes.
 """
 
 import math
@@ -16,12 +21,24 @@ import sys
 import zlib
 
 SIZES = (16, 24, 32, 48)
+TRAY_SIZES = (16, 20, 24, 32)
 SUPERSAMPLE = 4
 
 TILE_TOP = (0x29, 0x8D, 0xE8)
 TILE_BOTTOM = (0x0D, 0x52, 0xA8)
+GREY_TOP = (0x9A, 0xA0, 0xA8)
+GREY_BOTTOM = (0x5E, 0x64, 0x6C)
 WHITE = (0xFF, 0xFF, 0xFF)
 BADGE = (0x2E, 0xA0, 0x43)
+AMBER = (0xE8, 0x9A, 0x10)
+SLATE = (0x45, 0x4B, 0x54)
+
+# state: (tile's top colour, tile's bottom colour, badge colour, badge mark)
+STATES = {
+    "connected": (TILE_TOP, TILE_BOTTOM, BADGE, "check"),
+    "connecting": (TILE_TOP, TILE_BOTTOM, AMBER, "dots"),
+    "disconnected": (GREY_TOP, GREY_BOTTOM, SLATE, "cross"),
+}
 
 
 def rounded_rect_sd(x, y, x0, y0, x1, y1, r):
@@ -50,8 +67,9 @@ def segment_sd(x, y, ax, ay, bx, by, width):
     return math.hypot(px - t * vx, py - t * vy) - width / 2
 
 
-def layers(size):
+def layers(size, state="connected"):
     """Shapes back to front: (signed distance function, colour function)."""
+    top, bottom, badge_colour, mark = STATES[state]
     arcs = [(0.19, 0.095), (0.37, 0.095), (0.55, 0.095)]
     if size <= 16:
         arcs = [(0.28, 0.12), (0.51, 0.12)]
@@ -62,7 +80,7 @@ def layers(size):
 
     def tile_colour(_x, y):
         t = min(max((y - 0.02) / 0.96, 0.0), 1.0)
-        return tuple(a + (b - a) * t for a, b in zip(TILE_TOP, TILE_BOTTOM))
+        return tuple(a + (b - a) * t for a, b in zip(top, bottom))
 
     def fan(x, y):
         d = math.hypot(x - fan_x, y - fan_y) - (0.085 if size > 16 else 0.095)
@@ -86,18 +104,28 @@ def layers(size):
         c = (badge_x + 0.11, badge_y - 0.075)
         return min(segment_sd(x, y, *a, *b, stroke), segment_sd(x, y, *b, *c, stroke))
 
+    def dots(x, y):
+        r = 0.04 if size > 16 else 0.05
+        return min(math.hypot(x - (badge_x + dx), y - badge_y) - r for dx in (-0.1, 0.0, 0.1))
+
+    def cross(x, y):
+        h = 0.085
+        return min(segment_sd(x, y, badge_x - h, badge_y - h, badge_x + h, badge_y + h, stroke),
+                   segment_sd(x, y, badge_x - h, badge_y + h, badge_x + h, badge_y - h, stroke))
+
+    marks = {"check": check, "dots": dots, "cross": cross}
     return [
         (tile, tile_colour),
         (fan, lambda _x, _y: WHITE),
         (badge_ring, tile_colour),
-        (badge, lambda _x, _y: BADGE),
-        (check, lambda _x, _y: WHITE),
+        (badge, lambda _x, _y: badge_colour),
+        (marks[mark], lambda _x, _y: WHITE),
     ]
 
 
-def render(size):
+def render(size, state="connected"):
     """Returns rows of straight-alpha RGBA pixels, top row first."""
-    shapes = layers(size)
+    shapes = layers(size, state)
     n = SUPERSAMPLE
     rows = []
     for py in range(size):
@@ -162,15 +190,19 @@ def png(rows):
 
 
 def main(argv):
-    if len(argv) < 2:
+    state, sizes = "connected", SIZES
+    if len(argv) > 2 and argv[1] == "--tray" and argv[2] in STATES:
+        state, sizes = argv[2], TRAY_SIZES
+        argv = argv[:1] + argv[3:]
+    if len(argv) < 2 or argv[1].startswith("--"):
         print(__doc__, file=sys.stderr)
         return 2
-    rendered = [(size, render(size)) for size in SIZES]
+    rendered = [(size, render(size, state)) for size in sizes]
     with open(argv[1], "wb") as f:
         f.write(ico([(size, dib(rows)) for size, rows in rendered]))
     if len(argv) > 2:
         for size, rows in rendered:
-            with open(f"{argv[2]}/icon-{size}.png", "wb") as f:
+            with open(f"{argv[2]}/icon-{state}-{size}.png", "wb") as f:
                 f.write(png(rows))
     return 0
 

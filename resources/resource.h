@@ -9,6 +9,14 @@
 #define IDS_ABOUTBOX 101
 #define IDD_LOGIN_DIALOG 102
 #define IDR_MAINFRAME 128
+// The notification-area icons, one per state.
+#define IDI_TRAY_DISCONNECTED 140
+#define IDI_TRAY_CONNECTING 141
+#define IDI_TRAY_CONNECTED 142
+// The notification-area menu's commands.
+#define ID_TRAY_TOGGLE 32800
+#define ID_TRAY_LOGOUT 32801
+#define ID_TRAY_QUIT 32802
 
 #define IDC_EDIT_PASSWORD 1002
 #define IDC_COMBO_WIFI 1003

@@ -136,6 +136,12 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
                 Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, 0, c.oldMode);
                 Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0, c.mode);
             }
+            // The user's answer to Windows' credential prompt is the last step.
+            if (c.credentialPrompt && k + 1 == c.steps.size() && !c.promptAnnounced) {
+                c.promptAnnounced = true;
+                NotificationHub::Instance().PostOnex(OneXNotificationTypeResultUpdate, iface.guid,
+                                                     OnexResultData(Onex::WaitingForUserCredentials, 0));
+            }
         }
         at += c.steps[k].durationMs;
     }

@@ -83,6 +83,11 @@ const OnexCase kCases[] = {
     // A connection Windows began by itself, without EAP user data to use.
     {Onex::NoCredentials, "no_credentials", OneXAuthFailure, ONEX_UNABLE_TO_IDENTIFY_USER,
      OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
+    // The user answered Windows' question about the server with no: the
+    // 802.1X layer fails for a cancelled UI ("ONEX_REASON_CODE
+    // enumeration"), and no EAP error says more.
+    {Onex::ServerTrustDeclined, "server_trust_declined", OneXAuthFailure, ONEX_UI_CANCELLED,
+     OneXEapMethodBackendSupported, TRUE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
 };
 
 // The update that opens every exchange: under way, nothing known yet.
@@ -160,6 +165,7 @@ const wchar_t* OnexName(Onex onex)
     case Onex::UiCancelled: return L"ui_cancelled";
     case Onex::UiNotPermitted: return L"ui_not_permitted";
     case Onex::NoCredentials: return L"no_credentials";
+    case Onex::ServerTrustDeclined: return L"server_trust_declined";
     }
     return L"?";
 }

@@ -14,7 +14,7 @@ namespace wlansim {
 // Scenario names: auto, credentials_rejected, server_cert_untrusted,
 // server_name_mismatch, server_no_answer, waiting_for_user_trust,
 // waiting_for_user_credentials, ui_failure, ui_cancelled, ui_not_permitted,
-// no_credentials.
+// no_credentials, server_trust_declined.
 bool ParseOnex(const std::string& text, Onex& out);
 const wchar_t* OnexName(Onex onex);
 

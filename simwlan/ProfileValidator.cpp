@@ -14,6 +14,7 @@ const wchar_t kEapCommon[] = L"http://www.microsoft.com/provisioning/EapCommon";
 const wchar_t kBaseEap[] = L"http://www.microsoft.com/provisioning/BaseEapConnectionPropertiesV1";
 const wchar_t kPeap1[] = L"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1";
 const wchar_t kPeap2[] = L"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2";
+const wchar_t kPeap3[] = L"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV3";
 const wchar_t kChap[] = L"http://www.microsoft.com/provisioning/MsChapV2ConnectionPropertiesV1";
 const wchar_t kEapMethodCreds[] = L"http://www.microsoft.com/provisioning/BaseEapMethodUserCredentials";
 const wchar_t kUserCreds[] = L"http://www.microsoft.com/provisioning/EapHostUserCredentials";
@@ -52,11 +53,19 @@ SEQ(kInnerEap, {kBaseEap, L"Type", 1, 1, nullptr}, {kChap, L"EapType", 0, 1, &kC
     {nullptr, nullptr, 0, kMany, nullptr})
 // IdentityPrivacyParameters of MsPeapConnectionPropertiesV2.
 SEQ(kIdentityPrivacy, {kPeap2, L"EnableIdentityPrivacy", 0, 1, nullptr}, {kPeap2, L"AnonymousUserName", 0, 1, nullptr})
+// PeapExtensionsTypeV2 takes elements of other namespaces ("PeapExtensionsTypeV2
+// Complex Type"); the V3 schema's are AllowPromptingWhenServerCANotFound and
+// PeapExtensionsV3 (mspeapconnectionpropertiesv3 Schema Elements, Windows 8
+// and later), in that order as in Microsoft's sample profile of "WinPE:
+// Network drivers".
+SEQ(kPeapExtensionsV3, {nullptr, nullptr, 0, kMany, nullptr})
+SEQ(kPeapExtensionsV2, {kPeap3, L"AllowPromptingWhenServerCANotFound", 0, 1, nullptr},
+    {kPeap3, L"PeapExtensionsV3", 0, 1, &kPeapExtensionsV3}, {nullptr, nullptr, 0, kMany, nullptr})
 // PeapExtensionsType of MsPeapConnectionPropertiesV1 ("PeapExtensionsType
 // Complex Type"), filled from the V2 schema as in Microsoft's PEAP-MSCHAPv2
 // profile sample.
 SEQ(kPeapExtensions, {kPeap2, L"PerformServerValidation", 0, 1, nullptr}, {kPeap2, L"AcceptServerName", 0, 1, nullptr},
-    {kPeap2, L"IdentityPrivacy", 0, 1, &kIdentityPrivacy}, {kPeap2, L"PeapExtensionsV2", 0, 1, nullptr},
+    {kPeap2, L"IdentityPrivacy", 0, 1, &kIdentityPrivacy}, {kPeap2, L"PeapExtensionsV2", 0, 1, &kPeapExtensionsV2},
     {nullptr, nullptr, 0, kMany, nullptr})
 SEQ(kPeapEapType, {kPeap1, L"ServerValidation", 0, 1, &kServerValidation}, {kPeap1, L"FastReconnect", 0, 1, nullptr},
     {kPeap1, L"InnerEapOptional", 0, 1, nullptr}, {kBaseEap, L"Eap", 1, 1, &kInnerEap},
@@ -110,8 +119,9 @@ SEQ(kWlanProfile, {kWlan, L"name", 1, 1, nullptr}, {kWlan, L"SSIDConfig", 1, 25,
 // The namespaces whose schemas Microsoft publishes for these documents.
 bool KnownNamespace(const std::wstring& ns)
 {
-    static const wchar_t* const kKnown[] = {kWlan, kOneX,      kEapHost,        kEapCommon, kBaseEap,  kPeap1,   kPeap2,
-                                            kChap, kUserCreds, kEapMethodCreds, kBaseUser,  kPeapUser, kChapUser};
+    static const wchar_t* const kKnown[] = {kWlan,           kOneX,     kEapHost,  kEapCommon, kBaseEap,
+                                            kPeap1,          kPeap2,    kPeap3,    kChap,      kUserCreds,
+                                            kEapMethodCreds, kBaseUser, kPeapUser, kChapUser};
     for (const wchar_t* k : kKnown) {
         if (ns == k) return true;
     }
@@ -134,11 +144,12 @@ bool NoAttributes(const XmlElement& e)
 // An extension point (xs:any namespace="##other") takes elements of other
 // namespaces only; an element of a namespace the sequence itself names is
 // held to its place there, so a known element out of order is not let in
-// as an extension.
+// as an extension. The PEAP V3 elements have one place only, inside
+// PeapExtensionsV2: they pass as no other extension.
 bool Matches(const Particle& p, const XmlElement& e, const std::wstring& parentNs, const ElementDef& def)
 {
     if (p.ns) return e.ns == p.ns && e.name == p.name;
-    if (e.ns == parentNs || e.ns == kWlan) return false;
+    if (e.ns == parentNs || e.ns == kWlan || e.ns == kPeap3) return false;
     for (size_t k = 0; k < def.count; ++k) {
         if (def.sequence[k].ns && e.ns == def.sequence[k].ns) return false;
     }
@@ -216,7 +227,8 @@ bool BooleansWellFormed(const XmlElement& e)
                                                L"PerformServerValidation",
                                                L"AcceptServerName",
                                                L"EnableIdentityPrivacy",
-                                               L"UseWinLogonCredentials"};
+                                               L"UseWinLogonCredentials",
+                                               L"AllowPromptingWhenServerCANotFound"};
     if (KnownNamespace(e.ns) && e.children.empty()) {
         for (const wchar_t* name : kBooleans) {
             bool value = false;
@@ -351,6 +363,9 @@ void ReadServerValidation(const XmlElement& oneX, StoredProfile& p)
     const XmlElement* extensions = Child(peap, kPeap1, L"PeapExtensions");
     const XmlElement* accept = Child(extensions, kPeap2, L"AcceptServerName");
     if (accept && ParseBoolean(accept->text, flag)) p.acceptServerName = flag;
+    const XmlElement* v2 = Child(extensions, kPeap2, L"PeapExtensionsV2");
+    const XmlElement* prompt = Child(v2, kPeap3, L"AllowPromptingWhenServerCANotFound");
+    if (prompt && ParseBoolean(prompt->text, flag)) p.promptWhenCaNotFound = flag;
     const XmlElement* privacy = Child(extensions, kPeap2, L"IdentityPrivacy");
     const XmlElement* enable = Child(privacy, kPeap2, L"EnableIdentityPrivacy");
     if (enable && ParseBoolean(enable->text, flag)) p.identityPrivacy = flag;

@@ -195,6 +195,36 @@ bool ParseTimeline(const std::string& v, std::vector<TimelineStep>& out)
     return true;
 }
 
+// A SHA-1 thumbprint: exactly 40 hex digits.
+bool ParseThumbprint(const std::string& v, std::wstring& out)
+{
+    if (v.size() != 40) return false;
+    for (char c : v) {
+        if (HexDigit(static_cast<wchar_t>(static_cast<unsigned char>(c))) < 0) return false;
+    }
+    out = Utf8ToWide(v);
+    return true;
+}
+
+// Comma-separated thumbprints; an empty value is an empty store.
+bool ParseThumbprints(const std::string& v, std::vector<std::wstring>& out)
+{
+    out.clear();
+    if (v.empty()) return true;
+    size_t pos = 0;
+    while (true) {
+        size_t comma = v.find(',', pos);
+        std::wstring thumbprint;
+        if (!ParseThumbprint(Trim(v.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos)),
+                             thumbprint)) {
+            return false;
+        }
+        out.push_back(thumbprint);
+        if (comma == std::string::npos) return true;
+        pos = comma + 1;
+    }
+}
+
 class Parser {
 public:
     explicit Parser(Scenario& s) : m_s(s) {}
@@ -310,8 +340,8 @@ private:
             return true;
         }
         if (name == "windows") {
-            if (m_sawWindows) return Fail(error, L"[windows] given twice");
-            m_sawWindows = true;
+            if (m_windowsSeen) return Fail(error, L"[windows] may come only once");
+            m_windowsSeen = true;
             m_section = 6;
             return true;
         }
@@ -321,13 +351,6 @@ private:
             return true;
         }
         return Fail(error, L"unknown section");
-    }
-
-    bool WindowsKey(const std::string& k, const std::string& v)
-    {
-        WindowsSettings& w = m_s.windows;
-        if (k == "self_connect") return ParseBool(v, w.selfConnect);
-        return false;
     }
 
     bool AdapterKey(const std::string& k, const std::string& v)
@@ -362,6 +385,21 @@ private:
             l.file = Utf8ToWide(v);
             return !l.file.empty();
         }
+        return false;
+    }
+
+    bool WindowsKey(const std::string& k, const std::string& v)
+    {
+        WindowsSetting& w = m_s.windows;
+        if (k == "version") {
+            if (v != "10" && v != "11") return false;
+            w.version = v == "10" ? 10 : 11;
+            return true;
+        }
+        if (k == "user_roots") return ParseThumbprints(v, w.userRoots);
+        if (k == "machine_roots") return ParseThumbprints(v, w.machineRoots);
+        if (k == "credential_guard") return ParseBool(v, w.credentialGuard);
+        if (k == "self_connect") return ParseBool(v, w.selfConnect);
         return false;
     }
 
@@ -474,16 +512,52 @@ private:
         if (k == "onex_eap_error_size") return ParseNumber(v, n.onexEapErrorSize) && n.onexEapErrorSize > 0;
         if (k == "self_connect_timeline")
             return ParseTimeline(v, n.selfConnectTimeline) && !n.selfConnectTimeline.empty();
-        if (k == "server_root") {
-            n.serverRoot = Utf8ToWide(v);
-            if (n.serverRoot.size() != 40) return false;
-            for (wchar_t c : n.serverRoot)
-                if (!iswxdigit(c)) return false;
+        if (k == "credential_answer") {
+            if (v == "enter")
+                n.credentialAnswer = CredentialAnswer::Enter;
+            else if (v == "cancel")
+                n.credentialAnswer = CredentialAnswer::Cancel;
+            else if (v == "none")
+                n.credentialAnswer = CredentialAnswer::None;
+            else
+                return false;
             return true;
         }
+        if (k == "server_root" || k == "server_cert" || k == "trust_answer" || k == "server_tod")
+            return ServerKey(k, v, n);
         if (k == "server_name") {
             n.serverName = Utf8ToWide(v);
             return !n.serverName.empty() && n.serverName.size() <= 255;
+        }
+        return false;
+    }
+
+    // The RADIUS server's certificate and what the user answers about it.
+    static bool ServerKey(const std::string& k, const std::string& v, SimNetwork& n)
+    {
+        if (k == "server_root") return ParseThumbprint(v, n.serverRoot);
+        if (k == "server_cert") return ParseThumbprint(v, n.serverCert);
+        if (k == "trust_answer") {
+            if (v == "accept")
+                n.trustAnswer = TrustAnswer::Accept;
+            else if (v == "decline")
+                n.trustAnswer = TrustAnswer::Decline;
+            else if (v == "none")
+                n.trustAnswer = TrustAnswer::None;
+            else
+                return false;
+            return true;
+        }
+        if (k == "server_tod") {
+            if (v == "strict")
+                n.trustOverride = TrustOverride::Strict;
+            else if (v == "tofu")
+                n.trustOverride = TrustOverride::Tofu;
+            else if (v == "none")
+                n.trustOverride = TrustOverride::None;
+            else
+                return false;
+            return true;
         }
         return false;
     }
@@ -590,7 +664,7 @@ private:
     Scenario& m_s;
     std::vector<int> m_faultLines;
     int m_networkLine = 0;  // header line of the [network] being read
-    bool m_sawWindows = false;
+    bool m_windowsSeen = false;
     int m_section = 0;
     size_t m_iface = 0;
     size_t m_target = 0;
@@ -618,6 +692,7 @@ bool IsFaultableCall(const std::wstring& call)
         L"WlanReasonCodeToString",
         L"IsNetworkAlive",
         L"WlanGetProfile",
+        L"WlanDeleteProfile",
         L"WlanDisconnect",
         L"WlanReasonCodeToString",
         L"IsNetworkAlive",

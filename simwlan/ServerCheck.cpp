@@ -1,70 +1,74 @@
 #include "simwlan/ServerCheck.h"
 
-#include <cwctype>
+#include "simwlan/ServerNameMatch.h"
+#include "simwlan/TrustStore.h"
+#include "win/Thumbprint.h"
 
 namespace wlansim {
 
 namespace {
 
-// Hex digits only, upper case: thumbprints as the profile or a certificate
-// viewer writes them (with blanks or colons) compare alike.
-std::wstring ThumbprintDigits(const std::wstring& text)
+bool Listed(const std::vector<std::wstring>& thumbprints, const std::wstring& wanted)
 {
-    std::wstring digits;
-    for (wchar_t c : text)
-        if (std::iswxdigit(c)) digits += static_cast<wchar_t>(std::towupper(c));
-    return digits;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
-    return true;
-}
-
-// Exact names only (compared without regard to case): a pattern in
-// ServerNames matches nothing here, stricter than Windows' own matching.
-bool NameListed(const std::wstring& names, const std::wstring& server)
-{
-    size_t start = 0;
-    while (start <= names.size()) {
-        size_t end = names.find(L';', start);
-        if (end == std::wstring::npos) end = names.size();
-        std::wstring name = names.substr(start, end - start);
-        while (!name.empty() && std::iswspace(name.back())) name.pop_back();
-        while (!name.empty() && std::iswspace(name.front())) name.erase(name.begin());
-        if (!name.empty() && SameName(name, server)) return true;
-        start = end + 1;
+    const std::wstring hex = NormalizeThumbprint(wanted);
+    if (hex.empty()) return false;
+    for (const std::wstring& t : thumbprints) {
+        if (NormalizeThumbprint(t) == hex) return true;
     }
     return false;
 }
 
+// Why Windows may not ask the user; null when it may.
+const wchar_t* PromptBarred(const SimNetwork& n, const StoredProfile& p, bool v11, bool rootOnPc)
+{
+    if (p.disableServerPrompt) return L"prompt_disabled";
+    if (!rootOnPc && !p.promptWhenCaNotFound) return L"ca_not_found";
+    if (v11 && n.trustOverride == TrustOverride::Strict) return L"tod_strict";
+    if (v11 && n.trustOverride == TrustOverride::Tofu && p.serverAsked) return L"tod_tofu";
+    return nullptr;
+}
+
 }  // namespace
 
-ServerVerdict CheckServer(const SimNetwork& network, const StoredProfile& profile)
+ServerDecision CheckServer(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& windows)
 {
-    const bool checks = !profile.trustedRootCAs.empty() || !profile.serverNames.empty();
-    const bool described = !network.serverRoot.empty() || !network.serverName.empty();
-    if (!profile.useOneX || !checks || !described) return ServerVerdict::NotChecked;
-    if (!profile.trustedRootCAs.empty()) {
-        bool trusted = false;
-        const std::wstring root = ThumbprintDigits(network.serverRoot);
-        for (const std::wstring& t : profile.trustedRootCAs) trusted = trusted || (!root.empty() && ThumbprintDigits(t) == root);
-        if (!trusted) return ServerVerdict::UntrustedRoot;
+    ServerDecision d;
+    const bool described = !n.serverRoot.empty() || !n.serverName.empty() || !n.serverCert.empty();
+    if (!p.useOneX || !described) return d;
+    const bool v11 = windows.version == 11;
+    if (v11 && Listed(p.trustedRootCAs, n.serverCert)) {
+        d.verdict = ServerVerdict::TrustedLearned;
+        d.why = L"server_cert_in_profile";
+        return d;
     }
-    if (!profile.serverNames.empty() && !NameListed(profile.serverNames, network.serverName))
-        return ServerVerdict::NameMismatch;
-    return ServerVerdict::Trusted;
+    const bool rootOnPc = RootOnPc(windows, n.serverRoot);
+    const bool rootListed = Listed(p.trustedRootCAs, n.serverRoot);
+    const bool rootOk = rootOnPc && (rootListed || (!v11 && p.trustedRootCAs.empty()));
+    const bool nameOk = p.serverNames.empty() || ServerNameListed(p.serverNames, n.serverName, v11);
+    if (rootOk && nameOk) {
+        d.verdict = ServerVerdict::Trusted;
+        d.why = L"chain";
+        return d;
+    }
+    d.why = !rootOnPc ? L"root_not_on_pc" : !rootOk ? L"root_not_in_profile" : L"name_not_listed";
+    d.noPrompt = PromptBarred(n, p, v11, rootOnPc);
+    if (!d.noPrompt)
+        d.verdict = ServerVerdict::Prompt;
+    else
+        d.verdict = rootOk ? ServerVerdict::NameMismatch : ServerVerdict::UntrustedRoot;
+    return d;
 }
 
 const wchar_t* ServerVerdictName(ServerVerdict verdict)
 {
     switch (verdict) {
     case ServerVerdict::Trusted: return L"trusted";
+    case ServerVerdict::TrustedLearned: return L"trusted (learned)";
     case ServerVerdict::UntrustedRoot: return L"untrusted_root";
     case ServerVerdict::NameMismatch: return L"name_mismatch";
+    case ServerVerdict::Prompt: return L"prompt";
+    case ServerVerdict::Accepted: return L"accepted";
+    case ServerVerdict::Declined: return L"declined";
     case ServerVerdict::NotChecked: break;
     }
     return L"not_checked";

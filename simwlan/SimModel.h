@@ -23,12 +23,32 @@ enum class Outcome {
     Disconnected
 };
 
-// What a PEAP profile's server checks make of the network's RADIUS server.
+// What Windows makes of the network's RADIUS server (ServerCheck.h).
 enum class ServerVerdict {
-    NotChecked,     // no checks in the profile, or no server in the scenario
-    Trusted,        // root and name as the profile asks
-    UntrustedRoot,  // the chain ends in a root the profile does not trust
-    NameMismatch    // the server's name is none of the profile's ServerNames
+    NotChecked,      // no server in the scenario
+    Trusted,         // the chain and the profile's checks agree
+    TrustedLearned,  // the server certificate's thumbprint is in the profile
+    UntrustedRoot,   // refused without asking: a root problem
+    NameMismatch,    // refused without asking: a name problem
+    Prompt,          // Windows asks the user, who has not answered
+    Accepted,        // Windows asked, the user trusts the server
+    Declined         // Windows asked, the user does not
+};
+
+// What the user does when Windows asks whether to trust the server.
+enum class TrustAnswer {
+    None,
+    Accept,
+    Decline
+};
+
+// Trust Override Disable policy in the server certificate ("EAP - What's
+// changed in Windows 11"): strict never lets Windows ask, tofu only on the
+// first connection.
+enum class TrustOverride {
+    None,
+    Strict,
+    Tofu
 };
 
 // How an 802.1X authentication ends (scenario key onex_result). Auto: by the
@@ -45,12 +65,23 @@ enum class Onex {
     WaitingForUserCredentials,
     // Windows could not show its prompt, the user cancelled it, or it may
     // not be shown (ONEX_UI_FAILURE, ONEX_UI_CANCELLED, ONEX_UI_NOT_PERMITTED).
+    // The credential prompt's cancel is UiCancelled too.
     UiFailure,
     UiCancelled,
     UiNotPermitted,
     // No credentials to use and no one to ask: a connection Windows began by
     // itself with a profile that has no EAP user data.
-    NoCredentials
+    NoCredentials,
+    ServerTrustDeclined  // the user refused Windows' question about the server
+};
+
+// What the user does when Windows itself asks for credentials (scenario key
+// credential_answer): types the ones the network accepts, cancels the
+// prompt, or leaves it open.
+enum class CredentialAnswer {
+    None,
+    Enter,
+    Cancel
 };
 
 struct SimNetwork {
@@ -79,8 +110,9 @@ struct SimNetwork {
     DWORD refusingAps = 0;      // access points that refuse an attempt before one takes it (< bssCount)
     Onex onexResult = Onex::Auto;
     // The RADIUS server's certificate chain: its root's SHA-1 thumbprint (40
-    // hex digits) and the server's name. Empty: the server is not described
-    // and its certificate is not checked.
+    // hex digits), the server's name and its own certificate's thumbprint.
+    // All empty: the server is not described and its certificate is not
+    // checked.
     std::wstring serverRoot;
     std::wstring serverName;
     // 802.1X restarts (OneXNotificationTypeAuthRestarted) before the result.
@@ -90,6 +122,10 @@ struct SimNetwork {
     DWORD onexEapErrorSize = 0;
     // How a connection Windows begins by itself unfolds (empty: as `timeline`).
     std::vector<TimelineStep> selfConnectTimeline;
+    CredentialAnswer credentialAnswer = CredentialAnswer::None;
+    std::wstring serverCert;
+    TrustOverride trustOverride = TrustOverride::None;
+    TrustAnswer trustAnswer = TrustAnswer::None;
 };
 
 struct StoredProfile {
@@ -116,6 +152,13 @@ struct StoredProfile {
     std::vector<std::wstring> trustedRootCAs;
     bool acceptServerName = false;
     bool disableServerPrompt = false;
+    // PeapExtensionsV2 > AllowPromptingWhenServerCANotFound.
+    bool promptWhenCaNotFound = false;
+    // Server certificate thumbprints Windows added after the user accepted
+    // its prompt (also in trustedRootCAs and the stored XML).
+    std::vector<std::wstring> learnedServerCerts;
+    // Windows asked the user about this profile's server before.
+    bool serverAsked = false;
     // PEAP identity privacy: the name sent in the clear in place of the user's.
     bool identityPrivacy = false;
     std::wstring anonymousUserName;
@@ -150,9 +193,14 @@ struct Connection {
     // a wait for the user keeps the attempt authenticating after its steps.
     Onex onex = Onex::None;
     bool waitsForUser = false;
+    // Windows asks for credentials and the user answers during the last
+    // step; its 802.1X update of the prompt comes as that step begins.
+    bool credentialPrompt = false;
     // What the profile's server checks made of the network's server
     // (ServerCheck.h); the credentials go out only to a server that passed.
     ServerVerdict serverVerdict = ServerVerdict::NotChecked;
+    const wchar_t* serverWhy = L"";
+    const wchar_t* serverNoPrompt = nullptr;
     // The first leadSteps steps leave the connection that was up before.
     size_t leadSteps = 0;
     std::wstring oldProfile;
@@ -168,6 +216,7 @@ struct Connection {
     bool onexProgressAnnounced = false;  // the in-progress update as the exchange begins
     DWORD onexRestarts = 0;
     DWORD onexEapErrorSize = 0;
+    bool promptAnnounced = false;
 };
 
 struct SimInterface {
@@ -207,8 +256,16 @@ struct LocationSetting {
     std::wstring file;
 };
 
-// What the simulated Windows does on its own ([windows]).
-struct WindowsSettings {
+// The Windows the service stands in for ([windows]): its version, the roots
+// its Trusted Root stores hold for the user and the machine (SHA-1
+// thumbprints), whether Credential Guard runs, and what it does on its own.
+struct WindowsSetting {
+    int version = 11;
+    std::vector<std::wstring> userRoots;
+    std::vector<std::wstring> machineRoots;
+    // Credential Guard running: saved credentials are never used for
+    // MS-CHAP v2, Windows asks the user for them at every connection.
+    bool credentialGuard = false;
     // An auto profile of a network in range, stored while the interface is
     // not connected, makes Windows connect with it by itself.
     bool selfConnect = true;
@@ -229,7 +286,7 @@ struct Scenario {
     std::vector<SimInterface> interfaces;
     std::vector<Fault> faults;
     LocationSetting location;
-    WindowsSettings windows;
+    WindowsSetting windows;
     std::vector<OtherAdapter> adapters;
 };
 

@@ -10,6 +10,7 @@
 #include "simwlan/Timeline.h"
 #include "simwlan/WlanSimControl.h"
 #include "win/WlanSdkNames.h"
+#include "win/WlanSdkNames.h"
 #include "win/ModulePath.h"
 #include "win/ScopedOwner.h"
 
@@ -259,7 +260,7 @@ std::wstring SimService::Describe(const SimInterface& iface, const StoredProfile
     if (p.useOneX) {
         d += L" servers=" + Quote(p.serverNames) + L" roots=" + Num(static_cast<DWORD>(p.trustedRootCAs.size())) +
              L" accept_server_name=" + (p.acceptServerName ? L"1" : L"0") + L" no_server_prompt=" +
-             (p.disableServerPrompt ? L"1" : L"0");
+             (p.disableServerPrompt ? L"1" : L"0") + L" prompt_ca_not_found=" + (p.promptWhenCaNotFound ? L"1" : L"0");
         if (p.identityPrivacy) d += L" anonymous=" + Quote(p.anonymousUserName);
     }
     if (!p.hasKey)
@@ -472,7 +473,7 @@ DWORD SimService::SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWS
     // "wlan_connection_mode_auto: the connection is initiated by the wireless
     // service automatically using a persistent profile" ("WLAN_CONNECTION_MODE
     // enumeration"): an auto profile of a network in range starts one at once.
-    if (m_scenario.windows.selfConnect) StartSelfConnection(iface, p, m_journal);
+    if (m_scenario.windows.selfConnect) StartSelfConnection(iface, p, m_scenario.windows, m_journal);
     return ERROR_SUCCESS;
 }
 
@@ -490,14 +491,53 @@ DWORD SimService::GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, P
         if (s.name == name) p = &s;
     }
     if (!p) return call.Fail(ERROR_NOT_FOUND);
-    const std::wstring text = XmlForCaller(*p);
+    const bool plainKey = flags && (*flags & WLAN_PROFILE_GET_PLAINTEXT_KEY) != 0;
+    const std::wstring text = plainKey ? XmlWithPlainKey(*p) : XmlForCaller(*p);
     auto* out = static_cast<wchar_t*>(m_ledger.Allocate((text.size() + 1) * sizeof(wchar_t)));
     if (!out) return call.Fail(ERROR_NOT_ENOUGH_MEMORY);
     memcpy(out, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     *xml = out;
     if (flags) *flags = p->flags;
     if (access) *access = GrantedAccess(*p);
-    return call.Done(ERROR_SUCCESS, L" flags=" + Num(p->flags));
+    return call.Done(ERROR_SUCCESS, L" flags=" + Num(p->flags) + (plainKey ? L" plaintext_key=1" : L""));
+}
+
+// "WlanDeleteProfile function": 87 for a null handle, GUID or name or a
+// reserved pointer, and for an interface no longer on the system; 6, an
+// unknown profile (names compare case-sensitively) 1168. Deleting needs
+// WLAN_WRITE_ACCESS to the profile ("Native Wifi API Permissions"), which a
+// group-policy profile never grants: 5. The EAP user data stored for the
+// profile goes with it, and a connection made with it ends as after
+// WlanDisconnect.
+DWORD SimService::DeleteProfile(HANDLE handle, const GUID* guid, LPCWSTR name, PVOID reserved)
+{
+    Call call(*this, L"WlanDeleteProfile",
+              L" handle=" + HandleText(handle) + InterfaceText(guid) + L" name=" +
+                  (name ? Quote(name) : std::wstring(L"null")),
+              true);
+    if (!handle || !guid || !name || reserved) return call.Fail(ERROR_INVALID_PARAMETER);
+    if (DWORD r = call.Find(handle, guid)) return call.Fail(r == ERROR_NOT_FOUND ? ERROR_INVALID_PARAMETER : r);
+    SimInterface& iface = call.Interface();
+    if (const Fault* f = call.InjectedFault()) return call.Fail(f->error);
+    auto p = iface.profiles.begin();
+    while (p != iface.profiles.end() && p->name != name) ++p;
+    if (p == iface.profiles.end()) return call.Fail(ERROR_NOT_FOUND);
+    if ((GrantedAccess(*p) & WLAN_WRITE_ACCESS) != WLAN_WRITE_ACCESS) return call.Fail(ERROR_ACCESS_DENIED);
+    const std::wstring deleted = p->name;
+    iface.profiles.erase(p);
+    call.Done(ERROR_SUCCESS);
+    std::wstring current;
+    std::string ssid;
+    if (iface.lastReportedState == wlan_interface_state_connected) {
+        CurrentConnection(iface, GetTickCount(), current, ssid);
+        if (current == deleted) {
+            const DWORD mode = CurrentConnectionMode(iface, GetTickCount());
+            Announce(iface, wlan_notification_acm_disconnecting, current, ssid, 0, mode);
+            Announce(iface, wlan_notification_acm_disconnected, current, ssid, 0, mode);
+            ForceState(iface, wlan_interface_state_disconnected, GetTickCount(), m_journal);
+        }
+    }
+    return ERROR_SUCCESS;
 }
 
 DWORD SimService::SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags, LPCWSTR xml,
@@ -589,7 +629,7 @@ DWORD SimService::Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION
     }
     call.Done(ERROR_SUCCESS);
     StoredProfile copy = *p;
-    StartConnection(iface, copy, wlan_connection_mode_profile, m_journal);
+    StartConnection(iface, copy, wlan_connection_mode_profile, m_scenario.windows, m_journal);
     return ERROR_SUCCESS;
 }
 

@@ -29,6 +29,7 @@ public:
                      PVOID reserved, DWORD* reason);
     DWORD GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, PVOID reserved, LPWSTR* xml, DWORD* flags,
                         DWORD* access);
+    DWORD DeleteProfile(HANDLE handle, const GUID* guid, LPCWSTR name, PVOID reserved);
     DWORD SetProfileEapXmlUserData(HANDLE handle, const GUID* guid, LPCWSTR profile, DWORD flags, LPCWSTR xml,
                                    PVOID reserved);
     DWORD Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION_PARAMETERS* params, PVOID reserved);

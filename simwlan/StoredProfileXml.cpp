@@ -1,10 +1,14 @@
 #include "simwlan/StoredProfileXml.h"
 
+#include "simwlan/ProfileValidator.h"
 #include "simwlan/ScenarioParser.h"
+#include "win/Thumbprint.h"
 #include "win/HexText.h"
 #include "win/WlanSdkNames.h"
 
 #include <cwchar>
+#include <cwctype>
+#include <regex>
 
 namespace wlansim {
 
@@ -64,11 +68,78 @@ std::wstring WithKeyEncrypted(std::wstring xml)
     return xml;
 }
 
+const wchar_t kPeap1Ns[] = L"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV1";
+
+std::wstring SpacedPairs(const std::wstring& hex)
+{
+    std::wstring out;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        if (i) out += L' ';
+        out += static_cast<wchar_t>(towlower(hex[i]));
+        out += static_cast<wchar_t>(towlower(hex[i + 1]));
+    }
+    return out;
+}
+
+// The XML with the entry put in the PEAP ServerValidation, found as the
+// first ServerValidation of the document (the PEAP one comes before an inner
+// method's), or made as the first child of the first EapType after Config.
+// The new elements declare their namespace themselves, whatever prefixes the
+// document uses. Empty when neither place is there.
+std::wstring WithTrustedRootCA(const std::wstring& xml, const std::wstring& value)
+{
+    const std::wstring entry =
+        L"<TrustedRootCA xmlns=\"" + std::wstring(kPeap1Ns) + L"\">" + value + L"</TrustedRootCA>";
+    std::wsmatch m;
+    static const std::wregex close(L"</([A-Za-z_][-.\\w]*:)?ServerValidation\\s*>");
+    static const std::wregex empty(L"<([A-Za-z_][-.\\w]*:)?ServerValidation(\\s[^>]*)?/>");
+    static const std::wregex config(L"<([A-Za-z_][-.\\w]*:)?Config[\\s>/]");
+    static const std::wregex eapType(L"<([A-Za-z_][-.\\w]*:)?EapType(\\s[^>]*)?>");
+    if (std::regex_search(xml, m, close)) {
+        std::wstring out = xml;
+        return out.insert(static_cast<size_t>(m.position(0)), entry);
+    }
+    if (std::regex_search(xml, m, empty)) {
+        const std::wstring tag = m.str(1) + L"ServerValidation";
+        const std::wstring open = m.str(0).substr(0, m.length(0) - 2) + L">";
+        std::wstring out = xml;
+        return out.replace(static_cast<size_t>(m.position(0)), static_cast<size_t>(m.length(0)),
+                           open + entry + L"</" + tag + L">");
+    }
+    if (!std::regex_search(xml, m, config)) return std::wstring();
+    const size_t from = static_cast<size_t>(m.position(0));
+    if (!std::regex_search(xml.begin() + static_cast<std::ptrdiff_t>(from), xml.end(), m, eapType))
+        return std::wstring();
+    const size_t at = from + static_cast<size_t>(m.position(0) + m.length(0));
+    std::wstring out = xml;
+    return out.insert(at,
+                      L"<ServerValidation xmlns=\"" + std::wstring(kPeap1Ns) + L"\">" + entry + L"</ServerValidation>");
+}
+
 }  // namespace
+
+bool AddLearnedServerCert(StoredProfile& p, const std::wstring& thumbprint)
+{
+    const std::wstring hex = NormalizeThumbprint(thumbprint);
+    if (hex.empty() || !p.useOneX || p.eapType != 25) return false;
+    const std::wstring xml = WithTrustedRootCA(p.xml.empty() ? BuiltXml(p) : p.xml, SpacedPairs(hex));
+    StoredProfile check;
+    if (xml.empty() || ValidateProfile(xml, check) != 0) return false;
+    if (check.trustedRootCAs.size() != p.trustedRootCAs.size() + 1) return false;
+    p.xml = xml;
+    p.trustedRootCAs = check.trustedRootCAs;
+    p.learnedServerCerts.push_back(hex);
+    return true;
+}
 
 std::wstring XmlForCaller(const StoredProfile& p)
 {
     return WithKeyEncrypted(p.xml.empty() ? BuiltXml(p) : p.xml);
+}
+
+std::wstring XmlWithPlainKey(const StoredProfile& p)
+{
+    return p.xml.empty() ? BuiltXml(p) : p.xml;
 }
 
 DWORD GrantedAccess(const StoredProfile& p)

@@ -51,6 +51,12 @@ DWORD WINAPI WlanGetProfile(HANDLE hClientHandle, const GUID* pInterfaceGuid, LP
                                                 pstrProfileXml, pdwFlags, pdwGrantedAccess);
 }
 
+DWORD WINAPI WlanDeleteProfile(HANDLE hClientHandle, const GUID* pInterfaceGuid, LPCWSTR strProfileName,
+                               PVOID pReserved)
+{
+    return SimService::Instance().DeleteProfile(hClientHandle, pInterfaceGuid, strProfileName, pReserved);
+}
+
 DWORD WINAPI WlanSetProfileEapXmlUserData(HANDLE hClientHandle, const GUID* pInterfaceGuid, LPCWSTR strProfileName,
                                           DWORD dwFlags, LPCWSTR strEapXmlUserData, PVOID pReserved)
 {

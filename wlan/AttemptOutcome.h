@@ -17,7 +17,8 @@ enum class ConnectPhase {
     Connecting,         // the request is on its way to the network
     Authenticating,     // the network checks the credentials
     WaitingForNetwork,  // connected, the network is not reachable yet
-    WaitingForUser      // Windows asks the user something in its own prompt
+    WaitingForUser,     // Windows asks the user something in its own prompt
+    SignInWithWindows   // Windows will not use the saved password: the user types it into Windows' prompt
 };
 
 // The wireless-service call whose error an outcome passes on.
@@ -59,6 +60,9 @@ struct AttemptOutcome {
     // AuthenticationFailed of kind Other: Windows' own words (the 802.1X
     // root cause and repair text, else the reason code's text).
     std::wstring reasonText;
+    // AuthenticationFailed of kind CredentialsNotUsedByWindows: the account
+    // the user is to type into Windows' prompt.
+    std::wstring account;
 
     static AttemptOutcome Of(Kind kind);
     static AttemptOutcome Refused(LoginRefusal refusal, const std::wstring& realmSuffix = std::wstring());

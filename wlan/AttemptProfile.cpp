@@ -1,6 +1,7 @@
 // The profile step of an attempt: the profile for the chosen network and, for
 // an enterprise network, the user's PEAP credentials.
 
+#include "win/CredentialGuard.h"
 #include "win/WlanSdkNames.h"
 #include "wlan/ConnectAttempt.h"
 #include "wlan/InstalledProfile.h"
@@ -30,8 +31,12 @@ CConnectAttempt::StepEnd CConnectAttempt::WriteProfile(const GUID& interfaceGuid
         Log(ConsoleOnly(L"ConnectionFromTemp 组策略配置,不改写:" + m_profileName));
         return decision.setCredentials ? SetCredentials(client.Get()) : StepEnd::GoOn();
     }
+    const ServerChecks withThumbprints = WithStoredThumbprints(m_request.checks.server, installed.serverChecks);
     if (decision.keepServerChecks) plan.values.serverChecks = &installed.serverChecks;
+    else if (installed.keepThumbprints) plan.values.serverChecks = &withThumbprints;
     const DWORD stored = WriteOurProfile(client.Get(), plan, decision);
+    if (stored == ERROR_SUCCESS && installed.absent && m_request.recorder)
+        m_request.recorder->ProfileAdded({m_profileName, m_interfaceGuid, (m_storedFlags & WLAN_PROFILE_USER) != 0});
     if (StopRequested()) return StepEnd::Stopped();
     if (stored == ERROR_SUCCESS) return decision.setCredentials ? SetCredentials(client.Get()) : StepEnd::GoOn();
     if (DecideAfterRefusedWrite(installed, enterprise) == RefusedWrite::UseInstalled) {
@@ -110,6 +115,7 @@ CConnectAttempt::StepEnd CConnectAttempt::PlanProfile(ProfilePlan& plan)
         values.anonymousUserName = checks.anonymousUserName;
         if (checks.institutionNetwork)
             Log(ConsoleOnly(L"ConnectionFromTemp 使用单位配置文件的服务器验证:" + checks.server.serverNames));
+        if (checks.visitor) Log(ConsoleOnly(L"ConnectionFromTemp 访客帐号,不使用单位配置文件的服务器验证"));
     }
     return StepEnd::GoOn();
 }
@@ -139,7 +145,10 @@ InstalledProfileFacts CConnectAttempt::ReadInstalledProfile(HANDLE client)
     CWlanMemory<WCHAR> xml;
     const DWORD rc =
         WlanGetProfile(client, &m_interfaceGuid, m_profileName.c_str(), nullptr, xml.Receive(), &flags, nullptr);
-    if (rc != ERROR_SUCCESS) return installed;
+    if (rc != ERROR_SUCCESS) {
+        installed.absent = rc == ERROR_NOT_FOUND;
+        return installed;
+    }
     installed.found = true;
     installed.perUser = (flags & WLAN_PROFILE_USER) != 0;
     installed.groupPolicy = (flags & WLAN_PROFILE_GROUP_POLICY) != 0;
@@ -148,11 +157,20 @@ InstalledProfileFacts CConnectAttempt::ReadInstalledProfile(HANDLE client)
         Log(ConsoleOnly(L"ConnectionFromTemp 已安装配置的认证方式:" + EapMethodName(installed.facts.method) +
                         ((flags & WLAN_PROFILE_USER) ? L",当前用户" : L",所有用户")));
     }
-    // The tool's own settings, when there are any, win over what is stored.
-    if (xml && ChooseProfile(m_request.network).kind == kProfileEnterprise && !m_request.checks.overridesStoredChecks &&
+    // The tool's own settings, when there are any, win over what is stored;
+    // where they name no roots, the thumbprints Windows learned stay.
+    const NetworkChecks& checks = m_request.checks;
+    if (xml && ChooseProfile(m_request.network).kind == kProfileEnterprise &&
+        (!checks.overridesStoredChecks || checks.keepStoredThumbprints) &&
         StoredServerChecks(xml.Get(), installed.serverChecks)) {
-        Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + installed.serverChecks.serverNames));
-        installed.keepServerChecks = true;
+        if (!checks.overridesStoredChecks) {
+            Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的服务器验证:" + installed.serverChecks.serverNames));
+            installed.keepServerChecks = true;
+        } else if (!installed.serverChecks.trustedRootCAs.empty()) {
+            Log(ConsoleOnly(L"ConnectionFromTemp 保留已安装配置的证书指纹:" +
+                            std::to_wstring(installed.serverChecks.trustedRootCAs.size())));
+            installed.keepThumbprints = true;
+        }
     }
     return installed;
 }
@@ -178,13 +196,25 @@ DWORD CConnectAttempt::StoreProfile(HANDLE client, const CSecretString& xml, con
 {
     const DWORD flags = decision.asPerUser ? WLAN_PROFILE_USER : 0;
     if (flags != 0) Log(ConsoleOnly(L"WlanSetProfile 改写当前用户配置"));
+    m_storedFlags = flags;
     DWORD rc = WlanSetProfile(client, &m_interfaceGuid, flags, xml.c_str(), nullptr, TRUE, nullptr, &reason);
     if (rc == ERROR_ACCESS_DENIED && decision.perUserWhenDenied && !StopRequested()) {
         Log(ConsoleOnly(L"WlanSetProfile 无权写入所有用户配置,改写当前用户配置"));
         reason = 0xFFFFFFFF;
         rc = WlanSetProfile(client, &m_interfaceGuid, WLAN_PROFILE_USER, xml.c_str(), nullptr, TRUE, nullptr, &reason);
+        m_storedFlags = WLAN_PROFILE_USER;
     }
     return rc;
+}
+
+// Windows takes the credentials and still will not sign in with them: the
+// user is to type them into its own prompt, and is told so.
+void CConnectAttempt::NoteCredentialGuard()
+{
+    if (CredentialGuardState() != CredentialGuard::Running) return;
+    m_credentialGuard = true;
+    Log(SameOnBoth(L"Credential Guard 已启用：Windows 不会使用保存的密码，需在 Windows 的登录提示中输入帐号 " +
+                   m_request.account + L" 和密码\n"));
 }
 
 // Credentials the service refused end the attempt: a connection made without
@@ -202,7 +232,10 @@ CConnectAttempt::StepEnd CConnectAttempt::SetCredentials(HANDLE client)
                                           nullptr);
     }
     credentials.clear();
-    if (rc == ERROR_SUCCESS) return StepEnd::GoOn();
+    if (rc == ERROR_SUCCESS) {
+        NoteCredentialGuard();
+        return StepEnd::GoOn();
+    }
     const std::wstring error = L"设置PEAP用户数据失败,错误值：" + std::to_wstring(static_cast<int>(rc));
     Log({L"设置PEAP用户数据失败" + error, L"WlanSetProfileEapXmlUserData 失败:" + std::to_wstring(rc)});
     std::wstring masked;

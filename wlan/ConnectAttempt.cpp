@@ -56,6 +56,12 @@ CConnectAttempt::StepEnd CConnectAttempt::ConnectWithProfile()
     if (StopRequested()) return StepEnd::Stopped();
     const StepEnd request = RequestConnection();
     if (!request.GoesOn()) return request;
+    // Windows will ask for the credentials itself: the user hears so for as
+    // long as the watch waits, not Windows' generic prompt notice.
+    if (m_credentialGuard) {
+        m_waitingForUser = true;
+        ReportPhase(ConnectPhase::SignInWithWindows);
+    }
     if (!Pause(m_request.timing.beforeWatchMs)) return StepEnd::Stopped();
     return WaitForConnected();
 }

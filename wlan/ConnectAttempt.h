@@ -34,6 +34,7 @@
 #include "wlan/NetworkEntry.h"
 #include "wlan/ProfileChoice.h"
 #include "wlan/ProfileDecision.h"
+#include "wlan/ProfileRecorder.h"
 #include "wlan/ProfileTemplates.h"
 #include "wlan/WatchDecision.h"
 #include "wlan/WlanHandles.h"
@@ -58,6 +59,8 @@ struct AttemptRequest {
     CSecretString password;
     NetworkChecks checks;  // the login's, as the dialog worked them out for this row
     ConnectTiming timing;
+    // Told of a profile this attempt adds; none: not told.
+    std::shared_ptr<CProfileRecorder> recorder;
 };
 
 class CConnectAttempt {
@@ -143,6 +146,7 @@ private:
     DWORD StoreProfile(HANDLE client, const CSecretString& xml, const ProfileDecision& decision, DWORD& reason);
     StepEnd LeaveOtherMethod(const InstalledProfileFacts& installed);
     StepEnd SetCredentials(HANDLE client);
+    void NoteCredentialGuard();
 
     // Parts of the watch: it gathers what the verdicts of DecideLook ask for.
     WatchLook LookAtFacts();
@@ -189,10 +193,13 @@ private:
     // Worker only.
     GUID m_interfaceGuid = {};
     std::wstring m_profileName;  // set by the profile step
+    DWORD m_storedFlags = 0;     // the flags of the WlanSetProfile call that succeeded
     std::unique_ptr<CAcmWatch> m_watch;
     unsigned m_seenSequence = 0;
     std::optional<ConnectPhase> m_phase;  // the last one reported
     bool m_waitingForUser = false;  // Windows asked the user; said once
+    // Credential Guard runs: Windows will ask for the PEAP credentials itself.
+    bool m_credentialGuard = false;
     std::wstring m_lastOther;
 };
 

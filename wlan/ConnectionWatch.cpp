@@ -84,6 +84,13 @@ AttemptOutcome CConnectAttempt::FailForReason(DWORD reason, FailureKind failure,
     Log({L"连接失败,原因码:" + std::wstring(code) + L" " + reasonText + L"\n",
          L"WaitForConnected 连接失败:" + reasonText});
     Log(ConsoleOnly(L"WaitForConnected 连接失败原因码:" + std::to_wstring(reason)));
+    if (failure == FailureKind::CredentialsNotUsedByWindows) {
+        Log(SameOnBoth(L"Windows 未使用本工具设置的密码（如 Credential Guard），请在 Windows 的登录提示中输入帐号 " +
+                       m_request.account + L" 和密码\n"));
+        AttemptOutcome outcome = AttemptOutcome::Failed(failure);
+        outcome.account = m_request.account;
+        return outcome;
+    }
     if (failure != FailureKind::Other) return AttemptOutcome::Failed(failure);
     // Windows' own words for the cause, in the user's language, when the
     // 802.1X layer gave them.

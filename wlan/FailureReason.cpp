@@ -9,7 +9,6 @@ bool IsCredentialsReason(DWORD code)
     switch (code) {
     case reason::kKeyMismatch:
     case reason::kPskMismatchSuspected:
-    case reason::kOnexUnableToIdentifyUser:
     case reason::kOnexInvalidExplicitCredentials:
     case reason::kOnexExpiredExplicitCredentials: return true;
     default: return false;
@@ -57,7 +56,11 @@ FailureKind ClassifyFailure(DWORD acmReason, const OnexResult* onex)
 {
     FailureKind prompt = FailureKind::Other;
     if ((onex != nullptr && PromptFailure(onex->reason, prompt)) || PromptFailure(acmReason, prompt)) return prompt;
+    // The tool always sets the credentials before it connects: Windows that
+    // cannot identify any did not use them, whatever the password.
+    if (acmReason == reason::kOnexUnableToIdentifyUser) return FailureKind::CredentialsNotUsedByWindows;
     if (onex != nullptr) {
+        if (onex->reason == reason::kOnexUnableToIdentifyUser) return FailureKind::CredentialsNotUsedByWindows;
         if (EapErrorIs(*onex, IsServerCertificateEapError)) return FailureKind::ServerNotTrusted;
         if (EapErrorIs(*onex, IsCredentialsEapError) || IsCredentialsReason(onex->reason))
             return FailureKind::CredentialsRefused;
@@ -75,5 +78,10 @@ bool WaitsForUser(const OnexResult& onex)
 {
     if (onex.authStatus != OneXAuthInProgress) return false;
     if (EapErrorIs(onex, IsServerCertificateEapError)) return true;
-    return onex.reason == reason::kOnexUnableToIdentifyUser;
+    return AsksForCredentials(onex);
+}
+
+bool AsksForCredentials(const OnexResult& onex)
+{
+    return onex.authStatus == OneXAuthInProgress && onex.reason == reason::kOnexUnableToIdentifyUser;
 }

@@ -15,6 +15,10 @@
 
 enum class FailureKind {
     CredentialsRefused,  // the account or password (or pass phrase) was refused
+    // Windows did not sign in with the credentials the tool set: it could not
+    // take them ("unable to identify a set of credentials", as with Credential
+    // Guard) and asks the user for them in its own prompt.
+    CredentialsNotUsedByWindows,
     ServerNotTrusted,    // the server's certificate failed validation
     ServerNoAnswer,      // the authentication server did not answer
     // Windows' own sign-in prompt (ONEX_UI_FAILURE, ONEX_UI_CANCELLED,
@@ -34,6 +38,10 @@ FailureKind ClassifyFailure(DWORD acmReason, const OnexResult* onex);
 // asking for credentials it cannot take from the profile. Microsoft documents
 // no signal of its own for this.
 bool WaitsForUser(const OnexResult& onex);
+
+// True for an 802.1X result in progress that says Windows asks the user for
+// credentials itself, those the tool set not being used.
+bool AsksForCredentials(const OnexResult& onex);
 
 // Values from Microsoft's pages ("WLAN_REASON_CODE", "ONEX_REASON_CODE
 // enumeration", "EAP Related Error and Information Constants"); MinGW's

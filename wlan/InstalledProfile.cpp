@@ -104,5 +104,6 @@ bool StoredServerChecks(const std::wstring& xml, ServerChecks& checks)
     if (checks.serverNames.empty() && checks.trustedRootCAs.empty()) return false;
     checks.acceptServerName = TrueText(FirstText(&profile, L"AcceptServerName"));
     checks.disableUserPrompt = TrueText(FirstText(&profile, L"DisableUserPromptForServerValidation"));
+    checks.allowPromptWithoutRoot = TrueText(FirstText(&profile, L"AllowPromptingWhenServerCANotFound"));
     return true;
 }

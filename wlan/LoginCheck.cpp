@@ -21,6 +21,14 @@ std::optional<LoginRefusal> CheckLogin(const NetworkEntry* row, const std::wstri
     return std::nullopt;
 }
 
+std::wstring RealmOfAccount(const std::wstring& account)
+{
+    const size_t at = account.find(L'@');
+    if (at == 0 || at == std::wstring::npos || at + 1 == account.size()) return std::wstring();
+    if (account.find(L'@', at + 1) != std::wstring::npos) return std::wstring();
+    return account.substr(at + 1);
+}
+
 bool AccountHasRealm(const std::wstring& account, const std::wstring& realm)
 {
     const std::wstring tail = L"@" + realm;

@@ -24,6 +24,10 @@ enum class LoginRefusal {
 std::optional<LoginRefusal> CheckLogin(const NetworkEntry* row, const std::wstring& password, const std::wstring& account,
                         const NetworkChecks& checks);
 
+// The realm of an account "name@realm" with one "@" and text on both sides
+// of it; empty for any other account.
+std::wstring RealmOfAccount(const std::wstring& account);
+
 // True when the account ends in "@" + realm (the realm compared without
 // regard to case) with a user part in front.
 bool AccountHasRealm(const std::wstring& account, const std::wstring& realm);

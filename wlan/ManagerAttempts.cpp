@@ -18,6 +18,7 @@ AttemptRequest CWlanManager::MakeRequest(const std::wstring& account, const std:
     request.password = password;
     request.checks = checks;
     request.timing = m_timing;
+    request.recorder = m_profileRecorder;
     return request;
 }
 

@@ -1,5 +1,7 @@
 #include "wlan/ProfileDecision.h"
 
+#include <algorithm>
+
 ProfileDecision DecideProfile(const InstalledProfileFacts& installed, bool enterprise)
 {
     ProfileDecision decision;
@@ -26,4 +28,14 @@ RefusedWrite DecideAfterRefusedWrite(const InstalledProfileFacts& installed, boo
 {
     return enterprise && installed.found && installed.facts.enterprise ? RefusedWrite::UseInstalled
                                                                       : RefusedWrite::Refuse;
+}
+
+ServerChecks WithStoredThumbprints(const ServerChecks& ours, const ServerChecks& stored)
+{
+    ServerChecks checks = ours;
+    for (const std::wstring& thumbprint : stored.trustedRootCAs) {
+        const auto& roots = checks.trustedRootCAs;
+        if (std::find(roots.begin(), roots.end(), thumbprint) == roots.end()) checks.trustedRootCAs.push_back(thumbprint);
+    }
+    return checks;
 }

@@ -12,11 +12,16 @@
 // What a stored profile of the same name is.
 struct InstalledProfileFacts {
     bool found = false;
+    // The service answered that no profile of the name is stored (a read
+    // that failed otherwise leaves it unknown).
+    bool absent = false;
     bool perUser = false;      // WLAN_PROFILE_USER: this user's own, not all users'
     bool groupPolicy = false;  // WLAN_PROFILE_GROUP_POLICY
     StoredProfileFacts facts;
     // The server checks it carries, to keep when the tool has none of its own.
     bool keepServerChecks = false;
+    // Its thumbprints only, to add to the tool's checks that name no roots.
+    bool keepThumbprints = false;
     ServerChecks serverChecks;
 };
 
@@ -39,6 +44,10 @@ struct ProfileDecision {
 };
 
 ProfileDecision DecideProfile(const InstalledProfileFacts& installed, bool enterprise);
+
+// The tool's own checks with the stored profile's thumbprints after its own
+// roots, each thumbprint once.
+ServerChecks WithStoredThumbprints(const ServerChecks& ours, const ServerChecks& stored);
 
 // After WlanSetProfile refused the tool's profile: a PEAP / MS-CHAP v2
 // profile this user may not rewrite (an administrator's, or one of the other

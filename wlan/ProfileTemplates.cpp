@@ -79,7 +79,7 @@ const wchar_t kEnterpriseTemplate[] =
     L"<RequireCryptoBinding>false</RequireCryptoBinding>"
     L"<PeapExtensions>"
     L"<PerformServerValidation xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">true</PerformServerValidation>"
-    L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">%s</AcceptServerName>%s"
+    L"<AcceptServerName xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">%s</AcceptServerName>%s%s"
     L"</PeapExtensions>"
     L"</EapType>"
     L"</Eap>"
@@ -160,6 +160,17 @@ std::wstring IdentityPrivacyElement(const ProfileValues& values)
            XmlEscape(values.anonymousUserName) + L"</AnonymousUserName></IdentityPrivacy>";
 }
 
+// "Tell user if the server's identity can't be verified": PeapExtensionsV2,
+// last in PeapExtensionsType, holding the element of the V3 schema; nothing
+// where Windows is not to ask at all.
+std::wstring PromptWithoutRootElement(const ServerChecks& checks)
+{
+    if (!checks.allowPromptWithoutRoot || checks.disableUserPrompt) return std::wstring();
+    return L"<PeapExtensionsV2 xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV2\">"
+           L"<AllowPromptingWhenServerCANotFound xmlns=\"http://www.microsoft.com/provisioning/MsPeapConnectionPropertiesV3\">"
+           L"true</AllowPromptingWhenServerCANotFound></PeapExtensionsV2>";
+}
+
 const wchar_t* Flag(bool value)
 {
     return value ? L"true" : L"false";
@@ -194,7 +205,7 @@ bool FillProfileTemplate(int kind, const ProfileValues& values, size_t capacity,
                     {name, hex, name, Flag(values.nonBroadcast), OrDefault(values.authentication, L"WPA2"),
                      OrDefault(values.encryption, L"AES"),
                      Flag(checks.disableUserPrompt), XmlEscape(checks.serverNames), TrustedRootElements(checks),
-                     Flag(checks.acceptServerName), IdentityPrivacyElement(values)},
+                     Flag(checks.acceptServerName), IdentityPrivacyElement(values), PromptWithoutRootElement(checks)},
                     capacity, out);
     }
     default:

@@ -62,6 +62,9 @@ WatchVerdict DecideLook(const WatchLook& look)
         return facts.failed ? Failure(facts.failReason, facts) : Verdict(WatchVerdict::Next::Drop);
     }
     if (look.timeUp) {
+        // Windows asked for the credentials itself and nobody typed them.
+        if (facts.hasOnex && AsksForCredentials(facts.lastOnex))
+            return Failure(reason::kOnexUnableToIdentifyUser, facts);
         // Only attempt failures came: the last one says why.
         if (!look.saidWaitingForUser && facts.attemptFailReason != 0 && !facts.completed)
             return Failure(facts.attemptFailReason, facts);

@@ -58,6 +58,8 @@ public:
     // Where attempts post their reports; set by the dialog (a window of its
     // own) or by a test. Attempts started without one report nothing.
     void SetReportSink(std::shared_ptr<CAttemptReportSink> sink) { m_reportSink = std::move(sink); }
+    // Told of every profile an attempt adds (ProfileRecorder.h); none: not told.
+    void SetProfileRecorder(std::shared_ptr<CProfileRecorder> recorder) { m_profileRecorder = std::move(recorder); }
     // Ends an earlier attempt, then starts one for the row the picker's
     // network text names, with the login's checks. Any text may be null
     // ("absent"): then nothing is started and the result is FALSE. A thread
@@ -115,6 +117,7 @@ private:
     static constexpr DWORD kWorkerStopWaitMs = 2000;
     std::shared_ptr<CDiagLog> m_logFile;  // shared with workers that outlive a stop
     std::shared_ptr<CAttemptReportSink> m_reportSink;
+    std::shared_ptr<CProfileRecorder> m_profileRecorder;
     // The interface of the last login, which a logout disconnects; empty
     // when this tool connected nothing.
     std::wstring m_interfaceName;

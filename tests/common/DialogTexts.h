@@ -39,6 +39,9 @@ constexpr wchar_t kPasswordOnlyNotice[] = L"此网络只需密码，无需帐号
 constexpr wchar_t kNothingNeededNotice[] = L"此网络无需帐号和密码";
 constexpr wchar_t kPasswordOnlyNoticeEnglish[] = L"This network needs only its password, no account";
 constexpr wchar_t kNothingNeededNoticeEnglish[] = L"This network needs no account or password";
+// An account of another realm on a network of the institution's file.
+constexpr wchar_t kVisitorNotice[] = L"访客帐号：由您所在单位的服务器认证";
+constexpr wchar_t kVisitorNoticeEnglish[] = L"Visitor account: your own institution's server signs you in";
 constexpr wchar_t kAskPasswordText[] = L"请输入密码";
 constexpr wchar_t kChooseNetworkText[] = L"请选择要连接的无线网络";
 
@@ -110,6 +113,15 @@ constexpr AuthenticationText kAuthenticationTexts[] = {
     {FailureKind::PromptNotPermitted, L"Windows 不允许为此网络显示登录提示：它的登录信息由本机的另一位用户保存"},
 };
 
+// Windows on this PC does not sign in with the saved password (Credential
+// Guard): the message, naming the account, and the notice line.
+inline std::wstring CredentialsNotUsedText(const std::wstring& account)
+{
+    return L"此电脑上的 Windows 不会使用保存的密码登录此网络。请在 Windows 自己的登录提示中输入帐号 " + account +
+           L" 和密码（提示已关闭时，请在 Windows 的网络列表中连接此网络）";
+}
+constexpr wchar_t kPhaseSignInWithWindows[] = L"请在 Windows 的登录提示中输入帐号和密码";
+
 // The two service errors the dialog has words of its own for.
 struct ServiceErrorWords {
     DWORD error;
@@ -150,6 +162,27 @@ inline const wchar_t* ExpectedText(FailureKind failure)
     return nullptr;
 }
 
+// --- the diagnostic report and a root that expired ------------------------------
+constexpr wchar_t kReportMenuText[] = L"保存诊断报告...";
+constexpr wchar_t kReportMenuTextEnglish[] = L"Save a diagnostic report...";
+constexpr wchar_t kReportSavedPrefix[] = L"诊断报告已保存：";
+inline std::wstring RootExpiredText(const std::wstring& day)
+{
+    return L"该配置文件的服务器根证书已于 " + day + L" 过期，请联系网络管理员更新";
+}
+// The report's headings, in the order the report has them.
+constexpr const wchar_t* kReportHeadings[] = {
+    L"Orvane 诊断报告", L"== 本工具 ==", L"== Windows 版本 ==", L"== Credential Guard 与位置权限 ==",
+    L"== 无线网卡 ==", L"== 附近的无线网络 ==", L"== 已保存的网络配置（已去除密钥） ==", L"== 单位配置文件 ==",
+    L"== Windows 事件日志 Microsoft-Windows-WLAN-AutoConfig/Operational ==",
+    L"== 诊断日志 log.txt（已隐去密码） =="};
+constexpr const wchar_t* kReportHeadingsEnglish[] = {
+    L"Orvane diagnostic report", L"== This tool ==", L"== Windows version ==",
+    L"== Credential Guard and location consent ==", L"== Wireless interfaces ==", L"== Networks in range ==",
+    L"== Stored profiles (keys removed) ==", L"== Institution settings file ==",
+    L"== Windows event log Microsoft-Windows-WLAN-AutoConfig/Operational ==",
+    L"== Diagnostic log log.txt (passwords masked) =="};
+
 // The words of one of the two service errors that have them, or null.
 inline const wchar_t* ExpectedServiceErrorWords(DWORD error)
 {
@@ -158,3 +191,44 @@ inline const wchar_t* ExpectedServiceErrorWords(DWORD error)
     }
     return nullptr;
 }
+
+// --- removing the tool's settings, and the command line -------------------------
+constexpr wchar_t kCleanupMenuText[] = L"移除本工具的全部设置...";
+constexpr wchar_t kCleanupMenuTextEnglish[] = L"Remove all of this tool's settings...";
+constexpr wchar_t kCleanupQuestion[] =
+    L"移除本工具的全部设置吗？\n\n将删除本工具添加的无线配置（连同其中保存的帐号和密码）、本工具加入的根证书、导入的单位配置文件，"
+    L"以及 config.ini、log.txt 和 language.txt。其他程序或组策略设置的无线配置和证书不受影响。完成后本工具将关闭。";
+constexpr wchar_t kCleanupRootsFirst[] = L"接下来要从您的受信任证书中删除本工具加入的根证书，Windows 会请您逐个确认。";
+constexpr wchar_t kCleanupNothing[] = L"没有找到本工具的设置，无需移除";
+inline std::wstring CleanupDoneText(int profiles, int roots, int files)
+{
+    return L"已移除本工具的设置：" + std::to_wstring(profiles) + L" 个无线配置、" + std::to_wstring(roots) +
+           L" 个根证书、" + std::to_wstring(files) + L" 个文件";
+}
+constexpr wchar_t kCommandLineUsage[] =
+    L"用法：Orvane.exe [选项] [文件.eap-config]\n\n"
+    L"文件.eap-config\n    导入单位配置文件（本工具已在运行时交给它）\n"
+    L"/cleanup\n    不经询问移除本工具的全部设置：它添加的无线配置和根证书、导入的单位配置文件、config.ini、log.txt 和 "
+    L"language.txt\n"
+    L"/report <路径>\n    把诊断报告写入该文件\n"
+    L"/quiet\n    与 /cleanup 或 /report 一起使用：不显示本工具的任何窗口\n"
+    L"/lang:zh, /lang:en\n    本次以中文或英文显示\n"
+    L"-d\n    同时在控制台窗口中显示日志\n"
+    L"/?\n    显示本说明\n\n"
+    L"退出码：0 完成，1 参数错误，2 无事可做，3 失败";
+constexpr wchar_t kCommandLineUsageEnglish[] =
+    L"Usage: Orvane.exe [options] [file.eap-config]\n\n"
+    L"file.eap-config\n    Import an institution settings file (handed to the running copy, if any)\n"
+    L"/cleanup\n    Remove all of this tool's settings without asking: the Wi-Fi profiles and root certificates it "
+    L"added, the imported settings file, config.ini, log.txt and language.txt\n"
+    L"/report <path>\n    Write a diagnostic report to that file\n"
+    L"/quiet\n    With /cleanup or /report: show no window of this tool\n"
+    L"/lang:en, /lang:zh\n    Show this run in English or Chinese\n"
+    L"-d\n    Also show the log in a console window\n"
+    L"/?\n    Show this help\n\n"
+    L"Exit codes: 0 done, 1 bad arguments, 2 nothing to do, 3 failure";
+inline std::wstring UnknownArgumentText(const std::wstring& argument)
+{
+    return L"无法识别的命令行参数“" + argument + L"”，未作任何更改。运行 Orvane.exe /? 查看用法";
+}
+constexpr wchar_t kMissingReportPathText[] = L"“/report”后面需要给出报告文件的路径，未作任何更改";

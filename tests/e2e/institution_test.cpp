@@ -123,7 +123,12 @@ TEST(Institution, AnAccountWithoutTheRealmIsRefusedBeforeAnythingIsWritten)
 TEST(Institution, AFileWithoutPeapIsRefusedAndChangesNothing)
 {
     std::wstring message;
-    Session s = StartStory(L"inst-ttls", Eduroam("ca.sha1"), {SettingsFile("ttls-only.eap-config")}, &message);
+    // Windows 10 with the server's root in the user's store: the default
+    // profile (no roots of its own, no way to ask for a root) is trusted
+    // there, whichever story added the root before.
+    const std::string windows10 = "[windows]\nversion = 10\nuser_roots = " + Thumbprint("ca.sha1") + "\n";
+    Session s =
+        StartStory(L"inst-ttls", Eduroam("ca.sha1") + windows10, {SettingsFile("ttls-only.eap-config")}, &message);
     bool rootSentence = true;
     ASSERT_NE(s.dialog, nullptr);
     EXPECT_EQ(message, L"该配置文件中没有本工具支持的认证方式（PEAP/MS-CHAPv2）");

@@ -166,11 +166,10 @@ TEST(Language, TheMenusChoiceIsRememberedAndTheSwitchesWinOverIt)
         EXPECT_EQ(checked, std::vector<UINT>{IDM_LANGUAGE_ENGLISH}) << "the running language is not checked";
         SysCommand(dialog, IDM_LANGUAGE_CHINESE);
         EXPECT_TRUE(WaitUntil([&] { return box.ReadBytes(L"language.txt") == "zh\r\n"; }));
-        // The running dialog stays English and says when the choice applies.
-        EXPECT_TRUE(WaitUntil([&] {
-            return ControlText(dialog, IDC_STATIC_NOTICE) == L"The language changes to 中文 at the next start";
-        })) << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
-        EXPECT_EQ(TextOf(dialog), kLoginCaptionEnglish);
+        // The running dialog changes at once.
+        EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_STATIC_NOTICE) == kOwnerNotice; }))
+            << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
+        EXPECT_EQ(TextOf(dialog), kLoginCaption);
         app.SystemMenuItems(&checked);
         EXPECT_EQ(checked, std::vector<UINT>{IDM_LANGUAGE_CHINESE}) << "the choice is not checked";
         PressKey(dialog, VK_ESCAPE);
@@ -199,20 +198,125 @@ TEST(Language, TheMenusChoiceIsRememberedAndTheSwitchesWinOverIt)
         EXPECT_TRUE(app.WaitForExit());
         EXPECT_EQ(box.ReadBytes(L"language.txt"), "zh\r\n") << "a switch changed the remembered choice";
     }
-    // Choosing the running language again: remembered, nothing to wait for.
+    // A switch's language, then the other one again: each applies at once
+    // and is remembered.
     App app(box, L"/lang:zh");
     const HWND dialog = app.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     SysCommand(dialog, IDM_LANGUAGE_ENGLISH);
     EXPECT_TRUE(WaitUntil([&] { return box.ReadBytes(L"language.txt") == "en\r\n"; }));
-    EXPECT_TRUE(WaitUntil([&] {
-        return ControlText(dialog, IDC_STATIC_NOTICE) == L"下次启动时界面语言改为 English";
-    })) << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_STATIC_NOTICE) == kOwnerNoticeEnglish; }))
+        << WideToUtf8(ControlText(dialog, IDC_STATIC_NOTICE));
+    EXPECT_EQ(TextOf(dialog), kLoginCaptionEnglish);
     SysCommand(dialog, IDM_LANGUAGE_CHINESE);
     EXPECT_TRUE(WaitUntil([&] { return box.ReadBytes(L"language.txt") == "zh\r\n"; }));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_STATIC_NOTICE) == kOwnerNotice; }));
     PressKey(dialog, VK_ESCAPE);
     EXPECT_TRUE(app.WaitForExit());
+}
+
+namespace {
+
+// Each control's rectangle in the dialog's client area, in template order,
+// and the client area's size last.
+std::vector<RECT> Layout(HWND dialog)
+{
+    std::vector<RECT> rects;
+    for (HWND child : ControlsInOrder(dialog)) {
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        rects.push_back(r);
+    }
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    rects.push_back(client);
+    return rects;
+}
+
+bool TrayStateIs(const App& app, const std::string& state)
+{
+    const std::vector<std::string> states = app.TrayStates();
+    return !states.empty() && states.back() == state;
+}
+
+std::string Describe(const std::vector<RECT>& rects)
+{
+    std::string out;
+    for (const RECT& r : rects)
+        out += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom) + " ";
+    return out;
+}
+
+}  // namespace
+
+// The menu's choice changes the running dialog as a start in that language
+// would lay it out, keeps what the user picked and typed and the connected
+// view, and puts the tool's own texts (notice line, system menu, tray tip)
+// in that language.
+TEST(Language, TheMenusChoiceChangesTheRunningDialogAndKeepsWhatTheUserDid)
+{
+    Sandbox box(L"switch");
+    ASSERT_TRUE(box.Ready());
+    ASSERT_TRUE(box.WriteScenario(std::string(kLanguageAdapter) + Eduroam()));
+    std::vector<RECT> english;
+    std::vector<RECT> chinese;
+    for (const wchar_t* arguments : {kEnglish, kChineseSwitch}) {
+        App app(box, arguments);
+        const HWND dialog = app.WaitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        (arguments == kEnglish ? english : chinese) = Layout(dialog);
+        PressKey(dialog, VK_ESCAPE);
+        ASSERT_TRUE(app.WaitForExit());
+    }
+    ASSERT_NE(Describe(english), Describe(chinese)) << "the two templates lay out alike";
+
+    Session s;
+    s.box = std::make_unique<Sandbox>(L"switching");
+    ASSERT_TRUE(s.box->WriteScenario(std::string(kLanguageAdapter) + Eduroam()));
+    s.app = std::make_unique<App>(*s.box, kChineseSwitch);
+    s.dialog = s.app->WaitForDialog();
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_TRUE(s.app->WatchTrayCalls());
+    ASSERT_TRUE(FillLogin(s.dialog, L"eduroam", L"alice", kPassword, true));
+
+    SysCommand(s.dialog, IDM_LANGUAGE_ENGLISH);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(s.dialog) == kLoginCaptionEnglish; })) << "the caption stayed";
+    EXPECT_EQ(ChineseInDialog(s.dialog), L"");
+    EXPECT_EQ(ControlText(s.dialog, IDOK), kLoginButtonTextEnglish);
+    EXPECT_EQ(ControlText(s.dialog, IDC_STATIC_NOTICE), kOwnerNoticeEnglish);
+    EXPECT_EQ(Describe(Layout(s.dialog)), Describe(english)) << "not laid out as an English start";
+    EXPECT_EQ(ControlText(s.dialog, IDC_COMBO_WIFI), L"eduroam");
+    EXPECT_EQ(ControlText(s.dialog, IDC_COMBO_ACCOUNT), L"alice");
+    EXPECT_EQ(ControlText(s.dialog, IDC_EDIT_PASSWORD), kPassword);
+    EXPECT_EQ(CheckState(s.dialog, IDC_CHECK_SAVE_PASSWORD), BST_CHECKED);
+    const auto menu = s.app->SystemMenuItems();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.back(), (std::pair<UINT, std::wstring>{IDM_ABOUTBOX, kAboutMenuTextEnglish}));
+    // Every item of the tool's own is renamed, not only the first ones.
+    for (const wchar_t* item : {kReportMenuTextEnglish, kCleanupMenuTextEnglish}) {
+        bool found = false;
+        for (const auto& entry : menu) found = found || entry.second == item;
+        EXPECT_TRUE(found) << WideToUtf8(item);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return TrayStateIs(*s.app, "MODIFY icon=140 tip=Pemrose Wi-Fi Login\\nNot connected"); }))
+        << "the tray tip stayed";
+
+    // The login goes on in English; back to Chinese in the connected view.
+    Click(s.dialog, IDOK);
+    const MessageBoxInfo outcome = s.app->WaitForMessageBox(20000);
+    ASSERT_NE(outcome.hwnd, nullptr);
+    EXPECT_EQ(outcome.text, kSuccessTextEnglish);
+    EXPECT_TRUE(CloseMessageBox(outcome.hwnd));
+    ASSERT_TRUE(WaitUntil([&] { return IsVisible(s.dialog, IDC_BUTTON_LOGOUT); }));
+    SysCommand(s.dialog, IDM_LANGUAGE_CHINESE);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(s.dialog) == kLoginCaption; })) << "the caption stayed";
+    EXPECT_TRUE(ConnectedView(s.dialog)) << "the connected view went";
+    EXPECT_EQ(Describe(Layout(s.dialog)), Describe(chinese)) << "not laid out as a Chinese start";
+    EXPECT_TRUE(WaitUntil([&] { return TrayStateIs(*s.app, "MODIFY icon=142 tip=Pemrose无线登录助手\\n已连接：eduroam"); }))
+        << "the tray tip stayed";
+    CloseWithEscape(s);
 }
 
 TEST(Language, ABadSwitchIsSaidOnceAndTheToolEndsHavingChangedNothing)

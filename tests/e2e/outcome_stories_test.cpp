@@ -148,10 +148,20 @@ TEST(OutcomeStories, EachKindOf8021xFailureHasItsText)
 
 // Windows asks the user (a server to trust, credentials it cannot take from
 // the profile): the notice line says so at once, and the watch goes on to
-// its time-out.
+// its time-out. Credentials Windows asked for and nobody typed were not the
+// ones the tool set: the account is named for Windows' own prompt.
 TEST(OutcomeStories, WindowsWaitingForTheUserIsToldAtOnce)
 {
-    for (const char* onex : {"waiting_for_user_trust", "waiting_for_user_credentials"}) {
+    struct Case {
+        const char* onex;
+        std::wstring end;
+    };
+    const Case cases[] = {
+        {"waiting_for_user_trust", ExpectedText(AttemptOutcome::Kind::TimedOut)},
+        {"waiting_for_user_credentials", CredentialsNotUsedText(L"alice")},
+    };
+    for (const Case& c : cases) {
+        const char* onex = c.onex;
         SCOPED_TRACE(onex);
         Sandbox box(L"waitsforuser");
         ASSERT_TRUE(box.Ready());
@@ -169,7 +179,7 @@ TEST(OutcomeStories, WindowsWaitingForTheUserIsToldAtOnce)
         EXPECT_TRUE(app.NoMessageBoxFor(3000)) << "the wait ended the login";
         const MessageBoxInfo message = app.WaitForMessageBox(70000);
         ASSERT_NE(message.hwnd, nullptr) << "no time-out";
-        EXPECT_EQ(message.text, ExpectedText(AttemptOutcome::Kind::TimedOut));
+        EXPECT_EQ(message.text, c.end);
         EXPECT_TRUE(CloseMessageBox(message.hwnd));
         EXPECT_FALSE(AccountSaved(box));
         PressKey(dialog, VK_ESCAPE);

@@ -118,13 +118,14 @@ TEST(Startup, AboutItemIsInTheSystemMenuAndDoesNothing)
     CloseWithEscape(s);
 }
 
+// (The release of the right button opens the menu: tray_state_test.cpp.)
 TEST(Startup, TrayDoubleClickTogglesHideAndShowOtherClicksDoNothing)
 {
     Session s = StartTool(L"tray", L"basic.ini");
     ASSERT_NE(s.dialog, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(s.dialog) != FALSE; }));
 
-    for (LPARAM ignored : {LPARAM(WM_LBUTTONDOWN), LPARAM(WM_LBUTTONUP), LPARAM(WM_RBUTTONDOWN), LPARAM(WM_RBUTTONUP),
+    for (LPARAM ignored : {LPARAM(WM_LBUTTONDOWN), LPARAM(WM_LBUTTONUP), LPARAM(WM_RBUTTONDOWN),
                            LPARAM(WM_RBUTTONDBLCLK), LPARAM(WM_MOUSEMOVE)}) {
         TrayNotify(s.dialog, ignored);
     }
@@ -223,6 +224,23 @@ TEST(Startup, DebugSwitchIsAPlainCaseSensitiveSubstringOfTheArguments)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "args '" << WideToUtf8(c.arguments) << "' folder '"
                                         << WideToUtf8(c.subfolder) << "'");
+        const std::wstring arguments = c.arguments;
+        if (arguments == L"/d" || arguments == L"-D") {
+            // Not the switch, and no other argument the tool knows: refused
+            // with a message before anything starts, the console included.
+            Sandbox box(L"switch", c.subfolder);
+            ASSERT_TRUE(box.Ready());
+            ASSERT_TRUE(box.UseScenario(L"basic.ini"));
+            App app(box, std::wstring(kChineseSwitch) + L" " + arguments);
+            const MessageBoxInfo refusal = app.WaitForMessageBox();
+            EXPECT_EQ(refusal.text, UnknownArgumentText(arguments));
+            EXPECT_EQ(app.HasConsole(), c.console);
+            EXPECT_TRUE(CloseMessageBox(refusal.hwnd));
+            DWORD exitCode = 0;
+            EXPECT_TRUE(app.WaitForExit(kWaitMs, &exitCode));
+            EXPECT_EQ(exitCode, 1u);
+            continue;
+        }
         Session s = StartTool(L"switch", L"basic.ini", L"", c.arguments, c.subfolder);
         ASSERT_NE(s.dialog, nullptr);
         EXPECT_EQ(s.app->HasConsole(), c.console);

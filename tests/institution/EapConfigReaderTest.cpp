@@ -7,7 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include <windows.h>
+
 #include "app/InstitutionTexts.h"
+#include "app/Texts.h"
 #include "institution/CaCertificate.h"
 #include "institution/EapConfigReader.h"
 #include "xml/XmlDocument.h"
@@ -175,6 +178,90 @@ TEST(EapConfigReader, DropsValuesThatCannotBeNames)
     ASSERT_EQ(result.status, EapConfigStatus::Ok);
     EXPECT_EQ(result.config.ServerNames(), L"radius.example.edu");
     EXPECT_EQ(result.config.ssids, std::vector<std::wstring>{L"eduroam"});
+}
+
+// A moment in UTC, as the reader's clock gives it.
+CertificateTime At(WORD year, WORD month, WORD day)
+{
+    SYSTEMTIME time = {};
+    time.wYear = year;
+    time.wMonth = month;
+    time.wDay = day;
+    FILETIME file = {};
+    EXPECT_TRUE(SystemTimeToFileTime(&time, &file));
+    return (static_cast<CertificateTime>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+}
+
+// expired-ca.pem is valid from 2000-01-01 to 2010-01-01 00:00 UTC.
+struct ExpiryCase {
+    const char* file;
+    CertificateTime now;
+    EapConfigStatus status;
+    const wchar_t* expiresSoon;  // the day the log and the report name; empty: none
+};
+
+class RootExpiry : public testing::TestWithParam<ExpiryCase> {};
+
+TEST_P(RootExpiry, RefusesAnExpiredRootAndNamesOneExpiringSoon)
+{
+    const ExpiryCase& c = GetParam();
+    const EapConfigResult result = ReadEapConfig(Fixture(c.file), L"en", c.now);
+    ASSERT_EQ(result.status, c.status) << c.file;
+    if (c.status != EapConfigStatus::Ok) return;
+    EXPECT_EQ(result.config.rootExpiresSoon == 0 ? std::wstring() : CertificateDateText(result.config.rootExpiresSoon),
+              c.expiresSoon);
+    EXPECT_EQ(result.config.rootThumbprints.size(), result.config.rootCertificates.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RootExpiry,
+    testing::Values(ExpiryCase{"expired.eap-config", At(2005, 6, 1), EapConfigStatus::Ok, L""},
+                    // 61 days before the end, then 60: the warning starts at 60.
+                    ExpiryCase{"expired.eap-config", At(2009, 11, 1), EapConfigStatus::Ok, L""},
+                    ExpiryCase{"expired.eap-config", At(2009, 11, 2), EapConfigStatus::Ok, L"2010-01-01"},
+                    ExpiryCase{"expired.eap-config", At(2009, 12, 31), EapConfigStatus::Ok, L"2010-01-01"},
+                    // The end itself is past.
+                    ExpiryCase{"expired.eap-config", At(2010, 1, 1), EapConfigStatus::RootExpired, L""},
+                    ExpiryCase{"expired.eap-config", CurrentCertificateTime(), EapConfigStatus::RootExpired, L""},
+                    ExpiryCase{"good.eap-config", CurrentCertificateTime(), EapConfigStatus::Ok, L""}));
+
+TEST(RootExpiry, TheRefusalNamesTheDayInTheUsersLanguage)
+{
+    const EapConfigResult result = ReadEapConfig(Fixture("expired.eap-config"), L"zh-CN");
+    ASSERT_EQ(result.status, EapConfigStatus::RootExpired);
+    EXPECT_TRUE(result.config.rootThumbprints.empty());
+    EXPECT_TRUE(result.config.rootCertificates.empty());
+    EXPECT_EQ(EapConfigRefusalText(result), L"该配置文件的服务器根证书已于 2010-01-01 过期，请联系网络管理员更新");
+    SetTextLanguage(Language::English);
+    EXPECT_EQ(EapConfigRefusalText(result),
+              L"The server's root certificate in this settings file expired on 2010-01-01. Ask your network "
+              L"administrator for an updated file.");
+    SetTextLanguage(Language::Chinese);
+}
+
+// Beside a root still valid, an expired one is left out: it is neither
+// added to the user's store nor named in the profile.
+TEST(RootExpiry, AnExpiredRootBesideAValidOneIsLeftOut)
+{
+    const EapConfigResult result = ReadEapConfig(Fixture("one-root-expired.eap-config"), L"en");
+    ASSERT_EQ(result.status, EapConfigStatus::Ok);
+    EXPECT_EQ(result.config.rootThumbprints, (std::vector<std::wstring>{FixtureLine("ca.sha1")}));
+    EXPECT_EQ(result.config.rootCertificates.size(), 1u);
+    EXPECT_EQ(result.config.rootExpiresSoon, 0u);
+}
+
+// A certificate's subject name may hold spaces, and a wildcard is a name of
+// its own: both are kept as the file writes them, even as its only names.
+TEST(EapConfigReader, KeepsNamesWithSpacesAndWildcards)
+{
+    std::string text = Fixture("good.eap-config");
+    const std::string ids = "<ServerID>radius.example.edu</ServerID><ServerID>radius2.example.edu</ServerID>";
+    const size_t at = text.find(ids);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, ids.size(), "<ServerID> Example RADIUS Server </ServerID><ServerID>*.example.edu</ServerID>");
+    const EapConfigResult result = ReadEapConfig(text, L"en");
+    ASSERT_EQ(result.status, EapConfigStatus::Ok);
+    EXPECT_EQ(result.config.serverIds, (std::vector<std::wstring>{L"Example RADIUS Server", L"*.example.edu"}));
 }
 
 TEST(CaCertificate, RejectsWhatIsNotACertificate)

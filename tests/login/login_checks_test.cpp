@@ -276,3 +276,113 @@ TEST(CheckLogin, RefusesWhatNoProfileCanCarry)
         EXPECT_EQ(c.refusal, CheckLogin(c.row, c.password, c.account, *c.checks));
     }
 }
+
+// Where Windows may ask about the server, and whether what it learned from
+// the user stays: only checks that name roots decide without asking.
+TEST(ChecksForLogin, WindowsAsksAndKeepsWhatItLearnedWhereNoRootsAreNamed)
+{
+    const NetworkEntry eduroam = Row(L"eduroam", DOT11_AUTH_ALGO_RSNA);
+    const struct {
+        const char* what;
+        Sources sources;
+        bool askWithoutRoot;
+        bool keepThumbprints;
+    } cases[] = {
+        {"nothing set", {L"", {}, L"", {}, nullptr}, true, true},
+        {"own names", {L"nps.corp", {}, L"", {}, nullptr}, true, true},
+        {"own roots", {L"", {kUserRoot}, L"", {}, nullptr}, false, false},
+        {"own names and roots", {L"nps.corp", {kUserRoot}, L"", {}, nullptr}, false, false},
+        {"file", {L"", {}, L"", {}, Institution()}, false, false},
+        {"file, policy names", {L"", {}, L"nps.policy", {}, Institution()}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NetworkChecks checks = ChecksForLogin(c.sources.Get(), &eduroam, L"alice@example.org");
+        EXPECT_EQ(c.askWithoutRoot, checks.server.allowPromptWithoutRoot);
+        EXPECT_EQ(c.keepThumbprints, checks.keepStoredThumbprints);
+    }
+}
+
+// Each name as Windows reads it, whichever source it comes from.
+TEST(ChecksForLogin, WildcardNamesBecomeExpressionsFromEverySource)
+{
+    const NetworkEntry eduroam = Row(L"eduroam", DOT11_AUTH_ALGO_RSNA);
+    const NetworkEntry other = Row(L"campus", DOT11_AUTH_ALGO_RSNA);
+    auto wildcardFile = std::make_shared<EapConfig>(*Institution());
+    wildcardFile->serverIds = {L"*.example.org", L"RADIUS Server"};
+    const struct {
+        const char* what;
+        Sources sources;
+        const NetworkEntry* row;
+        std::wstring names;
+    } cases[] = {
+        {"own names", {L"*.corp.example;nps.corp", {}, L"", {}, nullptr}, &eduroam, L".*\\.corp\\.example;nps.corp"},
+        {"the file's", {L"", {}, L"", {}, wildcardFile}, &eduroam, L".*\\.example\\.org;RADIUS Server"},
+        {"the policy's over the file's", {L"", {}, L"*.policy.example", {}, wildcardFile}, &eduroam,
+         L".*\\.policy\\.example"},
+        {"own names off the file's network", {L"*.corp.example", {}, L"", {}, wildcardFile}, &other,
+         L".*\\.corp\\.example"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.names, ChecksForLogin(c.sources.Get(), c.row, L"alice@example.org").server.serverNames);
+    }
+}
+
+// On the file's networks an account of another realm is a visitor's: its
+// own institution's server answers, so the file's checks and identity
+// privacy give way to the profile written without settings. An account
+// without a realm is refused as before.
+TEST(ChecksForLogin, AnAccountOfAnotherRealmIsAVisitors)
+{
+    const NetworkEntry eduroam = Row(L"eduroam", DOT11_AUTH_ALGO_RSNA);
+    const NetworkEntry other = Row(L"campus", DOT11_AUTH_ALGO_RSNA);
+    auto outerOnly = std::make_shared<EapConfig>(*Institution(false));
+    outerOnly->innerIdentitySuffix.clear();
+    auto noRealm = std::make_shared<EapConfig>(*Institution(false, L"anonymous"));
+    noRealm->innerIdentitySuffix.clear();
+    const struct {
+        const char* what;
+        std::shared_ptr<const EapConfig> institution;
+        const NetworkEntry* row;
+        const wchar_t* account;
+        bool visitor;
+        std::optional<LoginRefusal> refusal;
+    } cases[] = {
+        {"another realm", Institution(), &eduroam, L"bob@example.com", true, std::nullopt},
+        {"the realm", Institution(), &eduroam, L"alice@example.org", false, std::nullopt},
+        {"the realm in capitals", Institution(), &eduroam, L"alice@EXAMPLE.ORG", false, std::nullopt},
+        {"a realm ending in the realm's text", Institution(), &eduroam, L"bob@notexample.org", true, std::nullopt},
+        {"a realm going on after the realm", Institution(), &eduroam, L"bob@example.org.cn", true, std::nullopt},
+        // Below the realm is the institution's own, and needs the realm as before.
+        {"below the realm", Institution(), &eduroam, L"alice@cs.example.org", false, LoginRefusal::AccountRealm},
+        {"no realm", Institution(), &eduroam, L"alice", false, LoginRefusal::AccountRealm},
+        {"two @", Institution(), &eduroam, L"a@b@example.com", false, LoginRefusal::AccountRealm},
+        {"an empty realm", Institution(), &eduroam, L"alice@", false, LoginRefusal::AccountRealm},
+        {"no realm hint", Institution(false), &eduroam, L"bob@example.com", true, std::nullopt},
+        {"the outer identity's realm", outerOnly, &eduroam, L"bob@example.com", true, std::nullopt},
+        {"the outer identity's realm, a member", outerOnly, &eduroam, L"alice@example.org", false, std::nullopt},
+        {"no realm in the file", noRealm, &eduroam, L"bob@example.com", false, std::nullopt},
+        {"not the file's network", Institution(), &other, L"bob@example.com", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sources sources{L"", {}, L"nps.policy", {kPolicyRoot}, c.institution};
+        const NetworkChecks checks = ChecksForLogin(sources.Get(), c.row, c.account);
+        EXPECT_EQ(c.visitor, checks.visitor);
+        EXPECT_EQ(c.refusal, CheckLogin(c.row, L"s3cret!", c.account, checks));
+        if (!c.visitor) continue;
+        // Neither the file's nor the policy's checks: Windows asks about the
+        // home server, and keeps what it learns.
+        EXPECT_EQ(L"", checks.server.serverNames);
+        EXPECT_TRUE(checks.server.trustedRootCAs.empty());
+        EXPECT_FALSE(checks.server.acceptServerName);
+        EXPECT_FALSE(checks.server.disableUserPrompt);
+        EXPECT_TRUE(checks.server.allowPromptWithoutRoot);
+        EXPECT_FALSE(checks.institutionNetwork);
+        EXPECT_FALSE(checks.identityPrivacy);
+        EXPECT_TRUE(checks.requiredRealm.empty());
+        EXPECT_TRUE(checks.overridesStoredChecks);
+        EXPECT_TRUE(checks.keepStoredThumbprints);
+    }
+}

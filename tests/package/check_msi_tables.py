@@ -83,6 +83,11 @@ def check(msi, version, files):
                        ("ProductName", "Orvane"), ("ALLUSERS", "1")):
         if props.get(name) != want:
             fault(package, "%s is %r, not %r" % (name, props.get(name), want))
+    # Settings > Apps shows this to whoever removes the package: each user's
+    # profiles and roots go only with that user's clean-up.
+    if "/cleanup" not in props.get("ARPCOMMENTS", ""):
+        fault(package, "the description does not tell to run Orvane.exe /cleanup per user: %r"
+              % props.get("ARPCOMMENTS"))
     icons = [row["Name"] for row in table(msi, "Icon")]
     if props.get("ARPPRODUCTICON") not in icons:
         fault(package, "Settings shows no icon: ARPPRODUCTICON %r" % props.get("ARPPRODUCTICON"))

@@ -132,13 +132,14 @@ bool ReadString(const std::vector<unsigned char>& block, size_t base, const ONEX
     return ::testing::AssertionSuccess();
 }
 
-std::string Base(const char* extra)
+// windows: further [windows] keys beside self_connect.
+std::string Base(const char* extra, const std::string& windows = std::string())
 {
     return std::string("[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\ndescription = Test Adapter\n"
                        "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
                        "accept_user = demo@orvane.edu\naccept_password = orvane-demo\n"
                        "timeline = associating:50, authenticating:50\n") +
-           extra + "[windows]\nself_connect = no\n";
+           extra + "[windows]\nself_connect = no\n" + windows;
 }
 
 class OnexTest : public SimTest {
@@ -229,6 +230,8 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
          OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
         {"onex_result = ui_not_permitted\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_NOT_PERMITTED, 0x50014,
          OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+        {"onex_result = server_trust_declined\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_CANCELLED, 0x50011,
+         OneXEapMethodBackendSupported, TRUE, 0, 0, none, none, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + (c.status == OneXAuthSuccess ? "success" : ""));
@@ -400,14 +403,18 @@ std::wstring CheckingProfile(const std::wstring& root, const std::wstring& names
 
 }  // namespace
 
-// Once the profile checks the server, a server whose root or name it does not
-// accept ends the authentication with Windows' EAP error before the inner
-// method: the credentials never go out (the journal says so). A profile that
-// lets Windows ask waits for the user instead; one without checks, or a
-// scenario without a server, goes as before.
+// A server whose root or name the profile does not accept ends the
+// authentication with Windows' EAP error before the inner method: the
+// credentials never go out (the journal says so). A profile that lets
+// Windows ask waits for the user instead; a scenario without a server goes
+// as before.
 TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
 {
-    const std::string server = "server_root = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\nserver_name = radius.example.edu\n";
+    // Windows 10 with the server's root in the machine's store: the
+    // profile's own checks decide.
+    const std::string server =
+        "server_root = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\nserver_name = radius.example.edu\n";
+    const std::string windows = "version = 10\nmachine_roots = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\n";
     struct Case {
         const char* what;
         std::string scenario;
@@ -418,7 +425,8 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
         const char* journal;    // the server line's end, or null for none
     };
     const Case cases[] = {
-        {"no checks", server, EnterpriseProfile(L"eduroam"), L"orvane-demo", OneXAuthSuccess, 0, nullptr},
+        {"no checks", server, EnterpriseProfile(L"eduroam"), L"orvane-demo", OneXAuthSuccess, 0,
+         "-> trusted credentials=sent"},
         {"no server described", "", CheckingProfile(kOtherRoot, L"x.example", true), L"orvane-demo", OneXAuthSuccess, 0,
          nullptr},
         {"root and name", server, CheckingProfile(kRoot, L"other.example;RADIUS.example.edu", true), L"orvane-demo",
@@ -432,12 +440,14 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
         {"names alone", server, CheckingProfile(L"", L"nps.example.edu", true), L"orvane-demo", OneXAuthFailure,
          eaphost::kServerCertInvalid, "-> name_mismatch credentials=not_sent"},
         {"other root, prompt allowed", server, CheckingProfile(kOtherRoot, L"radius.example.edu", false),
-         L"orvane-demo", OneXAuthInProgress, eaphost::kServerRootCertNotFound, "-> untrusted_root credentials=not_sent"},
+         L"orvane-demo", OneXAuthInProgress, eaphost::kServerRootCertNotFound, "-> prompt credentials=not_sent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Recorder r;
-        Start(Base(c.scenario.c_str()), c.password, kAcm | kOnex, r, c.profile);
+        // A scenario without a server is of the default Windows.
+        Start(Base(c.scenario.c_str(), c.scenario.empty() ? std::string() : windows), c.password, kAcm | kOnex, r,
+              c.profile);
         ASSERT_TRUE(r.WaitFor(3, 3000)) << Journal();
         Sleep(300);
         const std::vector<Note> notes = r.Copy();
@@ -482,4 +492,141 @@ TEST_F(OnexTest, TheEapErrorCanDeclareAShortSize)
     memcpy(&eap, notes[2].data.data() + head.eapError.dwOffset, sizeof eap);
     EXPECT_EQ(eaphost::kUserCredentialsRejected, eap.dwWinError);
     Finish();
+}
+
+namespace {
+
+std::string WithCredentialGuard(const char* guard, const char* network)
+{
+    return Base(network, std::string("credential_guard = ") + guard + "\n");
+}
+
+}  // namespace
+
+// Credential Guard keeps Windows from the stored MS-CHAP v2 credentials: it
+// reports that it cannot identify the user's credentials and asks the user
+// itself. What the user does with that prompt decides the rest; the stored
+// password plays no part. Without Credential Guard, or with a method that
+// needs no password, nothing asks and the answer is never used.
+TEST_F(OnexTest, CredentialGuardMakesWindowsAskForTheCredentialsItself)
+{
+    struct Case {
+        const char* what;
+        const char* guard;
+        const char* network;  // [network] keys
+        const wchar_t* password;
+        std::vector<std::pair<DWORD, DWORD>> expected;
+        std::vector<DWORD> onexReasons;  // of each ONEX result, in order
+        DWORD acmReason;                 // of connection_complete, when it comes
+        DWORD state;                     // once it is all over
+    };
+    // Each exchange opens with its in-progress update.
+    const std::vector<std::pair<DWORD, DWORD>> waits = {{kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}};
+    const std::vector<std::pair<DWORD, DWORD>> success = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> failure = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> promptThenSuccess = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> promptThenFailure = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
+    const Case cases[] = {
+        {"left unanswered, right password stored", "yes", "", L"orvane-demo", waits, {0, ONEX_UNABLE_TO_IDENTIFY_USER}, 0,
+         wlan_interface_state_authenticating},
+        {"typed in, wrong password stored", "yes", "credential_answer = enter\n", L"wrong-password",
+         promptThenSuccess, {0, ONEX_UNABLE_TO_IDENTIFY_USER, 0}, 0, wlan_interface_state_connected},
+        {"cancelled, right password stored", "yes", "credential_answer = cancel\n", L"orvane-demo", promptThenFailure,
+         {0, ONEX_UNABLE_TO_IDENTIFY_USER, ONEX_UI_CANCELLED}, ONEX_UI_CANCELLED, wlan_interface_state_disconnected},
+        {"off: the stored password decides", "no", "credential_answer = enter\n", L"wrong-password", failure,
+         {0, ONEX_EAP_FAILURE_RECEIVED}, ONEX_EAP_FAILURE_RECEIVED, wlan_interface_state_disconnected},
+        {"off, right password", "no", "credential_answer = cancel\n", L"orvane-demo", success, {0, 0}, 0,
+         wlan_interface_state_connected},
+        {"Windows asks without Credential Guard, cancelled", "no",
+         "onex_result = waiting_for_user_credentials\ncredential_answer = cancel\n", L"orvane-demo", promptThenFailure,
+         {0, ONEX_UNABLE_TO_IDENTIFY_USER, ONEX_UI_CANCELLED}, ONEX_UI_CANCELLED, wlan_interface_state_disconnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder r;
+        Start(WithCredentialGuard(c.guard, c.network), c.password, kAcm | kOnex, r);
+        ASSERT_TRUE(r.WaitFor(c.expected.size(), 3000)) << Journal();
+        Sleep(400);
+        const std::vector<Note> notes = r.Copy();
+        ASSERT_EQ(c.expected, Sequence(notes)) << Journal();
+        std::vector<DWORD> reasons;
+        std::vector<DWORD> statuses;
+        for (const Note& n : notes) {
+            if (n.source != kOnex) continue;
+            Result res;
+            ASSERT_TRUE(Parse(n.data, res));
+            reasons.push_back(res.head.oneXStatus.dwReason);
+            statuses.push_back(res.head.oneXStatus.authStatus);
+        }
+        EXPECT_EQ(c.onexReasons, reasons);
+        // The opening update and Windows' prompt are an exchange still in progress.
+        EXPECT_EQ(OneXAuthInProgress, statuses.front());
+        for (size_t k = 0; k < reasons.size(); ++k)
+            if (reasons[k] == ONEX_UNABLE_TO_IDENTIFY_USER) EXPECT_EQ(OneXAuthInProgress, statuses[k]);
+        if (notes.back().code == kComplete) EXPECT_EQ(c.acmReason, notes.back().reason);
+        EXPECT_EQ(c.state, State()) << Journal();
+        const bool guarded = std::string(c.guard) == "yes";
+        EXPECT_EQ(guarded, Journal().find("-> saved_credentials=not_used") != std::string::npos) << Journal();
+        Finish();
+    }
+}
+
+// Credential Guard spares the methods that need no password: PEAP-TLS
+// connects without a prompt.
+TEST_F(OnexTest, CredentialGuardLeavesACertificateMethodAlone)
+{
+    ASSERT_TRUE(WlanSimLoadScenarioText(WithCredentialGuard("yes", "credential_answer = cancel\n").c_str()));
+    Open();
+    ASSERT_EQ(0u, SetProfile(PeapTlsProfile(L"eduroam")));
+    Recorder r;
+    ASSERT_EQ(0u, WlanRegisterNotification(m_client, kAcm | kOnex, FALSE, &Recorder::Callback, &r, nullptr, nullptr));
+    ASSERT_EQ(0u, ConnectProfile(L"eduroam"));
+    ASSERT_TRUE(r.WaitFor(4, 3000)) << Journal();
+    Sleep(200);
+    const std::vector<std::pair<DWORD, DWORD>> expected = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kComplete}};
+    EXPECT_EQ(expected, Sequence(r.Copy())) << Journal();
+    EXPECT_EQ(std::string::npos, Journal().find("saved_credentials")) << Journal();
+    Finish();
+}
+
+// The user's typed credentials still go only to a server the profile trusts:
+// after the prompt the server checks end the exchange as before.
+TEST_F(OnexTest, CredentialsTypedIntoWindowsPromptMeetTheServerChecks)
+{
+    Recorder r;
+    Start(WithCredentialGuard("yes", "credential_answer = enter\nserver_root = "
+                                     "0123456789ABCDEF0123456789ABCDEF01234567\nserver_name = radius.example.edu\n"),
+          L"orvane-demo", kAcm | kOnex, r, CheckingProfile(kRoot, L"radius.example.edu", true));
+    ASSERT_TRUE(r.WaitFor(6, 3000)) << Journal();
+    Sleep(200);
+    const std::vector<Note> notes = r.Copy();
+    ASSERT_EQ(6u, notes.size()) << Journal();
+    Result last;
+    ASSERT_TRUE(Parse(notes[3].data, last));
+    EXPECT_EQ(static_cast<DWORD>(eaphost::kServerRootCertNotFound), last.head.oneXStatus.dwError);
+    EXPECT_NE(std::string::npos, Journal().find("credentials=not_sent")) << Journal();
+    Finish();
+}
+
+TEST(SimOnex, CredentialGuardAndTheAnswerAreReadAsWritten)
+{
+    struct Case {
+        std::string scenario;
+        bool loads;
+    };
+    const Case cases[] = {
+        {WithCredentialGuard("yes", "credential_answer = enter\n"), true},
+        {WithCredentialGuard("0", "credential_answer = none\n"), true},
+        {WithCredentialGuard("maybe", ""), false},
+        {WithCredentialGuard("yes", "credential_answer = type\n"), false},
+        {Base("", "version_of_guard = yes\n"), false},
+        {WithCredentialGuard("yes", "") + "[windows]\ncredential_guard = no\n", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.loads, WlanSimLoadScenarioText(c.scenario.c_str()) != FALSE) << c.scenario;
+    WlanSimReset();
 }

@@ -1,5 +1,6 @@
 // Profile validation as the service does it, and EAP user data.
 #include "SimTestSupport.h"
+#include "win/WlanSdkNames.h"
 
 namespace {
 
@@ -105,6 +106,30 @@ TEST_F(SimTest, StoredProfileFieldsAndOverwrite)
                                       L"<name>" + longName + L"</name><SSIDConfig>")));
 }
 
+// A desktop program gets the key encrypted unless it asks for it in plain
+// text (WLAN_PROFILE_GET_PLAINTEXT_KEY), which an administrator, as every
+// program under Wine, then gets; the journal tells which it was.
+TEST_F(SimTest, GetProfileGivesThePlainKeyOnlyWhenAskedFor)
+{
+    Open();
+    ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", L"correct-horse")));
+    for (const DWORD asked : {0ul, static_cast<unsigned long>(WLAN_PROFILE_GET_PLAINTEXT_KEY)}) {
+        LPWSTR xml = nullptr;
+        DWORD flags = asked;
+        ASSERT_EQ(0u, WlanGetProfile(m_client, &kIfGuid, L"Home", nullptr, &xml, &flags, nullptr));
+        const std::wstring text = xml;
+        WlanFreeMemory(xml);
+        const bool plain = asked != 0;
+        EXPECT_EQ(plain, text.find(L"correct-horse") != std::wstring::npos);
+        EXPECT_EQ(plain, text.find(L"<protected>false</protected>") != std::wstring::npos);
+        EXPECT_EQ(0u, flags);
+    }
+    const std::string journal = Journal();
+    EXPECT_EQ(journal.find("plaintext_key=1"), journal.rfind("plaintext_key=1")) << journal;
+    EXPECT_NE(journal.find("WlanGetProfile handle="), std::string::npos) << journal;
+    EXPECT_NE(journal.find("plaintext_key=1"), std::string::npos) << journal;
+}
+
 TEST_F(SimTest, EapUserDataNeedsAStored8021XProfile)
 {
     Open();
@@ -141,4 +166,69 @@ TEST_F(SimTest, JournalNeverHoldsSecrets)
     EXPECT_NE(std::string::npos, j.find("Username=\"demo@orvane.edu\""));
     EXPECT_NE(std::string::npos, j.find("Password=*********** (matches)"));
     EXPECT_NE(std::string::npos, j.find("ssid_hex=656475726F616D"));
+}
+
+TEST_F(SimTest, DeleteProfileTable)
+{
+    const std::string scenario = std::string(kBaseScenario) +
+                                 "[profile]\nname = Policy\nssid = eduroam\nauthentication = WPA2\nencryption = AES\n"
+                                 "onex = yes\nscope = group_policy\n"
+                                 "[profile]\nname = Mine\nssid = Home\nauthentication = WPA2PSK\nencryption = AES\n"
+                                 "key = correct-horse\nscope = user\n";
+    ASSERT_TRUE(WlanSimLoadScenarioText(scenario.c_str()));
+    Open();
+    ASSERT_EQ(0u, SetProfile(EnterpriseProfile(L"eduroam")));
+    const GUID otherGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+    int reserved = 0;
+    struct Case {
+        const char* what;
+        HANDLE handle;
+        const GUID* guid;
+        const wchar_t* name;
+        void* reserved;
+        DWORD result;
+        const wchar_t* looked;  // the profile looked for afterwards
+        bool stored;            // whether it is still there
+    };
+    const Case cases[] = {
+        {"null handle", nullptr, &kIfGuid, L"eduroam", nullptr, 87, L"eduroam", true},
+        {"null GUID", m_client, nullptr, L"eduroam", nullptr, 87, L"eduroam", true},
+        {"null name", m_client, &kIfGuid, nullptr, nullptr, 87, L"eduroam", true},
+        {"reserved pointer", m_client, &kIfGuid, L"eduroam", &reserved, 87, L"eduroam", true},
+        {"unknown handle", reinterpret_cast<HANDLE>(0x7777), &kIfGuid, L"eduroam", nullptr, 6, L"eduroam", true},
+        {"interface not on the system", m_client, &otherGuid, L"eduroam", nullptr, 87, L"eduroam", true},
+        {"names compare case-sensitively", m_client, &kIfGuid, L"EDUROAM", nullptr, 1168, L"eduroam", true},
+        {"group-policy profile", m_client, &kIfGuid, L"Policy", nullptr, 5, L"Policy", true},
+        {"the user's own profile", m_client, &kIfGuid, L"Mine", nullptr, 0, L"Mine", false},
+        {"all-user profile", m_client, &kIfGuid, L"eduroam", nullptr, 0, L"eduroam", false},
+        {"already deleted", m_client, &kIfGuid, L"eduroam", nullptr, 1168, L"eduroam", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, WlanDeleteProfile(c.handle, c.guid, c.name, c.reserved)) << c.what;
+        WlanSimProfileInfo info;
+        EXPECT_EQ(c.stored, WlanSimGetProfileInfo(&kIfGuid, c.looked, &info) != FALSE) << c.what;
+    }
+    const std::string journal = Journal();
+    EXPECT_NE(std::string::npos, journal.find("WlanDeleteProfile handle=0x")) << journal;
+    EXPECT_NE(std::string::npos, journal.find("name=\"Policy\" -> 5")) << journal;
+    EXPECT_NE(std::string::npos, journal.find("name=\"Mine\" -> 0")) << journal;
+}
+
+TEST_F(SimTest, ADeletedProfileTakesItsCredentialsAndItsConnection)
+{
+    Open();
+    ASSERT_EQ(0u, SetProfile(EnterpriseProfile(L"eduroam")));
+    const std::wstring creds = Credentials(L"eduroam", L"demo@orvane.edu", L"orvane-demo");
+    ASSERT_EQ(0u, WlanSetProfileEapXmlUserData(m_client, &kIfGuid, L"eduroam", 0, creds.c_str(), nullptr));
+    ASSERT_EQ(0u, ConnectProfile(L"eduroam"));
+    ASSERT_EQ(static_cast<DWORD>(wlan_interface_state_connected), WaitForState(wlan_interface_state_connected, 3000));
+
+    ASSERT_EQ(0u, WlanDeleteProfile(m_client, &kIfGuid, L"eduroam", nullptr));
+    EXPECT_EQ(static_cast<DWORD>(wlan_interface_state_disconnected), State());
+    // A profile of the same name written again has no credentials until
+    // they are set anew.
+    ASSERT_EQ(0u, SetProfile(EnterpriseProfile(L"eduroam")));
+    WlanSimProfileInfo info;
+    ASSERT_TRUE(WlanSimGetProfileInfo(&kIfGuid, L"eduroam", &info));
+    EXPECT_FALSE(info.hasEapUserData);
 }

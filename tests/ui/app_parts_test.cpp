@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "app/InstitutionTexts.h"
 #include "app/Texts.h"
+#include "app/TrayState.h"
 #include "tests/common/DialogTexts.h"
 
 TEST(OutcomeMessage, EveryKindShowsItsText)
@@ -60,6 +61,26 @@ TEST(OutcomeMessage, TheHelpdeskGoesUnderTheAuthenticationFailuresOnly)
               EapConfigAccountFormText(L"example.edu"));
 }
 
+// Windows that does not use the saved password is never told as a wrong
+// password: the account to type into Windows' own prompt is named, in both
+// languages, and the helpdesk goes under it like under every 802.1X failure.
+TEST(OutcomeMessage, CredentialsWindowsDoesNotUseNameTheAccount)
+{
+    AttemptOutcome outcome = AttemptOutcome::Failed(FailureKind::CredentialsNotUsedByWindows);
+    outcome.account = L"alice@example.edu";
+    EXPECT_EQ(OutcomeMessage(outcome, nullptr), CredentialsNotUsedText(L"alice@example.edu"));
+    EXPECT_NE(OutcomeMessage(outcome, nullptr), ExpectedText(FailureKind::CredentialsRefused));
+    EapConfig institution;
+    institution.helpdesk.phone = L"+1 555 0100";
+    EXPECT_EQ(OutcomeMessage(outcome, &institution),
+              CredentialsNotUsedText(L"alice@example.edu") + L"\n" + EapConfigHelpdeskText(institution.helpdesk));
+    SetTextLanguage(Language::English);
+    const std::wstring english = OutcomeMessage(outcome, nullptr);
+    SetTextLanguage(Language::Chinese);
+    EXPECT_NE(english.find(L"alice@example.edu"), std::wstring::npos);
+    EXPECT_NE(english.find(L"will not use saved passwords"), std::wstring::npos);
+}
+
 TEST(LogoutMessage, OnlyFailuresAndNothingToLogOutSayAnything)
 {
     EXPECT_EQ(LogoutMessage(LogoutOutcome::Of(LogoutOutcome::Kind::LoggedOut)), L"");
@@ -91,6 +112,36 @@ TEST(InstitutionArgument, TheFirstSettingsFileArgumentAsAFullPath)
     std::wstring folder = current;
     if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
     EXPECT_EQ(folder + L"rel.eap-config", InstitutionFileArgument(L"Orvane.exe rel.eap-config"));
+}
+
+TEST(ReportArgument, TheSwitchAndThePathAfterIt)
+{
+    using Kind = CommandLineAction::Kind;
+    struct Case {
+        const wchar_t* line;
+        Kind kind;
+        const wchar_t* path;
+    };
+    const Case cases[] = {
+        {L"Orvane.exe", Kind::Dialog, L""},
+        {L"\"C:\\x /report\\Orvane.exe\"", Kind::Dialog, L""},  // the program's own path does not count
+        {L"Orvane.exe /report \"C:\\My Files\\r.txt\" /lang:en", Kind::Report, L"C:\\My Files\\r.txt"},
+        {L"Orvane.exe /lang:zh /REPORT C:\\r.txt", Kind::Report, L"C:\\r.txt"},
+        {L"Orvane.exe /report", Kind::Bad, L""},
+        {L"Orvane.exe /report /lang:en", Kind::Bad, L""},  // a switch is no path
+        {L"Orvane.exe /report \"\"", Kind::Bad, L""},
+        {L"Orvane.exe /reports C:\\r.txt", Kind::Bad, L""},
+    };
+    for (const Case& c : cases) {
+        const CommandLineAction found = ReadCommandLine(c.line);
+        EXPECT_EQ(c.kind, found.kind) << c.line;
+        EXPECT_EQ(c.path, found.reportPath) << c.line;
+    }
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    std::wstring folder = current;
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    EXPECT_EQ(folder + L"r.txt", ReadCommandLine(L"Orvane.exe /report r.txt").reportPath);
 }
 
 TEST(DebugSwitch, PlainCaseSensitiveSubstringOfTheArgumentsOnly)
@@ -233,4 +284,78 @@ TEST(SingleInstance, ASecondStartFindsTheMarkedWindowAndAsksItToShow)
     UnmarkInstanceWindow(window, InstanceKey(folder));
     EXPECT_FALSE(second.ActivateOther(100));
     DestroyWindow(window);
+}
+
+TEST(CommandLine, EachLineAsksForOneThingOrIsRefusedWithItsReason)
+{
+    using Kind = CommandLineAction::Kind;
+    using Problem = CommandLineAction::Problem;
+    struct Case {
+        const wchar_t* line;
+        Kind kind;
+        bool quiet;
+        Problem problem;
+        const wchar_t* argument;  // the refused one (Bad), or the report's path
+        const wchar_t* other;
+    };
+    const Case cases[] = {
+        {L"Orvane.exe", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"\"C:\\Program Files\\Orvane\\Orvane.exe\" /lang:en -d", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"Orvane.exe \"C:\\My Files\\uni.eap-config\"", Kind::Dialog, false, Problem::None, L"", L""},
+        {L"Orvane.exe /?", Kind::Help, false, Problem::None, L"", L""},
+        {L"Orvane.exe /cleanup /?", Kind::Help, false, Problem::None, L"", L""},
+        {L"Orvane.exe /cleanup", Kind::Cleanup, false, Problem::None, L"", L""},
+        {L"Orvane.exe /CLEANUP /Quiet", Kind::Cleanup, true, Problem::None, L"", L""},
+        {L"Orvane.exe /quiet /lang:zh /cleanup", Kind::Cleanup, true, Problem::None, L"", L""},
+        {L"Orvane.exe /report \"C:\\Help Desk\\r.txt\" /quiet", Kind::Report, true, Problem::None,
+         L"C:\\Help Desk\\r.txt", L""},
+        {L"Orvane.exe /report", Kind::Bad, false, Problem::MissingReportPath, L"/report", L""},
+        {L"Orvane.exe /report /quiet", Kind::Bad, true, Problem::MissingReportPath, L"/report", L""},
+        {L"Orvane.exe /cleanup /report r.txt", Kind::Bad, false, Problem::TwoActions, L"/cleanup", L"/report"},
+        {L"Orvane.exe /cleanup uni.eap-config", Kind::Bad, false, Problem::TwoActions, L"/cleanup",
+         L"uni.eap-config"},
+        // A settings file whose path holds "-d" is still a settings file.
+        {L"Orvane.exe /cleanup C:\\my-docs\\uni.eap-config", Kind::Bad, false, Problem::TwoActions, L"/cleanup",
+         L"C:\\my-docs\\uni.eap-config"},
+        {L"Orvane.exe /cleanup /cleanup", Kind::Bad, false, Problem::TwoActions, L"/cleanup", L"/cleanup"},
+        {L"Orvane.exe /quiet", Kind::Bad, true, Problem::QuietWithoutAction, L"/quiet", L""},
+        {L"Orvane.exe /clean", Kind::Bad, false, Problem::UnknownArgument, L"/clean", L""},
+        {L"Orvane.exe /cleanup /x /quiet", Kind::Bad, true, Problem::UnknownArgument, L"/x", L""},
+        {L"Orvane.exe /? readme.txt", Kind::Bad, false, Problem::UnknownArgument, L"readme.txt", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line, c.line + wcslen(c.line)));
+        const CommandLineAction action = ReadCommandLine(c.line);
+        EXPECT_EQ(action.kind, c.kind);
+        EXPECT_EQ(action.quiet, c.quiet);
+        EXPECT_EQ(action.problem, c.problem);
+        if (c.kind == Kind::Bad) {
+            EXPECT_EQ(action.argument, c.argument);
+            EXPECT_EQ(action.other, c.other);
+        }
+        if (c.kind == Kind::Report) {
+            EXPECT_EQ(action.reportPath, c.argument);
+        }
+    }
+}
+
+// The shell keeps 127 characters of a tip: a longer one is cut there, and
+// never between the two halves of a character outside the basic plane.
+TEST(TrayTip, ALongTipIsCutToTheShellsRoomOnAWholeCharacter)
+{
+    const std::wstring name = L"Pemrose无线登录助手";
+    EXPECT_EQ(TrayTipText(TrayState::Connected, name, L"eduroam", 128), name + L"\n已连接：eduroam");
+    // The name, the line break and "已连接：" take 18 characters.
+    const std::wstring prefix = name + L"\n已连接：";
+    ASSERT_EQ(prefix.size(), 18u);
+    const std::wstring plain(200, L'n');
+    const std::wstring cut = TrayTipText(TrayState::Connected, name, plain, 128);
+    EXPECT_EQ(cut.size(), 127u);
+    EXPECT_EQ(cut, prefix + plain.substr(0, 109));
+    // A surrogate pair across the 127th character goes whole.
+    std::wstring network(108, L'n');
+    network += L"\U0001F4F6";
+    const std::wstring pair = TrayTipText(TrayState::Connected, name, network, 128);
+    EXPECT_EQ(pair, prefix + std::wstring(108, L'n'));
+    EXPECT_EQ(TrayTipText(TrayState::NotConnected, name, L"", 0), L"");
 }

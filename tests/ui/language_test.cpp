@@ -163,7 +163,7 @@ TEST(LanguageChoice, ASavedChoiceIsReadBackAndAnythingElseIsNone)
 // Chinese one's places, so a value is never lost in one of the languages.
 TEST(Texts, EveryTextHasAnEnglishColumnWithTheSamePlaces)
 {
-    for (int i = 0; i <= static_cast<int>(TextId::TrayTip); ++i) {
+    for (int i = 0; i <= static_cast<int>(TextId::TwoActions); ++i) {
         const TextId id = static_cast<TextId>(i);
         SCOPED_TRACE(::testing::Message() << "text " << i);
         const std::wstring chinese = Text(id, Language::Chinese);

@@ -10,12 +10,14 @@
 #include <cstring>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "orvane_version.h"
 #include "resources/resource.h"
 #include "tests/common/DialogTexts.h"
+#include "ui/DialogTemplate.h"
 
 namespace {
 
@@ -578,4 +580,41 @@ TEST(Resources, OneVersionFeedsTheVersionResourceAndTheAboutText)
     const std::string majorMinor = version.substr(0, version.find('.', version.find('.') + 1));
     EXPECT_EQ(about.items[1].text, L"Orvane " + Widen(majorMinor) + L" 版");
     EXPECT_EQ(about.items[1].text, ORVANE_ABOUT_TEXT);
+}
+
+// The reader that a change of language lays the running dialog out from
+// sees what the resource holds, and refuses a template cut short.
+TEST(Resources, TheDialogTemplateReaderSeesTheEnglishTemplateWhole)
+{
+    Module m;
+    ASSERT_NE(m.get(), nullptr);
+    const std::optional<DialogTemplate> en =
+        LoadDialogTemplate(m.get(), IDD_LOGIN_DIALOG, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    ASSERT_TRUE(en.has_value());
+    EXPECT_EQ(en->caption, kLoginCaptionEnglish);
+    EXPECT_EQ(en->font, kEnglishDialogFont);
+    EXPECT_EQ(en->points, 8);
+    EXPECT_EQ(en->cx, 296);
+    EXPECT_EQ(en->cy, 163);
+    const Dialog parsed =
+        Parse(m.Load(RT_DIALOG, MAKEINTRESOURCEW(IDD_LOGIN_DIALOG), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));
+    ASSERT_EQ(en->items.size(), parsed.items.size());
+    for (size_t i = 0; i < parsed.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(en->items[i].id, parsed.items[i].id);
+        EXPECT_EQ(en->items[i].text, parsed.items[i].text);
+        EXPECT_EQ(en->items[i].x, parsed.items[i].x);
+        EXPECT_EQ(en->items[i].y, parsed.items[i].y);
+        EXPECT_EQ(en->items[i].cx, parsed.items[i].cx);
+        EXPECT_EQ(en->items[i].cy, parsed.items[i].cy);
+    }
+    EXPECT_FALSE(LoadDialogTemplate(m.get(), IDD_LOGIN_DIALOG, MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)).has_value());
+
+    const std::vector<BYTE> bytes =
+        m.Load(RT_DIALOG, MAKEINTRESOURCEW(IDD_LOGIN_DIALOG), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    ASSERT_FALSE(bytes.empty());
+    for (size_t cut : {size_t(2), size_t(40), bytes.size() / 2, bytes.size() - 2}) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(ParseDialogTemplate(bytes.data(), cut).has_value());
+    }
 }

@@ -201,6 +201,14 @@ TEST(FailureReasonTest, EachFailureKindFromTheReasonAndThe8021xResult)
         {"prompt cancelled, ACM reason alone", 0x50011, false, {}, FailureKind::PromptCancelled},
         {"prompt cancelled, 802.1X reason alone", 0x50005, true, Result(failure, 0x50011, true, 0),
          FailureKind::PromptCancelled},
+        // The tool set the credentials: Windows that cannot identify any did
+        // not use them (Credential Guard), never a wrong password.
+        {"credentials not identified", 0x50001, false, {}, FailureKind::CredentialsNotUsedByWindows},
+        {"credentials not identified, in the 802.1X result", 0x50005, true, Result(failure, 0x50001, false, 0),
+         FailureKind::CredentialsNotUsedByWindows},
+        {"Windows asked, then gave up", 0x50001, true, Result(OneXAuthInProgress, 0x50001, false, 0),
+         FailureKind::CredentialsNotUsedByWindows},
+        {"explicit credentials invalid", 0x50012, false, {}, FailureKind::CredentialsRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,6 +222,13 @@ TEST(FailureReasonTest, WindowsWaitingForTheUserIsAResultStillInProgress)
     EXPECT_TRUE(WaitsForUser(Result(OneXAuthInProgress, 0x50001, false, 0)));
     EXPECT_FALSE(WaitsForUser(Result(OneXAuthFailure, 0x50005, true, 0x80420400))) << "that is the end";
     EXPECT_FALSE(WaitsForUser(Result(OneXAuthInProgress, 0, true, 0))) << "an ordinary exchange";
+}
+
+TEST(FailureReasonTest, WindowsAskingForCredentialsIsTheInProgressResultThatCannotIdentifyThem)
+{
+    EXPECT_TRUE(AsksForCredentials(Result(OneXAuthInProgress, 0x50001, false, 0)));
+    EXPECT_FALSE(AsksForCredentials(Result(OneXAuthInProgress, 0, true, 0x80420400))) << "a server to trust";
+    EXPECT_FALSE(AsksForCredentials(Result(OneXAuthFailure, 0x50001, false, 0))) << "that is the end";
 }
 
 }  // namespace

@@ -96,3 +96,29 @@ TEST(ProfileDecision, AfterARefusedWriteOnlyAStoredEnterpriseProfileServes)
 }
 
 }  // namespace
+
+// The tool's checks name servers but no roots: what Windows learned from the
+// user (and any root an installer listed) joins the tool's own, once each.
+TEST(ProfileDecision, StoredThumbprintsJoinTheToolsOwnChecks)
+{
+    const std::wstring learned = L"8E4481521303AF0972819FAF1A7DDE49604B9E8B";
+    const std::wstring own = L"0123456789ABCDEF0123456789ABCDEF01234567";
+    ServerChecks ours;
+    ours.serverNames = L"radius.example.edu";
+    ours.acceptServerName = true;
+    ServerChecks stored;
+    stored.serverNames = L"old.example.edu";
+    stored.trustedRootCAs = {learned};
+    stored.disableUserPrompt = true;
+    ServerChecks merged = WithStoredThumbprints(ours, stored);
+    EXPECT_EQ(L"radius.example.edu", merged.serverNames);
+    EXPECT_EQ(std::vector<std::wstring>{learned}, merged.trustedRootCAs);
+    EXPECT_TRUE(merged.acceptServerName);
+    EXPECT_FALSE(merged.disableUserPrompt);
+    EXPECT_TRUE(merged.allowPromptWithoutRoot);
+
+    ours.trustedRootCAs = {own, learned};
+    stored.trustedRootCAs = {learned, own, learned};
+    merged = WithStoredThumbprints(ours, stored);
+    EXPECT_EQ((std::vector<std::wstring>{own, learned}), merged.trustedRootCAs);
+}

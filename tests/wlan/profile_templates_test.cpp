@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "wlan/InstalledProfile.h"
 #include "wlan/LoginCheck.h"
 #include "wlan/ProfileTemplates.h"
+#include "wlan/ServerNamesText.h"
 #include "wlan/XmlEscape.h"
 
 namespace {
@@ -139,6 +141,10 @@ TEST(ProfileTemplates, EnterpriseProfileIsPeapMsChapV2InThePublishedNamespaces)
         {peap + L"/RequireCryptoBinding", mp + L"MsPeapConnectionPropertiesV1", L"false"},
         {peap + L"/PeapExtensions/PerformServerValidation", mp + L"MsPeapConnectionPropertiesV2", L"true"},
         {peap + L"/PeapExtensions/AcceptServerName", mp + L"MsPeapConnectionPropertiesV2", L"false"},
+        // Without settings Windows asks about a server it cannot verify, also
+        // one whose root is not on the PC.
+        {peap + L"/PeapExtensions/PeapExtensionsV2/AllowPromptingWhenServerCANotFound",
+         mp + L"MsPeapConnectionPropertiesV3", L"true"},
     };
     std::vector<Row> leaves;
     for (const auto& leaf : Leaves(elements)) {
@@ -153,6 +159,7 @@ TEST(ProfileTemplates, EnterpriseProfileIsPeapMsChapV2InThePublishedNamespaces)
     }
     EXPECT_EQ(mp + L"EapHostConfig", FindElement(elements, eap + L"/Config")->ns);
     EXPECT_EQ(mp + L"BaseEapConnectionPropertiesV1", FindElement(elements, peap + L"/Eap")->ns);
+    EXPECT_EQ(mp + L"MsPeapConnectionPropertiesV2", FindElement(elements, peap + L"/PeapExtensions/PeapExtensionsV2")->ns);
 }
 
 TEST(ProfileTemplates, SpecialCharactersRoundTripThroughEveryTemplate)
@@ -221,12 +228,17 @@ TEST(ProfileTemplates, EachServerSettingSwitchesOnlyItsOwnFlag)
         bool root;
         const wchar_t* prompt;
         const wchar_t* accept;
+        // AllowPromptingWhenServerCANotFound: Windows may ask wherever no
+        // root is named, also about a root that is not on the PC.
+        const wchar_t* askWithoutRoot;
     } cases[] = {
-        {L"", false, L"false", L"false"},
-        {L"radius.example.org", false, L"false", L"true"},
-        {L"", true, L"true", L"false"},
+        {L"", false, L"false", L"false", L"true"},
+        {L"radius.example.org", false, L"false", L"true", L"true"},
+        {L"", true, L"true", L"false", nullptr},
+        {L"radius.example.org", true, L"true", L"true", nullptr},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.names, c.names + wcslen(c.names)) + (c.root ? " + root" : ""));
         ServerValidationSettings sv;
         sv.serverNames = c.names;
         if (c.root) sv.trustedRootCAs = {L"0123456789ABCDEF0123456789ABCDEF01234567"};
@@ -234,6 +246,10 @@ TEST(ProfileTemplates, EachServerSettingSwitchesOnlyItsOwnFlag)
         EXPECT_EQ(c.prompt,
                   FindElement(elements, peap + L"ServerValidation/DisableUserPromptForServerValidation")->text);
         EXPECT_EQ(c.accept, FindElement(elements, peap + L"PeapExtensions/AcceptServerName")->text);
+        const ParsedElement* ask =
+            FindElement(elements, peap + L"PeapExtensions/PeapExtensionsV2/AllowPromptingWhenServerCANotFound");
+        EXPECT_EQ(std::wstring(c.askWithoutRoot ? c.askWithoutRoot : L"-"), ask ? ask->text : L"-");
+        EXPECT_EQ(c.askWithoutRoot != nullptr, FindElement(elements, peap + L"PeapExtensions/PeapExtensionsV2") != nullptr);
     }
     // With neither setting the profile is the one written without settings.
     ServerValidationSettings none;
@@ -588,6 +604,37 @@ TEST(InstalledProfile, KeptRootsAreWrittenAsHexBinaryWithoutSeparators)
     EXPECT_EQ(L"3A1B2C3D4E5F60718293A4B5C6D7E8F90A1B2C3D", checks.trustedRootCAs[0]);
 }
 
+// The tool's own default profile after Windows 11 added the thumbprint of the
+// server the user trusted: read back whole, it is written again as it was.
+TEST(InstalledProfile, WhatWindowsLearnedIsReadBackAndWrittenAgain)
+{
+    std::wstring ours = Profile(kProfileEnterprise, L"eduroam");
+    const std::wstring learned = L"<TrustedRootCA>8e 44 81 52 13 03 af 09 72 81 9f af 1a 7d de 49 60 4b 9e 8b</TrustedRootCA>";
+    const size_t end = ours.find(L"</ServerValidation>");
+    ASSERT_NE(std::wstring::npos, end);
+    ours.insert(end, learned);
+    ServerChecks checks;
+    ASSERT_TRUE(StoredServerChecks(ours, checks));
+    EXPECT_EQ(std::vector<std::wstring>{L"8E4481521303AF0972819FAF1A7DDE49604B9E8B"}, checks.trustedRootCAs);
+    EXPECT_TRUE(checks.allowPromptWithoutRoot);
+    EXPECT_FALSE(checks.disableUserPrompt);
+    ProfileValues values;
+    values.name = L"eduroam";
+    values.serverChecks = &checks;
+    std::wstring again;
+    ASSERT_TRUE(FillProfileTemplate(kProfileEnterprise, values, kProfileTextChars, again));
+    const auto elements = Parse(again);
+    const std::wstring peap = L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/EapType/";
+    EXPECT_EQ(L"8E4481521303AF0972819FAF1A7DDE49604B9E8B",
+              FindElement(elements, peap + L"ServerValidation/TrustedRootCA")->text);
+    EXPECT_EQ(L"true",
+              FindElement(elements, peap + L"PeapExtensions/PeapExtensionsV2/AllowPromptingWhenServerCANotFound")->text);
+    // An installer's profile without the element keeps Windows' second case.
+    const std::wstring installer = StoredEnterprise(Method(25) + L"<ServerNames>radius.example.edu</ServerNames>");
+    ASSERT_TRUE(StoredServerChecks(installer, checks));
+    EXPECT_FALSE(checks.allowPromptWithoutRoot);
+}
+
 namespace {
 
 // Microsoft's PEAP / MS-CHAP v2 sample as WlanGetProfile gives it back: each
@@ -779,4 +826,73 @@ TEST(InstitutionChecks, AccountsOfTheRealm)
     EXPECT_EQ(L"anonymous", AnonymousUserNameFor(L"anonymous@example.edu"));
     EXPECT_EQ(L"", AnonymousUserNameFor(L"@example.edu"));
     EXPECT_EQ(L"anon", AnonymousUserNameFor(L"anon"));
+}
+
+// Windows takes a name with a "*" for a regular expression matched against
+// the whole name; a certificate-style wildcard must become one that means it.
+TEST(ServerNames, AWildcardBecomesTheExpressionWindowsReadsAndAnythingElseStays)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* profile;
+    } cases[] = {
+        {L"radius.example.edu", L"radius.example.edu"},
+        {L"*.example.edu", L".*\\.example\\.edu"},
+        {L"*.ex-ample_1.edu", L".*\\.ex-ample_1\\.edu"},
+        // Whatever else an expression would read as its own is escaped.
+        {L"*.a+b(c)[d]{e}^f$g|h?i\\j", L".*\\.a\\+b\\(c\\)\\[d\\]\\{e\\}\\^f\\$g\\|h\\?i\\\\j"},
+        // A certificate's subject name: literal, spaces and all.
+        {L"Example RADIUS Server", L"Example RADIUS Server"},
+        {L"*.Example Campus", L".*\\.Example Campus"},
+        // Not a wildcard first label: an expression as written, or nothing to match.
+        {L"nps.*\\.example\\.com", L"nps.*\\.example\\.com"},
+        {L"*.*.example.edu", L"*.*.example.edu"},
+        {L"*", L"*"},
+        {L"*.", L"*."},
+        {L"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(std::wstring(c.profile), ServerNameForProfile(c.name)) << c.name;
+    EXPECT_EQ(L"radius.example.edu;.*\\.example\\.edu;;Example Server",
+              ServerNamesForProfile(L"radius.example.edu;*.example.edu;;Example Server"));
+    EXPECT_EQ(L"", ServerNamesForProfile(L""));
+}
+
+// The names go into the profile converted and then XML-escaped, once each.
+TEST(ServerNames, SettingsReachTheProfileAsWindowsReadsThem)
+{
+    ServerValidationSettings sv;
+    sv.serverNames = L"*.example.edu;R&D <Server>";
+    const auto elements = Parse(Profile(kProfileEnterprise, L"eduroam", L"", &sv));
+    EXPECT_EQ(L".*\\.example\\.edu;R&D <Server>",
+              FindElement(elements, L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/EapType/"
+                                    L"ServerValidation/ServerNames")
+                  ->text);
+}
+
+// Identity privacy and the prompt's element together keep the schema's order
+// of PeapExtensionsType.
+TEST(ProfileTemplates, PeapExtensionsV2ComesLastInPeapExtensions)
+{
+    const ServerChecks checks;
+    ProfileValues values;
+    values.name = L"eduroam";
+    values.serverChecks = &checks;
+    values.identityPrivacy = true;
+    values.anonymousUserName = L"anonymous";
+    std::wstring text;
+    ASSERT_TRUE(FillProfileTemplate(kProfileEnterprise, values, kProfileTextChars, text));
+    const auto elements = Parse(text);
+    const std::wstring ext =
+        L"WLANProfile/MSM/security/OneX/EAPConfig/EapHostConfig/Config/Eap/EapType/PeapExtensions/";
+    std::vector<std::wstring> children;
+    for (const auto& e : Leaves(elements))
+        if (e.first.rfind(ext, 0) == 0) children.push_back(e.first.substr(ext.size()) + L"=" + e.second);
+    const std::vector<std::wstring> expected = {
+        L"PerformServerValidation=true",
+        L"AcceptServerName=false",
+        L"IdentityPrivacy/EnableIdentityPrivacy=true",
+        L"IdentityPrivacy/AnonymousUserName=anonymous",
+        L"PeapExtensionsV2/AllowPromptingWhenServerCANotFound=true",
+    };
+    EXPECT_EQ(expected, children);
 }

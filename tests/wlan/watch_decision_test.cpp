@@ -41,6 +41,15 @@ OnexResult AsksTheUser()
     return onex;
 }
 
+// Windows asks for credentials it could not take from the profile.
+OnexResult AsksForCredentials()
+{
+    OnexResult onex;
+    onex.authStatus = OneXAuthInProgress;
+    onex.reason = reason::kOnexUnableToIdentifyUser;
+    return onex;
+}
+
 OnexResult CredentialsRejected()
 {
     OnexResult onex;
@@ -254,6 +263,15 @@ TEST(WatchDecision, EachLookGivesItsVerdict)
          Look().Watching().Completed().AttemptFailed(reason::kKeyMismatch).TimeUp(),
          Next::TimeOut,
          {}},
+        // Windows asked for the credentials itself and nobody typed them:
+        // the ones the tool set were not used.
+        {"Windows asks for credentials", Look().Watching().Onex(AsksForCredentials()), Next::LookAtState,
+         {P::WaitingForUser}},
+        {"time up while Windows asks for credentials",
+         Look().Watching().Onex(AsksForCredentials()).SaidWaitingForUser().TimeUp(), Next::Fail, {},
+         FailureKind::CredentialsNotUsedByWindows, reason::kOnexUnableToIdentifyUser},
+        {"time up while Windows asks to trust the server",
+         Look().Watching().Onex(AsksTheUser()).SaidWaitingForUser().TimeUp(), Next::TimeOut, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,8 +2,9 @@
 // scenario and logs on to "eduroam" with the demo account, pausing at each
 // view until the caller has taken its picture.
 //
-//   orvane_demo_driver.exe <folder>
+//   orvane_demo_driver.exe <folder> [/lang:en|/lang:zh]
 //
+// The tool runs in the language the switch names (Chinese without one).
 // Hand-shake through files in <folder> (a Unix path is taken in its Z: form):
 // at each stage the driver writes "<stage>.ready" holding the screen
 // rectangle worth showing ("left top right bottom", virtual-desktop pixels)
@@ -29,6 +30,7 @@ constexpr DWORD kOutcomeTimeoutMs = 30000;  // a login against the simulator tak
 constexpr DWORD kSettleMs = 700;            // repainting after a change, before a picture
 
 std::wstring g_folder;
+std::wstring g_language = kChineseSwitch;
 
 std::wstring MarkerPath(const std::wstring& name)
 {
@@ -166,7 +168,7 @@ bool Run(std::string& error)
         error = "cannot prepare the sandbox " + WideToUtf8(box.Dir());
         return false;
     }
-    App app(box);  // killed on every early return
+    App app(box, g_language);  // killed on every early return
     HWND dialog = app.WaitForDialog(30000);
     if (dialog == nullptr) {
         error = "no login dialog";
@@ -203,7 +205,7 @@ bool Run(std::string& error)
         error = "no outcome of the login";
         return false;
     }
-    if (outcome.text != kSuccessText) {
+    if (outcome.text != (g_language == kChineseSwitch ? kSuccessText : kSuccessTextEnglish)) {
         error = "the login failed: " + WideToUtf8(outcome.text);
         return false;
     }
@@ -248,10 +250,11 @@ bool Run(std::string& error)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2 && argc != 3) {
         return 2;
     }
     g_folder = NativePath(Utf8ToWide(argv[1]));
+    if (argc == 3) g_language = Utf8ToWide(argv[2]);
     std::string error;
     if (!Run(error)) {
         WriteMarker(L"failed", error + "\n");

@@ -328,6 +328,66 @@ std::vector<std::string> App::TrayCalls() const
     return lines;
 }
 
+std::vector<std::string> App::TrayStates() const
+{
+    return FileLines(m_dir + L"\\traystate.txt");
+}
+
+namespace {
+
+struct MenuSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindMenuWindow(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<MenuSearch*>(param);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == search->pid && ClassOf(hwnd) == L"#32768" && ::IsWindowVisible(hwnd)) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND App::OpenMenuWindow() const
+{
+    MenuSearch search{m_pid, nullptr};
+    ::EnumWindows(&FindMenuWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<App::MenuRow> App::OpenMenuRows() const
+{
+    std::vector<MenuRow> rows;
+    const std::wstring result = m_dir + L"\\popupprobe.txt";
+    ::DeleteFileW(result.c_str());
+    if (!LoadProbe(NativePath(Utf8ToWide(ORVANE_POPUPPROBE_DLL))) ||
+        !WaitUntil([&] { return ::GetFileAttributesW(result.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+        return rows;
+    }
+    const std::string raw = ReadFileBytes(result);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
+    for (size_t at = 0, end = text.find(L'\n'); end != std::wstring::npos; at = end + 1, end = text.find(L'\n', at)) {
+        const std::wstring line = text.substr(at, end - at);
+        const size_t first = line.find(L'\t');
+        const size_t second = first == std::wstring::npos ? first : line.find(L'\t', first + 1);
+        if (second == std::wstring::npos) continue;
+        MenuRow row;
+        row.id = static_cast<UINT>(std::stoul(line.substr(0, first)));
+        const std::wstring flags = line.substr(first + 1, second - first - 1);
+        row.enabled = flags.find(L'g') == std::wstring::npos;
+        row.isDefault = flags.find(L'd') != std::wstring::npos;
+        row.text = line.substr(second + 1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<std::string> App::DialogLayout() const
 {
     const std::wstring result = m_dir + L"\\layoutprobe.txt";

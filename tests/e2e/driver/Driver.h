@@ -198,6 +198,22 @@ public:
     // The calls recorded so far, one line each:
     // "<ADD|MODIFY|DELETE> <result 0/1> id=<uID> icon=<width>x<height>".
     std::vector<std::string> TrayCalls() const;
+    // What the recorded calls that set the icon or the tip gave the shell,
+    // one line each (probe/TrayProbe.cpp):
+    // "<ADD|MODIFY> icon=<resource id, 0 for none of the program's> tip=<UTF-8, a line break as \n>".
+    std::vector<std::string> TrayStates() const;
+    // The rows of the tool's open shortcut menu (the notification area's),
+    // read inside its process (probe/PopupMenuProbe.cpp); empty when none
+    // is open or it cannot be read.
+    struct MenuRow {
+        UINT id = 0;  // 0: a separator
+        std::wstring text;
+        bool enabled = true;
+        bool isDefault = false;
+    };
+    std::vector<MenuRow> OpenMenuRows() const;
+    // The tool's open shortcut menu window ("#32768"), or null.
+    HWND OpenMenuWindow() const;
     // The login dialog measured inside the tool's process (probe/LayoutProbe.cpp
     // describes the lines); empty when it cannot be read.
     std::vector<std::string> DialogLayout() const;

@@ -8,6 +8,10 @@
 // exists beside the program, an NIM_ADD is not passed on and fails, as when
 // the shell cannot take the icon. The first line, "hooked 1" (or "hooked 0"
 // when the import was not found), tells the driver the recorder is in place.
+// Each call that sets the icon or the tip also appends to traystate.txt:
+//   "<ADD|MODIFY> icon=<resource id> tip=<UTF-8, a line break as \n>"
+// where the resource id is the program's icon whose image at that size has
+// the call's pixels (0 for none of them).
 // The probe stays loaded for the rest of the process.
 
 #include <windows.h>
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "resources/resource.h"
 #include "tests/e2e/probe/ProbeSupport.h"
 
 namespace {
@@ -24,10 +29,10 @@ using NotifyIconFn = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
 NotifyIconFn g_realNotifyIcon = nullptr;
 CRITICAL_SECTION g_lock;
 
-void AppendLine(const std::string& line)
+void AppendLine(const std::string& line, const wchar_t* fileName = L"trayprobe.txt")
 {
     ::EnterCriticalSection(&g_lock);
-    const std::wstring path = probe::ProgramDir() + L"\\trayprobe.txt";
+    const std::wstring path = probe::ProgramDir() + L"\\" + fileName;
     HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
@@ -64,6 +69,71 @@ std::string IconSize(HICON icon)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
+// The icon's colour pixels as 32-bit rows; empty when it has none.
+std::string IconPixels(HICON icon, int& width, int& height)
+{
+    ICONINFO info{};
+    if (icon == nullptr || !::GetIconInfo(icon, &info)) return std::string();
+    std::string pixels;
+    BITMAP bitmap{};
+    if (info.hbmColor != nullptr && ::GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap) != 0) {
+        width = bitmap.bmWidth;
+        height = bitmap.bmHeight;
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(format.bmiHeader);
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = height;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        pixels.resize(static_cast<size_t>(width) * height * 4);
+        HDC dc = ::GetDC(nullptr);
+        if (::GetDIBits(dc, info.hbmColor, 0, height, &pixels[0], &format, DIB_RGB_COLORS) != height) pixels.clear();
+        ::ReleaseDC(nullptr, dc);
+    }
+    if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+// Which of the program's icons the shell is given.
+UINT IconResource(HICON icon)
+{
+    int width = 0;
+    int height = 0;
+    const std::string shown = IconPixels(icon, width, height);
+    if (shown.empty()) return 0;
+    // The connected icon has the application icon's picture.
+    for (UINT id : {IDI_TRAY_DISCONNECTED, IDI_TRAY_CONNECTING, IDI_TRAY_CONNECTED, IDR_MAINFRAME}) {
+        HICON candidate = static_cast<HICON>(
+            ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, width, height, 0));
+        int w = 0;
+        int h = 0;
+        const bool same = candidate != nullptr && IconPixels(candidate, w, h) == shown;
+        if (candidate != nullptr) ::DestroyIcon(candidate);
+        if (same) return id;
+    }
+    return 0;
+}
+
+std::string Utf8(const wchar_t* text)
+{
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? size - 1 : 0, '\0');
+    if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
+    std::string escaped;
+    for (char c : out) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return escaped;
+}
+
+void RecordState(const char* name, const NOTIFYICONDATAW& data)
+{
+    if ((data.uFlags & (NIF_ICON | NIF_TIP)) == 0) return;
+    const UINT icon = (data.uFlags & NIF_ICON) != 0 ? IconResource(data.hIcon) : 0;
+    const std::string tip = (data.uFlags & NIF_TIP) != 0 ? Utf8(data.szTip) : std::string();
+    AppendLine(std::string(name) + " icon=" + std::to_string(icon) + " tip=" + tip, L"traystate.txt");
+}
+
 BOOL WINAPI RecordingNotifyIcon(DWORD message, PNOTIFYICONDATAW data)
 {
     const std::wstring refuse = probe::ProgramDir() + L"\\trayprobe-refuse-add";
@@ -82,6 +152,7 @@ BOOL WINAPI RecordingNotifyIcon(DWORD message, PNOTIFYICONDATAW data)
     AppendLine(std::string(name) + " " + (result ? "1" : "0") +
                " id=" + std::to_string(data != nullptr ? data->uID : 0) +
                " icon=" + (hasIcon ? IconSize(data->hIcon) : std::string("0x0")));
+    if (data != nullptr && (message == NIM_ADD || message == NIM_MODIFY)) RecordState(name, *data);
     ::SetLastError(lastError);
     return result;
 }
