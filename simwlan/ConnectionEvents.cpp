@@ -65,15 +65,20 @@ DWORD AuthenticationStartMs(const Connection& c)
 // restart (OneXNotificationTypeAuthRestarted, in progress again), then its
 // result as it ends, ahead of the ACM outcome; a wait for the user reports
 // itself in progress and ends there.
+void AnnounceOnexProgress(SimInterface& iface)
+{
+    Connection& c = iface.connection;
+    if (c.onex == Onex::None || c.onexProgressAnnounced) return;
+    c.onexProgressAnnounced = true;
+    NotificationHub::Instance().PostOnex(OneXNotificationTypeResultUpdate, iface.guid, OnexProgressData());
+}
+
 void AnnounceOnex(SimInterface& iface, bool begun, bool ended)
 {
     Connection& c = iface.connection;
     if (c.onex == Onex::None) return;
     NotificationHub& hub = NotificationHub::Instance();
-    if (!c.onexProgressAnnounced && (begun || ended)) {
-        c.onexProgressAnnounced = true;
-        hub.PostOnex(OneXNotificationTypeResultUpdate, iface.guid, OnexProgressData());
-    }
+    if (begun || ended) AnnounceOnexProgress(iface);
     if (c.onexAnnounced || !ended) return;
     c.onexAnnounced = true;
     for (DWORD k = 0; k < c.onexRestarts; ++k) {
@@ -139,6 +144,7 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
             // The user's answer to Windows' credential prompt is the last step.
             if (c.credentialPrompt && k + 1 == c.steps.size() && !c.promptAnnounced) {
                 c.promptAnnounced = true;
+                AnnounceOnexProgress(iface);
                 NotificationHub::Instance().PostOnex(OneXNotificationTypeResultUpdate, iface.guid,
                                                      OnexResultData(Onex::WaitingForUserCredentials, 0));
             }
