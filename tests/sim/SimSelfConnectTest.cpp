@@ -187,6 +187,30 @@ TEST_F(SelfConnectTest, StoringAnAutoProfileOfANetworkInRangeConnectsByItself)
          {Start(kAuto, L"eduroam"), kInProgress, Onex(OneXAuthFailure, noCredentials), AttemptFail(kAuto, L"eduroam"),
           Complete(kAuto, L"eduroam", noCredentials)},
          wlan_interface_state_disconnected},
+        // Credential Guard has Windows ask for the PEAP-MSCHAPv2 credentials
+        // at every connection, its own too: the user's answer decides.
+        {"802.1X under Credential Guard: Windows asks and waits",
+         Adapter() + kEduroam + "[windows]\ncredential_guard = yes\n",
+         EnterpriseProfile(L"eduroam"),
+         {Start(kAuto, L"eduroam"), kInProgress, Onex(OneXAuthInProgress, noCredentials)},
+         wlan_interface_state_authenticating},
+        {"802.1X under Credential Guard: the prompt cancelled",
+         Adapter() + kEduroam + "credential_answer = cancel\n[windows]\ncredential_guard = yes\n",
+         EnterpriseProfile(L"eduroam"),
+         {Start(kAuto, L"eduroam"), kInProgress, Onex(OneXAuthInProgress, noCredentials),
+          Onex(OneXAuthFailure, ONEX_UI_CANCELLED), AttemptFail(kAuto, L"eduroam"),
+          Complete(kAuto, L"eduroam", ONEX_UI_CANCELLED)},
+         wlan_interface_state_disconnected},
+        // The prompt is the first authenticating step: the exchange's opening
+        // update still comes before it.
+        {"802.1X under Credential Guard: typed in",
+         Adapter() + "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
+                     "accept_user = demo@orvane.edu\naccept_password = orvane-demo\ntimeline = associating:50\n"
+                     "credential_answer = enter\n[windows]\ncredential_guard = yes\n",
+         EnterpriseProfile(L"eduroam"),
+         {Start(kAuto, L"eduroam"), kInProgress, Onex(OneXAuthInProgress, noCredentials), Onex(OneXAuthSuccess, 0),
+          Complete(kAuto, L"eduroam")},
+         wlan_interface_state_connected},
         {"personal network, right key: connected",
          Adapter() + kHome,
          PersonalProfile(L"Home", L"correct-horse"),
