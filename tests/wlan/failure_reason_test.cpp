@@ -209,6 +209,10 @@ TEST(FailureReasonTest, EachFailureKindFromTheReasonAndThe8021xResult)
         {"Windows asked, then gave up", 0x50001, true, Result(OneXAuthInProgress, 0x50001, false, 0),
          FailureKind::CredentialsNotUsedByWindows},
         {"explicit credentials invalid", 0x50012, false, {}, FailureKind::CredentialsRefused},
+        // The user cancelled the prompt Windows showed for the credentials it
+        // did not use: the cancel is what the user did last.
+        {"Windows asked, the user cancelled", 0x50011, true, Result(OneXAuthInProgress, 0x50001, false, 0),
+         FailureKind::PromptCancelled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
