@@ -233,6 +233,9 @@ TEST(Trust, AVisitorsOwnServerAnswersWithTheFileLoaded)
         << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
     SetText(AccountField(s.dialog), L"");
     TypeText(AccountField(s.dialog), L"bob@visitor.example.org");
+    // Every typed character is in before the login fills the field: the
+    // notice turns as soon as the realm differs, ahead of the last ones.
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_COMBO_ACCOUNT) == L"bob@visitor.example.org"; }));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(s.dialog, IDC_STATIC_NOTICE) == kVisitorNotice; }))
         << WideToUtf8(ControlText(s.dialog, IDC_STATIC_NOTICE));
 
