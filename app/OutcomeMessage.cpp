@@ -37,6 +37,9 @@ std::optional<TextId> AuthenticationFailureText(FailureKind failure)
     case FailureKind::CredentialsNotUsedByWindows: return TextId::CredentialsNotUsedByWindows;
     case FailureKind::ServerNotTrusted: return TextId::ServerNotTrusted;
     case FailureKind::ServerNoAnswer: return TextId::ServerNoAnswer;
+    case FailureKind::PromptFailed: return TextId::PromptFailed;
+    case FailureKind::PromptCancelled: return TextId::PromptCancelled;
+    case FailureKind::PromptNotPermitted: return TextId::PromptNotPermitted;
     default: return std::nullopt;
     }
 }

@@ -43,6 +43,12 @@ constexpr TextRow kTexts[] = {
      L"You are signed in and can use the network."},
     {TextId::NothingToLogOut, L"未通过此程序连接上任何网络",
      L"This program has not connected you to any network."},
+    {TextId::PromptFailed, L"Windows 未能显示登录提示，请重试",
+     L"Windows could not show its sign-in prompt. Try again."},
+    {TextId::PromptCancelled, L"您取消了 Windows 的登录提示，本次未登录",
+     L"You cancelled the Windows sign-in prompt, so you are not signed in."},
+    {TextId::PromptNotPermitted, L"Windows 不允许为此网络显示登录提示：它的登录信息由本机的另一位用户保存",
+     L"Windows will not show its sign-in prompt for this network: another user of this PC saved its sign-in details."},
     {TextId::CredentialsNotUsedByWindows,
      L"此电脑上的 Windows 不会使用保存的密码登录此网络。请在 Windows 自己的登录提示中输入帐号 {0} 和密码"
      L"（提示已关闭时，请在 Windows 的网络列表中连接此网络）",

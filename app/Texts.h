@@ -25,6 +25,10 @@ enum class TextId {
     ConnectFailed,  // {0}: the service's reason
     LoginSucceeded,
     NothingToLogOut,
+    // Windows' own sign-in prompt.
+    PromptFailed,
+    PromptCancelled,
+    PromptNotPermitted,
     CredentialsNotUsedByWindows,  // {0}: the account
     // A wireless-service call that failed.
     InvalidParameter,

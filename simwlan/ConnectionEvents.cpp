@@ -49,6 +49,45 @@ DWORD LeadMs(const Connection& c)
     return ms;
 }
 
+// When the attempt's first authenticating step begins; the end of its steps
+// when it has none.
+DWORD AuthenticationStartMs(const Connection& c)
+{
+    DWORD ms = 0;
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+        if (k >= c.leadSteps && c.steps[k].state == wlan_interface_state_authenticating) return ms;
+        ms += c.steps[k].durationMs;
+    }
+    return ms;
+}
+
+// The 802.1X exchange reports itself in progress as it begins, then each
+// restart (OneXNotificationTypeAuthRestarted, in progress again), then its
+// result as it ends, ahead of the ACM outcome; a wait for the user reports
+// itself in progress and ends there.
+void AnnounceOnexProgress(SimInterface& iface)
+{
+    Connection& c = iface.connection;
+    if (c.onex == Onex::None || c.onexProgressAnnounced) return;
+    c.onexProgressAnnounced = true;
+    NotificationHub::Instance().PostOnex(OneXNotificationTypeResultUpdate, iface.guid, OnexProgressData());
+}
+
+void AnnounceOnex(SimInterface& iface, bool begun, bool ended)
+{
+    Connection& c = iface.connection;
+    if (c.onex == Onex::None) return;
+    NotificationHub& hub = NotificationHub::Instance();
+    if (begun || ended) AnnounceOnexProgress(iface);
+    if (c.onexAnnounced || !ended) return;
+    c.onexAnnounced = true;
+    for (DWORD k = 0; k < c.onexRestarts; ++k) {
+        hub.PostOnex(OneXNotificationTypeAuthRestarted, iface.guid, OnexRestartData());
+        hub.PostOnex(OneXNotificationTypeResultUpdate, iface.guid, OnexProgressData());
+    }
+    hub.PostOnex(OneXNotificationTypeResultUpdate, iface.guid, OnexResultData(c.onex, c.onexEapErrorSize));
+}
+
 }  // namespace
 
 DWORD TotalMs(const Connection& c)
@@ -63,10 +102,11 @@ bool InLeadSteps(const Connection& c, DWORD now)
     return c.active && c.leadSteps > 0 && now - c.startTick < LeadMs(c);
 }
 
-void Announce(const SimInterface& iface, DWORD code, const std::wstring& profile, const std::string& ssid, DWORD reason)
+void Announce(const SimInterface& iface, DWORD code, const std::wstring& profile, const std::string& ssid, DWORD reason,
+              DWORD mode)
 {
     WLAN_CONNECTION_NOTIFICATION_DATA data = {};
-    data.wlanConnectionMode = wlan_connection_mode_profile;
+    data.wlanConnectionMode = static_cast<WLAN_CONNECTION_MODE>(mode);
     wcsncpy(data.strProfileName, profile.c_str(), WLAN_MAX_NAME_LENGTH - 1);
     data.dot11Ssid.uSSIDLength = static_cast<ULONG>(ssid.size() > 32 ? 32 : ssid.size());
     memcpy(data.dot11Ssid.ucSSID, ssid.data(), data.dot11Ssid.uSSIDLength);
@@ -92,60 +132,61 @@ void AnnounceEvents(SimInterface& iface, DWORD now)
         if (k >= c.eventSteps) {
             c.eventSteps = k + 1;
             if (k > 0 && c.steps[k - 1].refused)
-                Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
+                Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess,
+                         c.mode);
             if (k < c.leadSteps) {
                 if (c.steps[k].state == wlan_interface_state_disconnecting)
-                    Announce(iface, wlan_notification_acm_disconnecting, c.oldProfile, c.oldSsid, 0);
+                    Announce(iface, wlan_notification_acm_disconnecting, c.oldProfile, c.oldSsid, 0, c.oldMode);
             } else if (k == c.leadSteps && c.leadSteps > 0) {
-                Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, 0);
-                Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
+                Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, 0, c.oldMode);
+                Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0, c.mode);
             }
             // The user's answer to Windows' credential prompt is the last step.
             if (c.credentialPrompt && k + 1 == c.steps.size() && !c.promptAnnounced) {
                 c.promptAnnounced = true;
+                AnnounceOnexProgress(iface);
                 NotificationHub::Instance().PostOnex(OneXNotificationTypeResultUpdate, iface.guid,
-                                                     OnexResultData(Onex::WaitingForUserCredentials));
+                                                     OnexResultData(Onex::WaitingForUserCredentials, 0));
             }
         }
         at += c.steps[k].durationMs;
     }
     const DWORD total = TotalMs(c);
     const bool stepsDone = horizon >= total && !(radioOff && c.radioOffMs < total);
-    // The 802.1X result comes when the authentication ends, ahead of the ACM
-    // outcome; a wait for the user reports itself in progress and ends there.
-    if (c.onex != Onex::None && !c.onexAnnounced && stepsDone) {
-        c.onexAnnounced = true;
-        NotificationHub::Instance().PostOnex(OneXNotificationTypeResultUpdate, iface.guid, OnexResultData(c.onex));
-    }
+    AnnounceOnex(iface, horizon >= AuthenticationStartMs(c) && !(radioOff && c.radioOffMs < AuthenticationStartMs(c)),
+                 stepsDone);
     if (!c.endAnnounced && stepsDone && !c.waitsForUser) {
         c.endAnnounced = true;
         if (c.succeeds) {
-            Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, kReasonSuccess);
+            Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, kReasonSuccess, c.mode);
         } else {
-            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
-            Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, c.failReason);
+            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess,
+                     c.mode);
+            Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, c.failReason, c.mode);
         }
     }
     if (c.succeeds && c.endAnnounced && !c.dropAnnounced && c.dropAfterMs && horizon >= total + c.dropAfterMs) {
         c.dropAnnounced = true;
-        Announce(iface, wlan_notification_acm_disconnecting, c.profileName, c.ssid, 0);
-        Announce(iface, wlan_notification_acm_disconnected, c.profileName, c.ssid, 0);
+        Announce(iface, wlan_notification_acm_disconnecting, c.profileName, c.ssid, 0, c.mode);
+        Announce(iface, wlan_notification_acm_disconnected, c.profileName, c.ssid, 0, c.mode);
     }
     if (radioOff && !c.radioAnnounced) {
         c.radioAnnounced = true;
         if (!c.endAnnounced) {
             if (c.eventSteps <= c.leadSteps)
-                Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, kReasonSuccess);
+                Announce(iface, wlan_notification_acm_disconnected, c.oldProfile, c.oldSsid, kReasonSuccess, c.oldMode);
             c.endAnnounced = true;
-            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess);
-            Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid,
-                     kReasonDriverDisconnected);
+            Announce(iface, wlan_notification_acm_connection_attempt_fail, c.profileName, c.ssid, kReasonSuccess,
+                     c.mode);
+            Announce(iface, wlan_notification_acm_connection_complete, c.profileName, c.ssid, kReasonDriverDisconnected,
+                     c.mode);
         } else if (c.succeeds && !c.dropAnnounced) {
             c.dropAnnounced = true;
-            Announce(iface, wlan_notification_acm_disconnected, c.profileName, c.ssid, kReasonSuccess);
+            Announce(iface, wlan_notification_acm_disconnected, c.profileName, c.ssid, kReasonSuccess, c.mode);
         }
     }
 }
+
 
 // After a failed attempt Windows tries the next stored profile that connects
 // automatically to a network in range: the user ends up on another network.
@@ -169,13 +210,21 @@ void StartFallback(SimInterface& iface, DWORD atTick, Journal& journal)
             c.ssid = p.ssid;
             c.securityEnabled = n.securityEnabled;
             c.oneX = p.useOneX;
+            c.mode = wlan_connection_mode_auto;
             c.eventSteps = 1;
             iface.connection = c;
             journal.Write(L"fallback " + GuidText(iface.guid) + L" profile=\"" + p.name + L"\"");
-            Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
+            Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0, c.mode);
             return;
         }
     }
+}
+
+DWORD CurrentConnectionMode(const SimInterface& iface, DWORD now)
+{
+    const Connection& c = iface.connection;
+    if (c.network < 0) return wlan_connection_mode_profile;
+    return InLeadSteps(c, now) ? c.oldMode : c.mode;
 }
 
 void CurrentConnection(const SimInterface& iface, DWORD now, std::wstring& profile, std::string& ssid)
@@ -305,7 +354,7 @@ DWORD SimService::QueryInterface(HANDLE handle, const GUID* guid, WLAN_INTF_OPCO
     auto* attributes = static_cast<PWLAN_CONNECTION_ATTRIBUTES>(m_ledger.Allocate(sizeof(WLAN_CONNECTION_ATTRIBUTES)));
     if (!attributes) return fail(ERROR_NOT_ENOUGH_MEMORY);
     attributes->isState = wlan_interface_state_connected;
-    attributes->wlanConnectionMode = wlan_connection_mode_profile;
+    attributes->wlanConnectionMode = static_cast<WLAN_CONNECTION_MODE>(CurrentConnectionMode(*iface, now));
     wcsncpy(attributes->strProfileName, profile.c_str(), WLAN_MAX_NAME_LENGTH - 1);
     WLAN_ASSOCIATION_ATTRIBUTES& a = attributes->wlanAssociationAttributes;
     a.dot11Ssid.uSSIDLength = static_cast<ULONG>(ssid.size() > 32 ? 32 : ssid.size());

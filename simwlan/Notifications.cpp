@@ -194,6 +194,11 @@ void NotificationHub::Run()
 std::wstring NotificationHub::Describe(const Pending& item)
 {
     const std::wstring where = L" if=" + GuidText(item.iface);
+    if (item.source == WLAN_NOTIFICATION_SOURCE_ONEX && item.code == OneXNotificationTypeAuthRestarted) {
+        DWORD reason = 0;
+        if (item.data.size() >= sizeof reason) memcpy(&reason, item.data.data(), sizeof reason);
+        return L"onex auth_restarted" + where + L" reason=" + std::to_wstring(reason);
+    }
     if (item.source == WLAN_NOTIFICATION_SOURCE_ONEX) {
         return std::wstring(L"onex ") + (item.code == OneXNotificationTypeResultUpdate ? L"result_update" : L"other") +
                where + L" " + OnexDescribe(item.data);
@@ -204,7 +209,8 @@ std::wstring NotificationHub::Describe(const Pending& item)
     return L"acm " + std::wstring(AcmName(item.code)) + where + L" profile=\"" + data->strProfileName + L"\" ssid=\"" +
            Utf8ToWide(std::string(reinterpret_cast<const char*>(data->dot11Ssid.ucSSID),
                                   data->dot11Ssid.uSSIDLength > 32 ? 32 : data->dot11Ssid.uSSIDLength)) +
-           L"\" reason=" + std::to_wstring(data->wlanReasonCode);
+           L"\" reason=" + std::to_wstring(data->wlanReasonCode) +
+           (data->wlanConnectionMode == wlan_connection_mode_auto ? L" mode=auto" : L"");
 }
 
 void NotificationHub::Deliver(Pending& item)

@@ -70,15 +70,39 @@ const OnexCase kCases[] = {
     // ("unable to identify a set of credentials to be used").
     {Onex::WaitingForUserCredentials, "waiting_for_user_credentials", OneXAuthInProgress, ONEX_UNABLE_TO_IDENTIFY_USER,
      OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
-    // The user closed that prompt: nothing was sent to the server.
+    // The EAP method asked for the user's input ("ONEX_REASON_CODE
+    // enumeration"): the prompt could not be shown, the user cancelled it,
+    // or the profile's credentials were saved by another user. The request
+    // comes before anything reaches the server.
+    {Onex::UiFailure, "ui_failure", OneXAuthFailure, ONEX_UI_FAILURE, OneXEapMethodBackendSupportUnknown, FALSE, 0, 0,
+     kNoGuid, kNoGuid, nullptr, nullptr},
     {Onex::UiCancelled, "ui_cancelled", OneXAuthFailure, ONEX_UI_CANCELLED, OneXEapMethodBackendSupportUnknown, FALSE,
      0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
+    {Onex::UiNotPermitted, "ui_not_permitted", OneXAuthFailure, ONEX_UI_NOT_PERMITTED,
+     OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
+    // A connection Windows began by itself, without EAP user data to use.
+    {Onex::NoCredentials, "no_credentials", OneXAuthFailure, ONEX_UNABLE_TO_IDENTIFY_USER,
+     OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
     // The user answered Windows' question about the server with no: the
     // 802.1X layer fails for a cancelled UI ("ONEX_REASON_CODE
     // enumeration"), and no EAP error says more.
     {Onex::ServerTrustDeclined, "server_trust_declined", OneXAuthFailure, ONEX_UI_CANCELLED,
      OneXEapMethodBackendSupported, TRUE, 0, 0, kNoGuid, kNoGuid, nullptr, nullptr},
 };
+
+// The update that opens every exchange: under way, nothing known yet.
+const OnexCase kProgress = {Onex::None,
+                            "in_progress",
+                            OneXAuthInProgress,
+                            ONEX_REASON_CODE_SUCCESS,
+                            OneXEapMethodBackendSupportUnknown,
+                            FALSE,
+                            0,
+                            0,
+                            kNoGuid,
+                            kNoGuid,
+                            nullptr,
+                            nullptr};
 
 const OnexCase* Find(Onex onex)
 {
@@ -137,7 +161,10 @@ const wchar_t* OnexName(Onex onex)
     case Onex::ServerNoAnswer: return L"server_no_answer";
     case Onex::WaitingForUserTrust: return L"waiting_for_user_trust";
     case Onex::WaitingForUserCredentials: return L"waiting_for_user_credentials";
+    case Onex::UiFailure: return L"ui_failure";
     case Onex::UiCancelled: return L"ui_cancelled";
+    case Onex::UiNotPermitted: return L"ui_not_permitted";
+    case Onex::NoCredentials: return L"no_credentials";
     case Onex::ServerTrustDeclined: return L"server_trust_declined";
     }
     return L"?";
@@ -154,9 +181,10 @@ DWORD OnexAcmReason(Onex onex)
     return c && c->status == OneXAuthFailure ? c->reason : 0;
 }
 
-std::vector<unsigned char> OnexResultData(Onex onex)
+namespace {
+
+std::vector<unsigned char> UpdateData(const OnexCase* c, DWORD eapErrorSize)
 {
-    const OnexCase* c = Find(onex);
     if (!c) return std::vector<unsigned char>();
     ONEX_RESULT_UPDATE_DATA head = {};
     head.oneXStatus.authStatus = c->status;
@@ -183,10 +211,29 @@ std::vector<unsigned char> OnexResultData(Onex onex)
         eap.RepairString = AppendString(block, at, c->repairText);
         memcpy(block.data() + at, &eap, sizeof eap);
         head.eapError.dwOffset = static_cast<DWORD>(at);
-        head.eapError.dwSize = static_cast<DWORD>(block.size() - at);
+        head.eapError.dwSize = eapErrorSize ? eapErrorSize : static_cast<DWORD>(block.size() - at);
     }
     memcpy(block.data(), &head, sizeof head);
     return block;
+}
+
+}  // namespace
+
+std::vector<unsigned char> OnexResultData(Onex onex, DWORD eapErrorSize)
+{
+    return UpdateData(Find(onex), eapErrorSize);
+}
+
+std::vector<unsigned char> OnexProgressData()
+{
+    return UpdateData(&kProgress, 0);
+}
+
+std::vector<unsigned char> OnexRestartData()
+{
+    const DWORD reason = OneXRestartReasonPeerInitiated;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&reason);
+    return std::vector<unsigned char>(bytes, bytes + sizeof reason);
 }
 
 std::wstring OnexDescribe(const std::vector<unsigned char>& data)

@@ -82,6 +82,11 @@ bool EapFits(const SimNetwork& n, const StoredProfile& p)
            (n.acceptPassword.empty() || n.acceptPassword == p.eapPassword);
 }
 
+bool NeedsEapUserData(const StoredProfile& p)
+{
+    return !(p.eapType == kEapTls || (p.eapType == kEapPeap && p.innerEapType == kEapTls));
+}
+
 bool KeyMatches(const SimInterface& iface, const StoredProfile& p)
 {
     const SimNetwork* n = NetworkForProfile(iface, p);

@@ -14,6 +14,9 @@ bool SecurityFits(const SimNetwork& n, const StoredProfile& p);
 // the control API call that a match, just as the connect attempt does.
 bool KeyFits(const SimNetwork& n, const StoredProfile& p);
 bool EapFits(const SimNetwork& n, const StoredProfile& p);
+// Whether the profile's EAP method takes a user name and password (a
+// certificate method takes them from the user's store).
+bool NeedsEapUserData(const StoredProfile& p);
 
 // The same, against the first network in range with the profile's SSID;
 // false when none is in range.

@@ -438,6 +438,8 @@ DWORD ValidateProfile(const std::wstring& xml, StoredProfile& p)
     if (!OneOf(p.connectionType, {L"ESS", L"IBSS"})) return kReasonInvalidBssType;
     const XmlElement* mode = Child(root.get(), kWlan, L"connectionMode");
     if (mode && !OneOf(Trimmed(mode->text), {L"auto", L"manual"})) return kReasonInvalidProfileSchema;
+    // The schema's default is auto: without the element Windows connects by itself.
+    p.connectionModeAuto = !mode || Trimmed(mode->text) == L"auto";
     const XmlElement* autoSwitch = Child(root.get(), kWlan, L"autoSwitch");
     if (autoSwitch && !ParseBoolean(autoSwitch->text, flag)) return kReasonInvalidProfileSchema;
 

@@ -14,6 +14,7 @@ const wchar_t* ReasonText(DWORD code)
         {kReasonNetworkNotCompatible, L"The network is not compatible."},
         {kReasonProfileNotCompatible, L"The profile is not compatible with the network."},
         {kReasonNetworkNotAvailable, L"The network is not available."},
+        {kReasonUserCancelled, L"The connection was cancelled."},
         {kReasonAssociationFailure, L"The association failed."},
         {kReasonDriverDisconnected, L"The driver disconnected while connecting."},
         {kReasonPskPresent, L"A shared key is present where none is allowed."},

@@ -10,6 +10,7 @@ const DWORD kReasonUnknown = 0x10001;
 const DWORD kReasonNetworkNotCompatible = 0x20001;
 const DWORD kReasonProfileNotCompatible = 0x20002;
 const DWORD kReasonNetworkNotAvailable = 0x2800B;
+const DWORD kReasonUserCancelled = 0x38001;  // WLAN_REASON_CODE_USER_CANCELLED
 const DWORD kReasonAssociationFailure = 0x38002;
 const DWORD kReasonDriverDisconnected = 0x3800B;  // WLAN_REASON_CODE_DRIVER_DISCONNECTED
 const DWORD kReasonPskPresent = 0x40002;

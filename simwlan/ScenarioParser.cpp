@@ -249,6 +249,7 @@ public:
         case 4: ok = FaultKey(key, value); break;
         case 5: ok = LocationKey(key, value); break;
         case 6: ok = WindowsKey(key, value); break;
+        case 7: ok = AdapterKey(key, value); break;
         default: return Fail(error, L"key outside a section");
         }
         if (!ok) return Fail(error, L"bad key or value: " + Utf8ToWide(key));
@@ -344,7 +345,28 @@ private:
             m_section = 6;
             return true;
         }
+        if (name == "adapter") {
+            m_s.adapters.emplace_back();
+            m_section = 7;
+            return true;
+        }
         return Fail(error, L"unknown section");
+    }
+
+    bool AdapterKey(const std::string& k, const std::string& v)
+    {
+        OtherAdapter& a = m_s.adapters.back();
+        if (k == "kind") {
+            if (v == "wired")
+                a.kind = OtherAdapter::Kind::Wired;
+            else if (v == "vpn")
+                a.kind = OtherAdapter::Kind::Vpn;
+            else
+                return false;
+            return true;
+        }
+        if (k == "up") return ParseBool(v, a.up);
+        return false;
     }
 
     bool LocationKey(const std::string& k, const std::string& v)
@@ -377,6 +399,7 @@ private:
         if (k == "user_roots") return ParseThumbprints(v, w.userRoots);
         if (k == "machine_roots") return ParseThumbprints(v, w.machineRoots);
         if (k == "credential_guard") return ParseBool(v, w.credentialGuard);
+        if (k == "self_connect") return ParseBool(v, w.selfConnect);
         return false;
     }
 
@@ -486,6 +509,10 @@ private:
         if (k == "fail_reason") return ParseNumber(v, n.failReason);
         if (k == "refusing_aps") return ParseNumber(v, n.refusingAps);
         if (k == "onex_result") return ParseOnex(v, n.onexResult) && n.onexResult != Onex::None;
+        if (k == "onex_restarts") return ParseNumber(v, n.onexRestarts) && n.onexRestarts <= 10;
+        if (k == "onex_eap_error_size") return ParseNumber(v, n.onexEapErrorSize) && n.onexEapErrorSize > 0;
+        if (k == "self_connect_timeline")
+            return ParseTimeline(v, n.selfConnectTimeline) && !n.selfConnectTimeline.empty();
         if (k == "credential_answer") {
             if (v == "enter")
                 n.credentialAnswer = CredentialAnswer::Enter;

@@ -17,9 +17,8 @@ extern "C" BOOL WINAPI IsNetworkAlive(LPDWORD lpdwFlags)
         SetLastError(error);
         return FALSE;
     }
-    BOOL alive = WlanSimNetworkAlive();
-    *lpdwFlags = alive ? NETWORK_ALIVE_LAN : 0;
+    *lpdwFlags = WlanSimNetworkAliveFlags();
     // Last error 0 with FALSE is the documented "no connection" answer.
     SetLastError(ERROR_SUCCESS);
-    return alive;
+    return *lpdwFlags != 0;
 }

@@ -186,7 +186,12 @@ BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick)
 
 BOOL WlanSimNetworkAlive(void)
 {
-    return SimService::Instance().NetworkAlive();
+    return SimService::Instance().NetworkAliveFlags() != 0;
+}
+
+DWORD WlanSimNetworkAliveFlags(void)
+{
+    return SimService::Instance().NetworkAliveFlags();
 }
 
 DWORD WlanSimNetworkAliveFault(void)

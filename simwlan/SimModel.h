@@ -63,7 +63,15 @@ enum class Onex {
     ServerNoAnswer,
     WaitingForUserTrust,
     WaitingForUserCredentials,
-    UiCancelled,         // the user closed Windows' own prompt for credentials
+    // Windows could not show its prompt, the user cancelled it, or it may
+    // not be shown (ONEX_UI_FAILURE, ONEX_UI_CANCELLED, ONEX_UI_NOT_PERMITTED).
+    // The credential prompt's cancel is UiCancelled too.
+    UiFailure,
+    UiCancelled,
+    UiNotPermitted,
+    // No credentials to use and no one to ask: a connection Windows began by
+    // itself with a profile that has no EAP user data.
+    NoCredentials,
     ServerTrustDeclined  // the user refused Windows' question about the server
 };
 
@@ -107,6 +115,13 @@ struct SimNetwork {
     // checked.
     std::wstring serverRoot;
     std::wstring serverName;
+    // 802.1X restarts (OneXNotificationTypeAuthRestarted) before the result.
+    DWORD onexRestarts = 0;
+    // The size the result's eapError blob declares (0: the EAP error and its
+    // strings, as the service writes them).
+    DWORD onexEapErrorSize = 0;
+    // How a connection Windows begins by itself unfolds (empty: as `timeline`).
+    std::vector<TimelineStep> selfConnectTimeline;
     CredentialAnswer credentialAnswer = CredentialAnswer::None;
     std::wstring serverCert;
     TrustOverride trustOverride = TrustOverride::None;
@@ -152,10 +167,15 @@ struct StoredProfile {
     DWORD eapType = 25;
     DWORD innerEapType = 26;
     bool autoConnect = false;  // the service falls back to it after a failed attempt
+    // connectionMode auto (or none): Windows connects with it by itself.
+    bool connectionModeAuto = false;
 };
 
 struct Connection {
     bool active = false;
+    // WLAN_CONNECTION_MODE of the connection's notifications: profile for a
+    // WlanConnect, auto for one Windows began by itself.
+    DWORD mode = wlan_connection_mode_profile;
     bool started = false;  // set by WlanConnect; cleared by a state change
     int network = -1;      // index in SimInterface::networks, -1: none in range
     DWORD startTick = 0;
@@ -185,6 +205,7 @@ struct Connection {
     size_t leadSteps = 0;
     std::wstring oldProfile;
     std::string oldSsid;
+    DWORD oldMode = wlan_connection_mode_profile;
     DWORD radioOffMs = 0;  // 0: never
     // Notifications already sent for this timeline.
     size_t eventSteps = 0;  // steps whose start was announced
@@ -192,6 +213,9 @@ struct Connection {
     bool dropAnnounced = false;
     bool radioAnnounced = false;
     bool onexAnnounced = false;
+    bool onexProgressAnnounced = false;  // the in-progress update as the exchange begins
+    DWORD onexRestarts = 0;
+    DWORD onexEapErrorSize = 0;
     bool promptAnnounced = false;
 };
 
@@ -241,7 +265,7 @@ struct LocationSetting {
 
 // The Windows the service stands in for ([windows]): its version, the roots
 // its Trusted Root stores hold for the user and the machine (SHA-1
-// thumbprints), and whether Credential Guard runs.
+// thumbprints), whether Credential Guard runs, and what it does on its own.
 struct WindowsSetting {
     int version = 11;
     std::vector<std::wstring> userRoots;
@@ -249,6 +273,20 @@ struct WindowsSetting {
     // Credential Guard running: saved credentials are never used for
     // MS-CHAP v2, Windows asks the user for them at every connection.
     bool credentialGuard = false;
+    // An auto profile of a network in range, stored while the interface is
+    // not connected, makes Windows connect with it by itself.
+    bool selfConnect = true;
+};
+
+// An adapter other than the wireless ones ([adapter]): wired or a VPN
+// connection, up or not. IsNetworkAlive counts it.
+struct OtherAdapter {
+    enum class Kind {
+        Wired,  // a LAN card (NETWORK_ALIVE_LAN)
+        Vpn     // a RAS connection (NETWORK_ALIVE_WAN)
+    };
+    Kind kind = Kind::Wired;
+    bool up = true;
 };
 
 struct Scenario {
@@ -256,6 +294,7 @@ struct Scenario {
     std::vector<Fault> faults;
     LocationSetting location;
     WindowsSetting windows;
+    std::vector<OtherAdapter> adapters;
 };
 
 }  // namespace wlansim

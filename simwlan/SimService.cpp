@@ -14,6 +14,8 @@
 #include "win/ModulePath.h"
 #include "win/ScopedOwner.h"
 
+#include <sensapi.h>
+
 #include <cstdio>
 #include <cwchar>
 
@@ -486,7 +488,12 @@ DWORD SimService::SetProfile(HANDLE handle, const GUID* guid, DWORD flags, LPCWS
         *existing = p;  // replacing a profile drops its EAP user data
     else
         iface.profiles.push_back(p);
-    return call.Done(ERROR_SUCCESS, L" reason=0");
+    call.Done(ERROR_SUCCESS, L" reason=0");
+    // "wlan_connection_mode_auto: the connection is initiated by the wireless
+    // service automatically using a persistent profile" ("WLAN_CONNECTION_MODE
+    // enumeration"): an auto profile of a network in range starts one at once.
+    if (m_scenario.windows.selfConnect) StartSelfConnection(iface, p, m_scenario.windows, m_journal);
+    return ERROR_SUCCESS;
 }
 
 DWORD SimService::GetProfileXml(HANDLE handle, const GUID* guid, LPCWSTR name, PVOID reserved, LPWSTR* xml,
@@ -543,8 +550,9 @@ DWORD SimService::DeleteProfile(HANDLE handle, const GUID* guid, LPCWSTR name, P
     if (iface.lastReportedState == wlan_interface_state_connected) {
         CurrentConnection(iface, GetTickCount(), current, ssid);
         if (current == deleted) {
-            Announce(iface, wlan_notification_acm_disconnecting, current, ssid, 0);
-            Announce(iface, wlan_notification_acm_disconnected, current, ssid, 0);
+            const DWORD mode = CurrentConnectionMode(iface, GetTickCount());
+            Announce(iface, wlan_notification_acm_disconnecting, current, ssid, 0, mode);
+            Announce(iface, wlan_notification_acm_disconnected, current, ssid, 0, mode);
             ForceState(iface, wlan_interface_state_disconnected, GetTickCount(), m_journal);
         }
     }
@@ -640,7 +648,7 @@ DWORD SimService::Connect(HANDLE handle, const GUID* guid, const WLAN_CONNECTION
     }
     call.Done(ERROR_SUCCESS);
     StoredProfile copy = *p;
-    StartConnection(iface, copy, m_scenario.windows, m_journal);
+    StartConnection(iface, copy, wlan_connection_mode_profile, m_scenario.windows, m_journal);
     return ERROR_SUCCESS;
 }
 
@@ -656,8 +664,9 @@ DWORD SimService::Disconnect(HANDLE handle, const GUID* guid, PVOID reserved)
         std::wstring profile;
         std::string ssid;
         CurrentConnection(iface, GetTickCount(), profile, ssid);
-        Announce(iface, wlan_notification_acm_disconnecting, profile, ssid, 0);
-        Announce(iface, wlan_notification_acm_disconnected, profile, ssid, 0);
+        const DWORD mode = CurrentConnectionMode(iface, GetTickCount());
+        Announce(iface, wlan_notification_acm_disconnecting, profile, ssid, 0, mode);
+        Announce(iface, wlan_notification_acm_disconnected, profile, ssid, 0, mode);
     }
     ForceState(iface,
                iface.lastReportedState == wlan_interface_state_not_ready ? wlan_interface_state_not_ready
@@ -888,10 +897,24 @@ bool SimService::ConnectedTick(const GUID* guid, DWORD& tick)
     return iface && wlansim::ConnectedTick(*iface, tick);
 }
 
-bool SimService::NetworkAlive()
+// "IsNetworkAlive function": NETWORK_ALIVE_LAN for one or more active LAN
+// cards (a wireless interface connected on a reachable network, or a wired
+// adapter that is up), NETWORK_ALIVE_WAN for one or more active RAS
+// connections (a VPN that is up).
+DWORD SimService::NetworkAliveFlags()
 {
     auto lock = Enter();
     Refresh(GetTickCount());
+    DWORD flags = WirelessAlive() ? NETWORK_ALIVE_LAN : 0;
+    for (const OtherAdapter& a : m_scenario.adapters) {
+        if (!a.up) continue;
+        flags |= a.kind == OtherAdapter::Kind::Vpn ? NETWORK_ALIVE_WAN : NETWORK_ALIVE_LAN;
+    }
+    return flags;
+}
+
+bool SimService::WirelessAlive() const
+{
     for (const SimInterface& i : m_scenario.interfaces) {
         if (i.vanished || i.arrivalPending || i.lastReportedState != wlan_interface_state_connected) continue;
         const Connection& c = i.connection;

@@ -59,7 +59,8 @@ public:
     bool ArriveInterfaceAfter(const GUID* guid, DWORD delayMs);
     bool GetProfile(const GUID* guid, const std::wstring& name, StoredProfile& profile, bool& keyMatches,
                     bool& eapMatches);
-    bool NetworkAlive();
+    // The flags IsNetworkAlive reports, 0 when nothing is reachable.
+    DWORD NetworkAliveFlags();
     bool ConnectedTick(const GUID* guid, DWORD& tick);
     bool TimelineEndTick(const GUID* guid, DWORD& tick);
     // Error of a fault set on IsNetworkAlive for this use (a use is counted), else 0.
@@ -90,6 +91,7 @@ private:
     void Refresh(DWORD now);
     // Interfaces whose arrival is due arrive, announced to the ACM handles.
     void ArriveInterfaces(DWORD now);
+    bool WirelessAlive() const;
     std::wstring Describe(const SimInterface& iface, const StoredProfile& p) const;
 
     std::mutex m_lock;

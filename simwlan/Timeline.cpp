@@ -111,12 +111,24 @@ Onex DecideOnex(const SimNetwork& n, const StoredProfile& p, const WindowsSettin
     return EapFits(n, p) ? Onex::Success : Onex::CredentialsRejected;
 }
 
+// Windows connecting by itself has no one to ask for credentials the profile
+// does not hold, except where Credential Guard has it ask at every
+// connection: there the prompt follows as for the tool's own.
+bool NoCredentials(const StoredProfile& p, const WindowsSetting& windows, const Connection& c)
+{
+    return c.mode == wlan_connection_mode_auto && !p.hasEapUserData && NeedsEapUserData(p) &&
+           !SavedCredentialsUnused(p, windows);
+}
+
 // Windows' own prompt for credentials comes first; past it (or without it)
 // the server and then the credentials decide.
 void DecideEnterprise(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& windows, Connection& c)
 {
     const bool prompt = SavedCredentialsUnused(p, windows) || n.onexResult == Onex::WaitingForUserCredentials;
-    if (!prompt || !DecideCredentialPrompt(n, c)) c.onex = DecideOnex(n, c.credentialPrompt ? Typed(n, p) : p, windows, c);
+    if (NoCredentials(p, windows, c))
+        c.onex = Onex::NoCredentials;
+    else if (!prompt || !DecideCredentialPrompt(n, c))
+        c.onex = DecideOnex(n, c.credentialPrompt ? Typed(n, p) : p, windows, c);
     c.waitsForUser = OnexWaits(c.onex);
     c.succeeds = c.onex == Onex::Success;
     c.failReason = OnexAcmReason(c.onex);
@@ -186,16 +198,99 @@ const DWORD kRefusedMs = 100;
 // How long the user takes to answer Windows' credential prompt.
 const DWORD kAnswerMs = 300;
 
+// A connection still on its way when another starts ends without a link:
+// its attempt fails and it completes as cancelled.
+void CancelRunningAttempt(SimInterface& iface, Journal& journal)
+{
+    const Connection& old = iface.connection;
+    if (!old.active || old.endAnnounced || iface.lastReportedState == wlan_interface_state_connected) return;
+    journal.Write(L"cancelled " + GuidText(iface.guid) + L" profile=" + Quote(old.profileName) + L" reason=" +
+                  Num(kReasonUserCancelled));
+    Announce(iface, wlan_notification_acm_connection_attempt_fail, old.profileName, old.ssid, kReasonSuccess, old.mode);
+    Announce(iface, wlan_notification_acm_connection_complete, old.profileName, old.ssid, kReasonUserCancelled,
+             old.mode);
+}
+
 }  // namespace
 
-void StartConnection(SimInterface& iface, const StoredProfile& p, const WindowsSetting& windows, Journal& journal)
+namespace {
+
+// How the attempt goes on the network in range it found: its steps, what
+// the network makes of the profile; the journal's words for it.
+std::wstring PlanOnNetwork(const SimNetwork& n, const StoredProfile& p, const WindowsSetting& windows, Connection& c)
+{
+    c.steps =
+        c.mode == wlan_connection_mode_auto && !n.selfConnectTimeline.empty() ? n.selfConnectTimeline : n.timeline;
+    if (c.steps.empty()) {
+        c.steps.push_back({wlan_interface_state_associating, 100});
+        if (n.securityEnabled) c.steps.push_back({wlan_interface_state_authenticating, 100});
+    }
+    // Access points that refuse the association come first, each with
+    // its own try; the network's timeline then runs on the one that takes it.
+    std::vector<TimelineStep> refused;
+    for (DWORD k = 0; k < n.refusingAps; ++k) refused.push_back({wlan_interface_state_associating, kRefusedMs, true});
+    c.steps.insert(c.steps.begin(), refused.begin(), refused.end());
+    c.dropAfterMs = n.dropAfterMs;
+    c.alive = n.alive;
+    c.securityEnabled = n.securityEnabled;
+    c.radioOffMs = n.radioOffAfterMs;
+    c.onexRestarts = n.onexRestarts;
+    c.onexEapErrorSize = n.onexEapErrorSize;
+    Decide(n, p, windows, c);
+    // The user takes a while over Windows' prompt.
+    if (c.credentialPrompt) c.steps.push_back({wlan_interface_state_authenticating, kAnswerMs});
+    return L"network=" + Quote(Utf8ToWide(n.ssid)) +
+           (n.refusingAps ? L" refusing_aps=" + Num(n.refusingAps) : std::wstring());
+}
+
+// Journals what Windows saw of the server and learns what the user accepted.
+void ServerSeen(SimInterface& iface, const WindowsSetting& windows, Journal& journal)
+{
+    const Connection& c = iface.connection;
+    if (c.serverVerdict == ServerVerdict::NotChecked) return;
+    const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
+    journal.Write(ServerLine(iface, n, c, windows.version));
+    if (c.serverVerdict == ServerVerdict::Prompt || c.serverVerdict == ServerVerdict::Accepted ||
+        c.serverVerdict == ServerVerdict::Declined) {
+        AfterQuestion(iface, n, c, windows.version, journal);
+    }
+}
+
+void JournalPlan(const SimInterface& iface, const StoredProfile& p, const WindowsSetting& windows,
+                 const std::wstring& what, Journal& journal)
+{
+    const Connection& c = iface.connection;
+    if (c.network >= 0 && p.useOneX && SavedCredentialsUnused(p, windows))
+        journal.Write(L"credential_guard " + GuidText(iface.guid) + L" profile=" + Quote(p.name) +
+                      L" -> saved_credentials=not_used");
+    if (c.mode == wlan_connection_mode_auto)
+        journal.Write(L"self_connect " + GuidText(iface.guid) + L" profile=" + Quote(p.name));
+    journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
+                  (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
+                  (c.succeeds       ? std::wstring(L" outcome=connected")
+                   : c.waitsForUser ? std::wstring(L" outcome=waits_for_user")
+                                    : L" outcome=disconnected reason=" + Num(c.failReason)) +
+                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()) +
+                  (c.credentialPrompt ? L" prompt=answered" : std::wstring()));
+}
+
+}  // namespace
+
+void StartConnection(SimInterface& iface, const StoredProfile& p, DWORD mode, const WindowsSetting& windows,
+                     Journal& journal)
 {
     Connection c;
     c.active = true;
     c.started = true;
+    c.mode = mode;
     c.startTick = GetTickCount();
     const bool leaving = iface.lastReportedState == wlan_interface_state_connected;
-    if (leaving) CurrentConnection(iface, c.startTick, c.oldProfile, c.oldSsid);
+    if (leaving) {
+        CurrentConnection(iface, c.startTick, c.oldProfile, c.oldSsid);
+        c.oldMode = CurrentConnectionMode(iface, c.startTick);
+    } else {
+        CancelRunningAttempt(iface, journal);
+    }
     c.profileName = p.name;
     c.ssid = p.ssid;
     c.oneX = p.useOneX;
@@ -208,27 +303,7 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, const WindowsS
         c.failReason = kReasonNetworkNotAvailable;
         what = L"network not in range";
     } else {
-        const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
-        c.steps = n.timeline;
-        if (c.steps.empty()) {
-            c.steps.push_back({wlan_interface_state_associating, 100});
-            if (n.securityEnabled) c.steps.push_back({wlan_interface_state_authenticating, 100});
-        }
-        // Access points that refuse the association come first, each with
-        // its own try; the network's timeline then runs on the one that takes it.
-        std::vector<TimelineStep> refused;
-        for (DWORD k = 0; k < n.refusingAps; ++k)
-            refused.push_back({wlan_interface_state_associating, kRefusedMs, true});
-        c.steps.insert(c.steps.begin(), refused.begin(), refused.end());
-        c.dropAfterMs = n.dropAfterMs;
-        c.alive = n.alive;
-        c.securityEnabled = n.securityEnabled;
-        c.radioOffMs = n.radioOffAfterMs;
-        Decide(n, p, windows, c);
-        // The user takes a while over Windows' prompt.
-        if (c.credentialPrompt) c.steps.push_back({wlan_interface_state_authenticating, kAnswerMs});
-        what = L"network=" + Quote(Utf8ToWide(n.ssid)) +
-               (n.refusingAps ? L" refusing_aps=" + Num(n.refusingAps) : std::wstring());
+        what = PlanOnNetwork(iface.networks[static_cast<size_t>(c.network)], p, windows, c);
     }
     if (leaving) {
         std::vector<TimelineStep> steps = {{wlan_interface_state_connected, iface.disconnectDelayMs},
@@ -239,26 +314,22 @@ void StartConnection(SimInterface& iface, const StoredProfile& p, const WindowsS
     }
     c.eventSteps = 1;
     iface.connection = c;
-    if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0);
-    if (c.serverVerdict != ServerVerdict::NotChecked) {
-        const SimNetwork& n = iface.networks[static_cast<size_t>(c.network)];
-        journal.Write(ServerLine(iface, n, c, windows.version));
-        if (c.serverVerdict == ServerVerdict::Prompt || c.serverVerdict == ServerVerdict::Accepted ||
-            c.serverVerdict == ServerVerdict::Declined) {
-            AfterQuestion(iface, n, c, windows.version, journal);
-        }
-    }
-    if (c.network >= 0 && p.useOneX && SavedCredentialsUnused(p, windows))
-        journal.Write(L"credential_guard " + GuidText(iface.guid) + L" profile=" + Quote(p.name) +
-                      L" -> saved_credentials=not_used");
-    journal.Write(L"timeline " + GuidText(iface.guid) + L" profile=" + Quote(p.name) + L" " + what +
-                  (c.onex != Onex::None ? L" onex=" + std::wstring(OnexName(c.onex)) : std::wstring()) +
-                  (c.succeeds       ? std::wstring(L" outcome=connected")
-                   : c.waitsForUser ? std::wstring(L" outcome=waits_for_user")
-                                    : L" outcome=disconnected reason=" + Num(c.failReason)) +
-                  (c.dropAfterMs ? L" drop_after=" + Num(c.dropAfterMs) : std::wstring()) +
-                  (c.credentialPrompt ? L" prompt=answered" : std::wstring()));
+    if (!leaving) Announce(iface, wlan_notification_acm_connection_start, c.profileName, c.ssid, 0, c.mode);
+    ServerSeen(iface, windows, journal);
+    JournalPlan(iface, p, windows, what, journal);
     RefreshInterface(iface, c.startTick, journal);
+}
+
+bool StartSelfConnection(SimInterface& iface, const StoredProfile& p, const WindowsSetting& windows, Journal& journal)
+{
+    RefreshInterface(iface, GetTickCount(), journal);
+    if (!p.connectionModeAuto || iface.connection.active) return false;
+    if (iface.lastReportedState != wlan_interface_state_disconnected) return false;
+    const int network = NetworkInRange(iface, p);
+    if (network < 0 || p.connectionType != L"ESS" || iface.networks[static_cast<size_t>(network)].ssid.empty())
+        return false;
+    StartConnection(iface, p, wlan_connection_mode_auto, windows, journal);
+    return true;
 }
 
 void RefreshInterface(SimInterface& iface, DWORD now, Journal& journal)

@@ -101,8 +101,12 @@ BOOL WlanSimConnectedTick(const GUID* interfaceGuid, DWORD* tick);
 BOOL WlanSimTimelineEndTick(const GUID* interfaceGuid, DWORD* tick);
 
 // Reachability as sensapi.dll's IsNetworkAlive sees it: TRUE when some
-// interface is connected (per its timeline) on a network marked alive.
+// interface is connected (per its timeline) on a network marked alive, or an
+// [adapter] of the scenario is up.
 BOOL WlanSimNetworkAlive(void);
+// The flags IsNetworkAlive gives with it: NETWORK_ALIVE_LAN for a wireless
+// connection or a wired adapter, NETWORK_ALIVE_WAN for a VPN; 0 for none.
+DWORD WlanSimNetworkAliveFlags(void);
 // For sensapi.dll: counts a use of IsNetworkAlive and gives the error of a
 // fault set on it for that use ("IsNetworkAlive" in a [fault]), else 0.
 DWORD WlanSimNetworkAliveFault(void);

@@ -47,7 +47,7 @@ typedef enum _ONEX_REASON_CODE {
     ONEX_UNABLE_TO_IDENTIFY_USER,
     ONEX_IDENTITY_NOT_FOUND,
     ONEX_UI_DISABLED,
-    ONEX_UI_FAILURE,
+    ONEX_UI_FAILURE,                       // 0x50004
     ONEX_EAP_FAILURE_RECEIVED,             // 0x50005
     ONEX_AUTHENTICATOR_NO_LONGER_PRESENT,  // 0x50006
     ONEX_NO_RESPONSE_TO_IDENTITY,          // 0x50007
@@ -63,8 +63,22 @@ typedef enum _ONEX_REASON_CODE {
     ONEX_UI_CANCELLED,                          // 0x50011
     ONEX_PROFILE_INVALID_EXPLICIT_CREDENTIALS,  // 0x50012
     ONEX_PROFILE_EXPIRED_EXPLICIT_CREDENTIALS,  // 0x50013
-    ONEX_UI_NOT_PERMITTED
+    ONEX_UI_NOT_PERMITTED                       // 0x50014
 } ONEX_REASON_CODE, *PONEX_REASON_CODE;
+
+// "ONEX_AUTH_RESTART_REASON enumeration": what pData of
+// OneXNotificationTypeAuthRestarted holds.
+typedef enum _ONEX_AUTH_RESTART_REASON {
+    OneXRestartReasonPeerInitiated,
+    OneXRestartReasonMsmInitiated,
+    OneXRestartReasonOneXHeldStateTimeout,
+    OneXRestartReasonOneXAuthTimeout,
+    OneXRestartReasonOneXConfigurationChanged,
+    OneXRestartReasonOneXUserChanged,
+    OneXRestartReasonQuarantineStateChanged,
+    OneXRestartReasonAltCredsTrial,
+    OneXRestartReasonInvalid
+} ONEX_AUTH_RESTART_REASON, *PONEX_AUTH_RESTART_REASON;
 
 typedef enum _ONEX_EAP_METHOD_BACKEND_SUPPORT {
     OneXEapMethodBackendSupportUnknown,

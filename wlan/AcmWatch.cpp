@@ -4,6 +4,31 @@
 
 #include "win/Dot1xNames.h"
 
+namespace {
+
+// What the log says of a connection Windows began by itself: it decides nothing.
+const wchar_t kWindowsOwnPrefix[] = L"Windows 自行连接(不计入本次登录) ";
+
+const wchar_t* AcmCodeName(DWORD code)
+{
+    switch (code) {
+    case wlan_notification_acm_connection_start: return L"connection_start";
+    case wlan_notification_acm_connection_complete: return L"connection_complete";
+    case wlan_notification_acm_connection_attempt_fail: return L"connection_attempt_fail";
+    case wlan_notification_acm_disconnected: return L"disconnected";
+    default: return L"other";
+    }
+}
+
+std::wstring WindowsConnectionLine(const AcmNotice& notice)
+{
+    wchar_t reason[16];
+    swprintf(reason, 16, L"0x%lX", static_cast<unsigned long>(notice.reason));
+    return kWindowsOwnPrefix + std::wstring(AcmCodeName(notice.code)) + L" 原因码:" + reason;
+}
+
+}  // namespace
+
 CAcmWatch::CAcmWatch(const GUID& interfaceGuid, const std::wstring& profileName) : m_sink(new Sink)
 {
     m_sink->interfaceGuid = interfaceGuid;
@@ -63,13 +88,20 @@ AcmFacts CAcmWatch::Facts()
     return m_sink->facts;
 }
 
-std::vector<OnexResult> CAcmWatch::TakeNewOnexResults()
+void CAcmWatch::MarkRequested()
 {
-    std::vector<OnexResult> results;
-    if (!m_sink) return results;
+    if (!m_sink) return;
     std::lock_guard<std::mutex> guard(m_sink->mutex);
-    results.swap(m_sink->unlogged);
-    return results;
+    m_sink->facts.requested = true;
+}
+
+std::vector<std::wstring> CAcmWatch::TakeNewLogLines()
+{
+    std::vector<std::wstring> lines;
+    if (!m_sink) return lines;
+    std::lock_guard<std::mutex> guard(m_sink->mutex);
+    lines.swap(m_sink->unlogged);
+    return lines;
 }
 
 VOID WINAPI CAcmWatch::Callback(PWLAN_NOTIFICATION_DATA data, PVOID context)
@@ -82,8 +114,14 @@ VOID WINAPI CAcmWatch::Callback(PWLAN_NOTIFICATION_DATA data, PVOID context)
     }
 }
 
-// Runs on the service's thread. The 802.1X source names no profile: a result
-// counts from the attempt's own connection start on.
+// The log keeps the first few lines; a flood of notifications cannot grow memory.
+void CAcmWatch::KeepLogLine(Sink& sink, const std::wstring& line)
+{
+    if (sink.unlogged.size() < 48) sink.unlogged.push_back(line);
+}
+
+// Runs on the service's thread. A result that comes before the attempt's
+// own connection is logged as one of a connection Windows began by itself.
 void CAcmWatch::OnOnexNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
 {
     if (!IsEqualGUID(data.InterfaceGuid, sink.interfaceGuid)) return;
@@ -92,12 +130,9 @@ void CAcmWatch::OnOnexNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& dat
     if (!ReadOnexResult(data.pData, data.dwDataSize, result)) return;
     {
         std::lock_guard<std::mutex> guard(sink.mutex);
-        if (!sink.facts.started) return;
-        sink.facts.hasOnex = true;
-        sink.facts.lastOnex = result;
-        ++sink.facts.onexCount;
-        // The log keeps the first few; a flood of updates cannot grow memory.
-        if (sink.unlogged.size() < 32) sink.unlogged.push_back(result);
+        const bool ours = RecordOnexResult(sink.facts, result);
+        KeepLogLine(sink, (ours ? std::wstring() : std::wstring(kWindowsOwnPrefix)) + OnexResultLine(result));
+        if (!ours) return;
         ++sink.facts.sequence;
     }
     SetEvent(sink.event.Get());
@@ -105,41 +140,6 @@ void CAcmWatch::OnOnexNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& dat
 
 // Runs on the service's thread: reads the data (valid only during the call),
 // records what concerns this attempt and wakes the worker.
-// Notes one ACM notification of the attempt's profile; true when it is a fact
-// worth waking the worker for.
-bool CAcmWatch::RecordFact(AcmFacts& facts, DWORD code, DWORD reason)
-{
-    bool changed = false;
-    switch (code) {
-    case wlan_notification_acm_connection_start:
-        // Worth knowing, not worth waking the worker for.
-        facts.started = true;
-        break;
-    case wlan_notification_acm_connection_complete:
-        // Before its own start a notification of this profile belongs to
-        // an earlier connection being left.
-        if (!facts.started) break;
-        if (reason == 0) {
-            if (!facts.failed && !facts.completed) changed = facts.completed = true;
-        } else if (!facts.failed && !facts.completed) {
-            facts.failed = true;
-            facts.failReason = reason;
-            changed = true;
-        }
-        break;
-    case wlan_notification_acm_connection_attempt_fail:
-        // One access point refused; Windows may go on through another.
-        // The reason is noted (Microsoft documents success there) for a
-        // watch that ends without a connection_complete.
-        if (facts.started && reason != 0) facts.attemptFailReason = reason;
-        break;
-    case wlan_notification_acm_disconnected:
-        if (facts.completed && !facts.dropped) changed = facts.dropped = true;
-        break;
-    }
-    return changed;
-}
-
 void CAcmWatch::OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
 {
     if (data.NotificationSource != WLAN_NOTIFICATION_SOURCE_ACM) return;
@@ -155,12 +155,16 @@ void CAcmWatch::OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data)
     const auto* connection = static_cast<const WLAN_CONNECTION_NOTIFICATION_DATA*>(data.pData);
     const size_t nameLength = wcsnlen(connection->strProfileName, WLAN_MAX_NAME_LENGTH);
     if (std::wstring(connection->strProfileName, nameLength) != sink.profileName) return;
-    const DWORD reason = connection->wlanReasonCode;
+    AcmNotice notice;
+    notice.code = data.NotificationCode;
+    notice.mode = static_cast<DWORD>(connection->wlanConnectionMode);
+    notice.reason = connection->wlanReasonCode;
 
     bool changed = false;
     {
         std::lock_guard<std::mutex> guard(sink.mutex);
-        changed = RecordFact(sink.facts, data.NotificationCode, reason);
+        if (BegunByWindows(notice)) KeepLogLine(sink, WindowsConnectionLine(notice));
+        changed = RecordAcmNotice(sink.facts, notice);
         if (changed) ++sink.facts.sequence;
     }
     if (changed) SetEvent(sink.event.Get());

@@ -22,24 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "wlan/AcmFacts.h"
 #include "wlan/OnexResult.h"
 #include "wlan/WlanHandles.h"
-
-struct AcmFacts {
-    unsigned sequence = 0;   // grows with every fact worth waking the worker for
-    bool started = false;    // connection_start for the attempt's profile
-    bool completed = false;  // connection_complete without a failure
-    // A connection holds one or more attempts: an attempt's failure (one
-    // access point refusing) is provisional, only connection_complete
-    // decides ("WLAN_NOTIFICATION_ACM enumeration").
-    bool failed = false;  // a failed connection_complete
-    DWORD failReason = 0;
-    DWORD attemptFailReason = 0;  // the last reason an attempt failure carried, 0 when none
-    bool dropped = false;         // disconnected after the attempt had completed
-    unsigned onexCount = 0;       // 802.1X results since the start
-    bool hasOnex = false;
-    OnexResult lastOnex;  // the last 802.1X result, when hasOnex
-};
 
 class CAcmWatch {
 public:
@@ -59,8 +44,12 @@ public:
     // Auto-reset event set whenever a deciding fact arrives.
     HANDLE Event() const;
     AcmFacts Facts();
-    // The 802.1X results that came since the last call, for the log.
-    std::vector<OnexResult> TakeNewOnexResults();
+    // Called just before the attempt's WlanConnect: the attempt's own
+    // connection is the next one to start.
+    void MarkRequested();
+    // The log's lines about what came since the last call: the 802.1X
+    // results, and what a connection Windows began by itself did.
+    std::vector<std::wstring> TakeNewLogLines();
 
 private:
     // What the callback touches. When neither the unregistration nor the
@@ -72,12 +61,12 @@ private:
         CWin32Handle event;
         std::mutex mutex;
         AcmFacts facts;                      // under mutex
-        std::vector<OnexResult> unlogged;  // under mutex; bounded
+        std::vector<std::wstring> unlogged;  // under mutex; bounded
     };
     static VOID WINAPI Callback(PWLAN_NOTIFICATION_DATA data, PVOID context);
     static void OnNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data);
-    static bool RecordFact(AcmFacts& facts, DWORD code, DWORD reason);
     static void OnOnexNotification(Sink& sink, const WLAN_NOTIFICATION_DATA& data);
+    static void KeepLogLine(Sink& sink, const std::wstring& line);  // under mutex
 
     Sink* m_sink;
     bool m_registered = false;

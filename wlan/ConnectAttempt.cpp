@@ -147,6 +147,10 @@ CConnectAttempt::StepEnd CConnectAttempt::RequestConnection()
     // held up in a log line: no request after a stop.
     if (StopRequested()) return StepEnd::Stopped();
     ReportPhase(ConnectPhase::Connecting);
+    // What came before belongs to no request of this attempt's: a connection
+    // Windows began by itself with the stored profile, or an earlier one.
+    LogWatchNews();
+    if (m_watch) m_watch->MarkRequested();
     const DWORD rc = WlanConnect(m_clientSlot.load(), &m_interfaceGuid, &params, nullptr);
     if (!Pause(m_request.timing.afterRequestMs)) return StepEnd::Stopped();
     CloseClient();

@@ -160,7 +160,7 @@ private:
     void EndWatch();
     // The outcome of a failure of this kind for this ACM reason; logged.
     AttemptOutcome FailForReason(DWORD reason, FailureKind failure, const AcmFacts& facts);
-    void LogOnexResults();
+    void LogWatchNews();  // the watch's lines for the log
     void LogAddress();
     PauseEnd PauseForNews(DWORD ms);
     bool Pause(DWORD ms);  // false when stopped meanwhile

@@ -102,10 +102,10 @@ AttemptOutcome CConnectAttempt::FailForReason(DWORD reason, FailureKind failure,
     return AttemptOutcome::Failed(failure, reasonText);
 }
 
-void CConnectAttempt::LogOnexResults()
+void CConnectAttempt::LogWatchNews()
 {
     if (!m_watch) return;
-    for (const OnexResult& result : m_watch->TakeNewOnexResults()) Log(SameOnBoth(OnexResultLine(result) + L"\n"));
+    for (const std::wstring& line : m_watch->TakeNewLogLines()) Log(SameOnBoth(line + L"\n"));
 }
 
 void CConnectAttempt::LogAddress()
@@ -132,7 +132,7 @@ WatchLook CConnectAttempt::LookAtFacts()
     look.watching = m_watch && m_watch->Active();
     if (look.watching) look.facts = m_watch->Facts();
     look.saidWaitingForUser = m_waitingForUser;
-    LogOnexResults();
+    LogWatchNews();
     return look;
 }
 
@@ -189,7 +189,7 @@ CConnectAttempt::StepEnd CConnectAttempt::Conclude(const WatchVerdict& verdict, 
         return StepEnd::End(AttemptOutcome::Of(AttemptOutcome::Kind::Connected));
     case WatchVerdict::Next::Fail: return StepEnd::End(FailForReason(verdict.failReason, verdict.failure, facts));
     case WatchVerdict::Next::Drop:
-        LogOnexResults();
+        LogWatchNews();
         EndWatch();
         if (StopRequested()) return StepEnd::Stopped();
         Log(SameOnBoth(L"wifi连接断开...\n"));

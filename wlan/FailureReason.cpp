@@ -28,17 +28,34 @@ bool IsServerCertificateEapError(DWORD code)
 }
 
 // An EAP error may sit in either field ("ONEX_EAP_ERROR structure": dwWinError
-// "also sometimes contains the reason the EAP method failed").
+// "also sometimes contains the reason the EAP method failed"), and the
+// status carries EAPHost's error too ("ONEX_STATUS structure": dwError is
+// NO_ERROR unless an EAPHost error occurred), also when the EAP error itself
+// could not be read.
 template <class Test>
 bool EapErrorIs(const OnexResult& onex, Test test)
 {
+    if (onex.error != 0 && test(onex.error)) return true;
     return onex.hasEapError && (test(onex.eapWinError) || test(onex.eapReason));
+}
+
+// The 802.1X reasons that tell of Windows' own prompt.
+bool PromptFailure(DWORD code, FailureKind& kind)
+{
+    switch (code) {
+    case reason::kOnexUiFailure: kind = FailureKind::PromptFailed; return true;
+    case reason::kOnexUiCancelled: kind = FailureKind::PromptCancelled; return true;
+    case reason::kOnexUiNotPermitted: kind = FailureKind::PromptNotPermitted; return true;
+    default: return false;
+    }
 }
 
 }  // namespace
 
 FailureKind ClassifyFailure(DWORD acmReason, const OnexResult* onex)
 {
+    FailureKind prompt = FailureKind::Other;
+    if ((onex != nullptr && PromptFailure(onex->reason, prompt)) || PromptFailure(acmReason, prompt)) return prompt;
     // The tool always sets the credentials before it connects: Windows that
     // cannot identify any did not use them, whatever the password.
     if (acmReason == reason::kOnexUnableToIdentifyUser) return FailureKind::CredentialsNotUsedByWindows;

@@ -21,7 +21,13 @@ enum class FailureKind {
     CredentialsNotUsedByWindows,
     ServerNotTrusted,    // the server's certificate failed validation
     ServerNoAnswer,      // the authentication server did not answer
-    Other,               // Windows' own words tell the rest
+    // Windows' own sign-in prompt (ONEX_UI_FAILURE, ONEX_UI_CANCELLED,
+    // ONEX_UI_NOT_PERMITTED): it could not be shown, the user cancelled it,
+    // it may not be shown for credentials another user saved.
+    PromptFailed,
+    PromptCancelled,
+    PromptNotPermitted,
+    Other,  // Windows' own words tell the rest
 };
 
 // onex: the attempt's last 802.1X result, null when none came.
@@ -44,6 +50,9 @@ namespace reason {
 constexpr DWORD kKeyMismatch = 0x2800D;             // WLAN_REASON_CODE_KEY_MISMATCH
 constexpr DWORD kPskMismatchSuspected = 0x48014;    // WLAN_REASON_CODE_MSMSEC_PSK_MISMATCH_SUSPECTED
 constexpr DWORD kOnexUnableToIdentifyUser = 0x50001;
+constexpr DWORD kOnexUiFailure = 0x50004;
+constexpr DWORD kOnexUiCancelled = 0x50011;
+constexpr DWORD kOnexUiNotPermitted = 0x50014;
 constexpr DWORD kOnexEapFailureReceived = 0x50005;
 constexpr DWORD kOnexNoResponseToIdentity = 0x50007;
 constexpr DWORD kOnexInvalidExplicitCredentials = 0x50012;

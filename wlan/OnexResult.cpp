@@ -59,7 +59,10 @@ bool ReadOnexResult(const void* data, DWORD size, OnexResult& result)
 
     const BYTE* base = static_cast<const BYTE*>(data);
     const BYTE* errorBytes = BlobData(base, size, update.eapError);
-    if (errorBytes == nullptr || update.eapError.dwSize < sizeof(ONEX_EAP_ERROR)) return false;
+    if (errorBytes == nullptr || update.eapError.dwSize < sizeof(ONEX_EAP_ERROR)) {
+        result.eapErrorUnreadable = true;
+        return true;
+    }
     ONEX_EAP_ERROR eap;
     memcpy(&eap, errorBytes, sizeof(eap));
     result.hasEapError = true;
@@ -67,9 +70,11 @@ bool ReadOnexResult(const void* data, DWORD size, OnexResult& result)
     result.eapType = eap.type.eapType.type;
     result.eapReason = eap.dwReasonCode;
     result.rootCause = eap.rootCauseGuid;
-    // The strings' offsets count from the start of the EAP error.
-    if (eap.fRootCauseString) result.rootCauseText = BlobString(errorBytes, update.eapError.dwSize, eap.RootCauseString);
-    if (eap.fRepairString) result.repairText = BlobString(errorBytes, update.eapError.dwSize, eap.RepairString);
+    // The strings' offsets count from the start of the EAP error; they may
+    // lie beyond its own size, anywhere within the notification's data.
+    const size_t room = size - update.eapError.dwOffset;
+    if (eap.fRootCauseString) result.rootCauseText = BlobString(errorBytes, room, eap.RootCauseString);
+    if (eap.fRepairString) result.repairText = BlobString(errorBytes, room, eap.RepairString);
     return true;
 }
 
@@ -83,5 +88,6 @@ std::wstring OnexResultLine(const OnexResult& result)
                 L" eap_reason=" + Hex(result.eapReason) + L" root_cause=" + GuidText(result.rootCause);
         if (!result.rootCauseText.empty()) line += L" " + result.rootCauseText;
     }
+    if (result.eapErrorUnreadable) line += L" eap_error=unreadable";
     return line;
 }

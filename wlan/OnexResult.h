@@ -13,6 +13,9 @@ struct OnexResult {
     DWORD error = 0;
     bool backendEngaged = false;  // the authentication server answered
     bool hasEapError = false;
+    // The result said it has an EAP error, but its blob holds no whole
+    // ONEX_EAP_ERROR within the data: the rest of the result stands.
+    bool eapErrorUnreadable = false;
     // The EAP error, when hasEapError.
     DWORD eapWinError = 0;
     BYTE eapType = 0;
@@ -22,8 +25,11 @@ struct OnexResult {
     std::wstring repairText;
 };
 
-// Reads the notification data (size bytes). False when it is too short or a
-// blob points outside it; strings that do not fit are left empty.
+// Reads the notification data (size bytes, the notification's dwDataSize).
+// False when it is too short for an ONEX_RESULT_UPDATE_DATA; an EAP error
+// that cannot be read is left out (eapErrorUnreadable) and the status,
+// reasons and engagement kept; a string that does not fit within the data is
+// left empty.
 bool ReadOnexResult(const void* data, DWORD size, OnexResult& result);
 
 // The line the log keeps of a result.

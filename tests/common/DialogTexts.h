@@ -129,6 +129,9 @@ constexpr AuthenticationText kAuthenticationTexts[] = {
     {FailureKind::CredentialsRefused, L"认证失败，请检查帐号和密码"},
     {FailureKind::ServerNotTrusted, L"认证服务器的证书未通过验证，这可能不是本单位的网络。请联系网络管理员"},
     {FailureKind::ServerNoAnswer, L"认证服务器没有响应，请稍后再试"},
+    {FailureKind::PromptFailed, L"Windows 未能显示登录提示，请重试"},
+    {FailureKind::PromptCancelled, L"您取消了 Windows 的登录提示，本次未登录"},
+    {FailureKind::PromptNotPermitted, L"Windows 不允许为此网络显示登录提示：它的登录信息由本机的另一位用户保存"},
 };
 
 // Windows on this PC does not sign in with the saved password (Credential

@@ -119,6 +119,9 @@ TEST(OutcomeStories, EachKindOf8021xFailureHasItsText)
         {"server_cert_untrusted", kPassword, ExpectedText(FailureKind::ServerNotTrusted)},
         {"server_name_mismatch", kPassword, ExpectedText(FailureKind::ServerNotTrusted)},
         {"server_no_answer", kPassword, ExpectedText(FailureKind::ServerNoAnswer)},
+        {"ui_failure", kPassword, ExpectedText(FailureKind::PromptFailed)},
+        {"ui_cancelled", kPassword, ExpectedText(FailureKind::PromptCancelled)},
+        {"ui_not_permitted", kPassword, ExpectedText(FailureKind::PromptNotPermitted)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.onex);
@@ -182,4 +185,59 @@ TEST(OutcomeStories, WindowsWaitingForTheUserIsToldAtOnce)
         PressKey(dialog, VK_ESCAPE);
         ExpectCleanEnd(app, box);
     }
+}
+
+// Windows connects by itself as soon as the profile is stored, before the
+// credentials are set: that connection fails ("unable to identify a set of
+// credentials") before the tool's request. It is logged as Windows' own and
+// decides nothing: the tool's own connection signs the user in.
+TEST(OutcomeStories, WindowsOwnConnectionFailingFirstIsNotTheLoginsOutcome)
+{
+    Sandbox box(L"selfconnect");
+    ASSERT_TRUE(box.Ready());
+    ASSERT_TRUE(box.WriteScenario(kOutcomeAdapter + "state = disconnected\n" +
+                                  Eduroam("self_connect_timeline = associating:0\nalive = yes\n")));
+    App app(box);
+    const HWND dialog = app.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    const Attempt o = Login(app, dialog, {L"eduroam", L"alice", kPassword, true}, 20000);
+    ASSERT_NE(o.message.hwnd, nullptr) << "no outcome";
+    EXPECT_EQ(o.message.text, kSuccessText);
+    EXPECT_TRUE(CloseMessageBox(o.message.hwnd));
+    EXPECT_TRUE(WaitUntil([&] { return Connected(dialog); }));
+    EXPECT_TRUE(AccountSaved(box));
+    const std::string journal = box.ReadJournal();
+    // Windows' own connection failed by itself: the request had nothing to cancel.
+    EXPECT_TRUE(JournalHasLine(journal, "notify", {"acm connection_complete", "reason=327681 mode=auto"})) << journal;
+    EXPECT_EQ(journal.find("\ncancelled {"), std::string::npos) << journal;
+    const std::wstring log = box.ReadLog().text;
+    EXPECT_NE(log.find(L"Windows 自行连接(不计入本次登录) connection_complete 原因码:0x50001"), std::wstring::npos)
+        << WideToUtf8(log);
+    PressKey(dialog, VK_ESCAPE);
+    ExpectCleanEnd(app, box);
+}
+
+// The 802.1X result's EAP error declares less than an ONEX_EAP_ERROR: it
+// cannot be read, but the result's status still says the password was
+// refused, and the user is told so.
+TEST(OutcomeStories, An8021xResultWithAShortEapErrorStillTellsTheRefusal)
+{
+    Sandbox box(L"shorteap");
+    ASSERT_TRUE(box.Ready());
+    ASSERT_TRUE(box.WriteScenario(kOutcomeAdapter + "state = disconnected\n" +
+                                  Eduroam("onex_result = credentials_rejected\nonex_eap_error_size = 40\n")));
+    App app(box);
+    const HWND dialog = app.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    const Attempt o = Login(app, dialog, {L"eduroam", L"alice", kPassword, true}, 20000);
+    ASSERT_NE(o.message.hwnd, nullptr) << "no outcome";
+    EXPECT_EQ(o.message.text, ExpectedText(FailureKind::CredentialsRefused));
+    EXPECT_TRUE(CloseMessageBox(o.message.hwnd));
+    EXPECT_FALSE(AccountSaved(box));
+    const std::wstring log = box.ReadLog().text;
+    EXPECT_NE(log.find(L"802.1X 结果: status=4 reason=0x50005 error=2151809297 server=1 eap_error=unreadable"),
+              std::wstring::npos)
+        << WideToUtf8(log);
+    PressKey(dialog, VK_ESCAPE);
+    ExpectCleanEnd(app, box);
 }

@@ -122,6 +122,8 @@ TEST(Trust, Windows10AsksAboutACampusRootThatIsNotOnThePc)
         EXPECT_NE(message, kSuccessText);
         EXPECT_EQ(message.find(ExpectedText(FailureKind::CredentialsRefused)), std::wstring::npos)
             << "declining Windows' question is no wrong password: " << WideToUtf8(message);
+        // Windows ends the exchange as a cancelled prompt: the user is told so.
+        EXPECT_EQ(message.rfind(ExpectedText(FailureKind::PromptCancelled), 0), 0u) << WideToUtf8(message);
         const std::string journal = s.box->ReadJournal();
         EXPECT_TRUE(JournalHasLine(journal, "server", {"version=10", "-> declined credentials=not_sent"})) << journal;
         EXPECT_TRUE(WaitUntil([&] { return Idle(s.dialog); }));

@@ -375,7 +375,7 @@ TEST_F(SimTest, AccessPointsThatRefuseGiveAttemptFailuresBeforeTheOutcome)
             (std::string("[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\ndescription = Test Adapter\n"
                          "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
                          "accept_user = demo@orvane.edu\naccept_password = orvane-demo\n") +
-             c.refusing)
+             c.refusing + "[windows]\nself_connect = no\n")
                 .c_str()))
             << c.refusing;
         m_client = nullptr;

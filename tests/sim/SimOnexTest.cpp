@@ -27,6 +27,9 @@ static_assert(sizeof(ONEX_EAP_ERROR) == 92, "ONEX_EAP_ERROR");
 static_assert(OneXNotificationTypeResultUpdate == 1, "ONEX_NOTIFICATION_TYPE");
 static_assert(OneXAuthInProgress == 1 && OneXAuthSuccess == 3 && OneXAuthFailure == 4, "ONEX_AUTH_STATUS");
 static_assert(ONEX_EAP_FAILURE_RECEIVED == 0x50005 && ONEX_NO_RESPONSE_TO_IDENTITY == 0x50007, "ONEX_REASON_CODE");
+static_assert(ONEX_UI_FAILURE == 0x50004 && ONEX_UI_CANCELLED == 0x50011 && ONEX_UI_NOT_PERMITTED == 0x50014,
+              "ONEX_REASON_CODE");
+static_assert(OneXNotificationTypeAuthRestarted == 2 && OneXRestartReasonAltCredsTrial == 7, "ONEX_NOTIFICATION_TYPE");
 
 namespace {
 
@@ -129,13 +132,14 @@ bool ReadString(const std::vector<unsigned char>& block, size_t base, const ONEX
     return ::testing::AssertionSuccess();
 }
 
-std::string Base(const char* extra)
+// windows: further [windows] keys beside self_connect.
+std::string Base(const char* extra, const std::string& windows = std::string())
 {
     return std::string("[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\ndescription = Test Adapter\n"
                        "[network]\nssid = eduroam\nauth = WPA2\ncipher = AES\nsecurity = yes\n"
                        "accept_user = demo@orvane.edu\naccept_password = orvane-demo\n"
                        "timeline = associating:50, authenticating:50\n") +
-           extra;
+           extra + "[windows]\nself_connect = no\n" + windows;
 }
 
 class OnexTest : public SimTest {
@@ -162,6 +166,17 @@ protected:
     }
 };
 
+// The update that opens every exchange: in progress, nothing known yet.
+void ExpectInProgress(const std::vector<unsigned char>& block)
+{
+    Result res;
+    ASSERT_TRUE(Parse(block, res));
+    EXPECT_EQ(OneXAuthInProgress, res.head.oneXStatus.authStatus);
+    EXPECT_EQ(0u, res.head.oneXStatus.dwReason);
+    EXPECT_EQ(0u, res.head.oneXStatus.dwError);
+    EXPECT_FALSE(res.hasEapError);
+}
+
 std::vector<std::pair<DWORD, DWORD>> Sequence(const std::vector<Note>& notes)
 {
     std::vector<std::pair<DWORD, DWORD>> s;
@@ -172,8 +187,9 @@ std::vector<std::pair<DWORD, DWORD>> Sequence(const std::vector<Note>& notes)
 }  // namespace
 
 // How an authentication ends, one case per onex_result (and the credentials
-// the network refuses on its own): the ONEX result comes ahead of the ACM
-// end, with the fields a client shows the user.
+// the network refuses on its own): an in-progress update as the exchange
+// begins, then the ONEX result ahead of the ACM end, with the fields a client
+// shows the user.
 TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
 {
     struct Case {
@@ -207,6 +223,13 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
          eaphost::kCauseServerCertInvalid, eaphost::kRepairContactAdminCertNameAbsent, L"name"},
         {"onex_result = server_no_answer\n", L"orvane-demo", OneXAuthFailure, ONEX_NO_RESPONSE_TO_IDENTITY, 0x50007,
          OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+        // Windows' own prompt, before anything reaches the server.
+        {"onex_result = ui_failure\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_FAILURE, 0x50004,
+         OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+        {"onex_result = ui_cancelled\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_CANCELLED, 0x50011,
+         OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
+        {"onex_result = ui_not_permitted\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_NOT_PERMITTED, 0x50014,
+         OneXEapMethodBackendSupportUnknown, FALSE, 0, 0, none, none, nullptr},
         {"onex_result = server_trust_declined\n", L"orvane-demo", OneXAuthFailure, ONEX_UI_CANCELLED, 0x50011,
          OneXEapMethodBackendSupported, TRUE, 0, 0, none, none, nullptr},
     };
@@ -216,17 +239,21 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
         Start(Base(c.scenario), c.password, kAcm | kOnex, r);
         const bool ok = c.status == OneXAuthSuccess;
         const std::vector<std::pair<DWORD, DWORD>> expected =
-            ok ? std::vector<std::pair<DWORD, DWORD>>{{kAcm, kStart}, {kOnex, kResult}, {kAcm, kComplete}}
+            ok ? std::vector<std::pair<DWORD, DWORD>>{{kAcm, kStart},
+                                                      {kOnex, kResult},
+                                                      {kOnex, kResult},
+                                                      {kAcm, kComplete}}
                : std::vector<std::pair<DWORD, DWORD>>{
-                     {kAcm, kStart}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
+                     {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
         ASSERT_TRUE(r.WaitFor(expected.size(), 3000)) << Journal();
         Sleep(100);
         const std::vector<Note> notes = r.Copy();
         ASSERT_EQ(expected, Sequence(notes)) << Journal();
         EXPECT_EQ(c.acmReason, notes.back().reason);
+        ExpectInProgress(notes[1].data);
 
         Result res;
-        ASSERT_TRUE(Parse(notes[1].data, res));
+        ASSERT_TRUE(Parse(notes[2].data, res));
         EXPECT_EQ(c.status, res.head.oneXStatus.authStatus);
         EXPECT_EQ(c.onexReason, res.head.oneXStatus.dwReason);
         EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
@@ -247,7 +274,7 @@ TEST_F(OnexTest, EachWayAnAuthenticationEndsGivesItsResultBeforeTheAcmOutcome)
             // The strings count from the EAP error, not from the outer data.
             EXPECT_NE(0u, res.head.eapError.dwOffset);
             std::wstring misread;
-            EXPECT_FALSE(ReadString(notes[1].data, 0, res.eap.RootCauseString, misread) && misread == res.rootCause);
+            EXPECT_FALSE(ReadString(notes[2].data, 0, res.eap.RootCauseString, misread) && misread == res.rootCause);
         }
         EXPECT_EQ(std::string::npos, Journal().find("orvane-demo")) << "a password in the journal";
         EXPECT_EQ(std::string::npos, Journal().find("wrong-password")) << "a password in the journal";
@@ -279,13 +306,14 @@ TEST_F(OnexTest, WaitingForTheUserGivesAnInProgressResultAndNoEnd)
         SCOPED_TRACE(c.scenario);
         Recorder r;
         Start(Base(c.scenario), L"orvane-demo", kAcm | kOnex, r);
-        ASSERT_TRUE(r.WaitFor(2, 3000)) << Journal();
+        ASSERT_TRUE(r.WaitFor(3, 3000)) << Journal();
         Sleep(400);
         const std::vector<Note> notes = r.Copy();
-        const std::vector<std::pair<DWORD, DWORD>> expected = {{kAcm, kStart}, {kOnex, kResult}};
+        const std::vector<std::pair<DWORD, DWORD>> expected = {{kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}};
         ASSERT_EQ(expected, Sequence(notes)) << Journal();
+        ExpectInProgress(notes[1].data);
         Result res;
-        ASSERT_TRUE(Parse(notes[1].data, res));
+        ASSERT_TRUE(Parse(notes[2].data, res));
         EXPECT_EQ(OneXAuthInProgress, res.head.oneXStatus.authStatus);
         EXPECT_EQ(c.reason, res.head.oneXStatus.dwReason);
         EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
@@ -310,7 +338,7 @@ TEST_F(OnexTest, OnlyTheRegisteredSourcesAreCalledBack)
     };
     const Case cases[] = {
         {kAcm, {{kAcm, kStart}, {kAcm, kFail}, {kAcm, kComplete}}},
-        {kOnex, {{kOnex, kResult}}},
+        {kOnex, {{kOnex, kResult}, {kOnex, kResult}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sources);
@@ -330,7 +358,7 @@ TEST_F(OnexTest, APersonalProfileGetsNoOnexResult)
     ASSERT_TRUE(WlanSimLoadScenarioText(
         "[interface]\nguid = {6B1F3C2A-4D5E-4F60-8A71-92B3C4D5E6F7}\n"
         "[network]\nssid = Home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\ntimeline = associating:50\n"
-        "onex_result = server_no_answer\n"));
+        "onex_result = server_no_answer\n[windows]\nself_connect = no\n"));
     Open();
     ASSERT_EQ(0u, SetProfile(PersonalProfile(L"Home", L"correct-horse")));
     Recorder r;
@@ -385,8 +413,8 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
     // Windows 10 with the server's root in the machine's store: the
     // profile's own checks decide.
     const std::string server =
-        "server_root = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\nserver_name = radius.example.edu\n"
-        "[windows]\nversion = 10\nmachine_roots = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\n";
+        "server_root = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\nserver_name = radius.example.edu\n";
+    const std::string windows = "version = 10\nmachine_roots = 8E4481521303AF0972819FAF1A7DDE49604B9E8B\n";
     struct Case {
         const char* what;
         std::string scenario;
@@ -417,13 +445,15 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Recorder r;
-        Start(Base(c.scenario.c_str()), c.password, kAcm | kOnex, r, c.profile);
-        ASSERT_TRUE(r.WaitFor(2, 3000)) << Journal();
+        // A scenario without a server is of the default Windows.
+        Start(Base(c.scenario.c_str(), c.scenario.empty() ? std::string() : windows), c.password, kAcm | kOnex, r,
+              c.profile);
+        ASSERT_TRUE(r.WaitFor(3, 3000)) << Journal();
         Sleep(300);
         const std::vector<Note> notes = r.Copy();
-        ASSERT_GE(notes.size(), 2u);
+        ASSERT_GE(notes.size(), 3u);
         Result res;
-        ASSERT_TRUE(Parse(notes[1].data, res));
+        ASSERT_TRUE(Parse(notes[2].data, res));
         EXPECT_EQ(c.status, res.head.oneXStatus.authStatus);
         EXPECT_EQ(c.eapError, res.head.oneXStatus.dwError);
         const std::string journal = Journal();
@@ -441,11 +471,34 @@ TEST_F(OnexTest, TheProfilesServerChecksMeetTheScenariosServer)
     }
 }
 
+// A scenario can make the result's eapError blob declare less than the EAP
+// error it locates: the block itself stays as it is, so a client that trusts
+// the declared size cannot read the EAP error, and one that bounds it by the
+// block can.
+TEST_F(OnexTest, TheEapErrorCanDeclareAShortSize)
+{
+    Recorder r;
+    Start(Base("onex_result = credentials_rejected\nonex_eap_error_size = 40\n"), L"orvane-demo", kAcm | kOnex, r);
+    ASSERT_TRUE(r.WaitFor(5, 3000)) << Journal();
+    const std::vector<Note> notes = r.Copy();
+    ONEX_RESULT_UPDATE_DATA head;
+    ASSERT_GE(notes[2].data.size(), sizeof head + sizeof(ONEX_EAP_ERROR));
+    memcpy(&head, notes[2].data.data(), sizeof head);
+    EXPECT_EQ(OneXAuthFailure, head.oneXStatus.authStatus);
+    EXPECT_EQ(1u, head.fEapError);
+    EXPECT_EQ(40u, head.eapError.dwSize);
+    EXPECT_EQ(static_cast<DWORD>(sizeof head), head.eapError.dwOffset);
+    ONEX_EAP_ERROR eap;
+    memcpy(&eap, notes[2].data.data() + head.eapError.dwOffset, sizeof eap);
+    EXPECT_EQ(eaphost::kUserCredentialsRejected, eap.dwWinError);
+    Finish();
+}
+
 namespace {
 
 std::string WithCredentialGuard(const char* guard, const char* network)
 {
-    return Base(network) + "[windows]\ncredential_guard = " + guard + "\n";
+    return Base(network, std::string("credential_guard = ") + guard + "\n");
 }
 
 }  // namespace
@@ -467,28 +520,30 @@ TEST_F(OnexTest, CredentialGuardMakesWindowsAskForTheCredentialsItself)
         DWORD acmReason;                 // of connection_complete, when it comes
         DWORD state;                     // once it is all over
     };
-    const std::vector<std::pair<DWORD, DWORD>> waits = {{kAcm, kStart}, {kOnex, kResult}};
-    const std::vector<std::pair<DWORD, DWORD>> success = {{kAcm, kStart}, {kOnex, kResult}, {kAcm, kComplete}};
-    const std::vector<std::pair<DWORD, DWORD>> failure = {
-        {kAcm, kStart}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
-    const std::vector<std::pair<DWORD, DWORD>> promptThenSuccess = {
+    // Each exchange opens with its in-progress update.
+    const std::vector<std::pair<DWORD, DWORD>> waits = {{kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}};
+    const std::vector<std::pair<DWORD, DWORD>> success = {
         {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kComplete}};
-    const std::vector<std::pair<DWORD, DWORD>> promptThenFailure = {
+    const std::vector<std::pair<DWORD, DWORD>> failure = {
         {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> promptThenSuccess = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> promptThenFailure = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kFail}, {kAcm, kComplete}};
     const Case cases[] = {
-        {"left unanswered, right password stored", "yes", "", L"orvane-demo", waits, {ONEX_UNABLE_TO_IDENTIFY_USER}, 0,
+        {"left unanswered, right password stored", "yes", "", L"orvane-demo", waits, {0, ONEX_UNABLE_TO_IDENTIFY_USER}, 0,
          wlan_interface_state_authenticating},
         {"typed in, wrong password stored", "yes", "credential_answer = enter\n", L"wrong-password",
-         promptThenSuccess, {ONEX_UNABLE_TO_IDENTIFY_USER, 0}, 0, wlan_interface_state_connected},
+         promptThenSuccess, {0, ONEX_UNABLE_TO_IDENTIFY_USER, 0}, 0, wlan_interface_state_connected},
         {"cancelled, right password stored", "yes", "credential_answer = cancel\n", L"orvane-demo", promptThenFailure,
-         {ONEX_UNABLE_TO_IDENTIFY_USER, ONEX_UI_CANCELLED}, ONEX_UI_CANCELLED, wlan_interface_state_disconnected},
+         {0, ONEX_UNABLE_TO_IDENTIFY_USER, ONEX_UI_CANCELLED}, ONEX_UI_CANCELLED, wlan_interface_state_disconnected},
         {"off: the stored password decides", "no", "credential_answer = enter\n", L"wrong-password", failure,
-         {ONEX_EAP_FAILURE_RECEIVED}, ONEX_EAP_FAILURE_RECEIVED, wlan_interface_state_disconnected},
-        {"off, right password", "no", "credential_answer = cancel\n", L"orvane-demo", success, {0}, 0,
+         {0, ONEX_EAP_FAILURE_RECEIVED}, ONEX_EAP_FAILURE_RECEIVED, wlan_interface_state_disconnected},
+        {"off, right password", "no", "credential_answer = cancel\n", L"orvane-demo", success, {0, 0}, 0,
          wlan_interface_state_connected},
         {"Windows asks without Credential Guard, cancelled", "no",
          "onex_result = waiting_for_user_credentials\ncredential_answer = cancel\n", L"orvane-demo", promptThenFailure,
-         {ONEX_UNABLE_TO_IDENTIFY_USER, ONEX_UI_CANCELLED}, ONEX_UI_CANCELLED, wlan_interface_state_disconnected},
+         {0, ONEX_UNABLE_TO_IDENTIFY_USER, ONEX_UI_CANCELLED}, ONEX_UI_CANCELLED, wlan_interface_state_disconnected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -508,8 +563,10 @@ TEST_F(OnexTest, CredentialGuardMakesWindowsAskForTheCredentialsItself)
             statuses.push_back(res.head.oneXStatus.authStatus);
         }
         EXPECT_EQ(c.onexReasons, reasons);
-        // Windows' prompt is an exchange still in progress.
-        if (c.onexReasons.front() == ONEX_UNABLE_TO_IDENTIFY_USER) EXPECT_EQ(OneXAuthInProgress, statuses.front());
+        // The opening update and Windows' prompt are an exchange still in progress.
+        EXPECT_EQ(OneXAuthInProgress, statuses.front());
+        for (size_t k = 0; k < reasons.size(); ++k)
+            if (reasons[k] == ONEX_UNABLE_TO_IDENTIFY_USER) EXPECT_EQ(OneXAuthInProgress, statuses[k]);
         if (notes.back().code == kComplete) EXPECT_EQ(c.acmReason, notes.back().reason);
         EXPECT_EQ(c.state, State()) << Journal();
         const bool guarded = std::string(c.guard) == "yes";
@@ -528,9 +585,10 @@ TEST_F(OnexTest, CredentialGuardLeavesACertificateMethodAlone)
     Recorder r;
     ASSERT_EQ(0u, WlanRegisterNotification(m_client, kAcm | kOnex, FALSE, &Recorder::Callback, &r, nullptr, nullptr));
     ASSERT_EQ(0u, ConnectProfile(L"eduroam"));
-    ASSERT_TRUE(r.WaitFor(3, 3000)) << Journal();
+    ASSERT_TRUE(r.WaitFor(4, 3000)) << Journal();
     Sleep(200);
-    const std::vector<std::pair<DWORD, DWORD>> expected = {{kAcm, kStart}, {kOnex, kResult}, {kAcm, kComplete}};
+    const std::vector<std::pair<DWORD, DWORD>> expected = {
+        {kAcm, kStart}, {kOnex, kResult}, {kOnex, kResult}, {kAcm, kComplete}};
     EXPECT_EQ(expected, Sequence(r.Copy())) << Journal();
     EXPECT_EQ(std::string::npos, Journal().find("saved_credentials")) << Journal();
     Finish();
@@ -544,12 +602,12 @@ TEST_F(OnexTest, CredentialsTypedIntoWindowsPromptMeetTheServerChecks)
     Start(WithCredentialGuard("yes", "credential_answer = enter\nserver_root = "
                                      "0123456789ABCDEF0123456789ABCDEF01234567\nserver_name = radius.example.edu\n"),
           L"orvane-demo", kAcm | kOnex, r, CheckingProfile(kRoot, L"radius.example.edu", true));
-    ASSERT_TRUE(r.WaitFor(5, 3000)) << Journal();
+    ASSERT_TRUE(r.WaitFor(6, 3000)) << Journal();
     Sleep(200);
     const std::vector<Note> notes = r.Copy();
-    ASSERT_EQ(5u, notes.size()) << Journal();
+    ASSERT_EQ(6u, notes.size()) << Journal();
     Result last;
-    ASSERT_TRUE(Parse(notes[2].data, last));
+    ASSERT_TRUE(Parse(notes[3].data, last));
     EXPECT_EQ(static_cast<DWORD>(eaphost::kServerRootCertNotFound), last.head.oneXStatus.dwError);
     EXPECT_NE(std::string::npos, Journal().find("credentials=not_sent")) << Journal();
     Finish();
@@ -566,7 +624,7 @@ TEST(SimOnex, CredentialGuardAndTheAnswerAreReadAsWritten)
         {WithCredentialGuard("0", "credential_answer = none\n"), true},
         {WithCredentialGuard("maybe", ""), false},
         {WithCredentialGuard("yes", "credential_answer = type\n"), false},
-        {Base("") + "[windows]\nversion_of_guard = yes\n", false},
+        {Base("", "version_of_guard = yes\n"), false},
         {WithCredentialGuard("yes", "") + "[windows]\ncredential_guard = no\n", false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.loads, WlanSimLoadScenarioText(c.scenario.c_str()) != FALSE) << c.scenario;

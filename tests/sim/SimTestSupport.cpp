@@ -18,7 +18,9 @@ const char kBaseScenario[] = "[interface]\n"
                              "[network]\n"
                              "ssid = Flaky\nauth = open\ncipher = none\ntimeline = associating:50\ndrop_after = 300\n"
                              "[network]\n"
-                             "ssid = Dead\nauth = open\ncipher = none\ntimeline = associating:50\nalive = no\n";
+                             "ssid = Dead\nauth = open\ncipher = none\ntimeline = associating:50\nalive = no\n"
+                             // What Windows does by itself has tests of its own.
+                             "[windows]\nself_connect = no\n";
 
 std::string Journal()
 {

@@ -75,6 +75,11 @@ std::wstring Profile(const Checks& c)
     return xml;
 }
 
+bool EndsWith(const std::string& s, const std::string& end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 // The eduroam network of kBaseScenario, served by kServer under kRoot, with
 // the Windows of `windows` and more keys of the network.
 std::string Scenario(const std::string& windows, const std::string& network)
@@ -83,7 +88,9 @@ std::string Scenario(const std::string& windows, const std::string& network)
     const std::string tail = "timeline = associating:100, authenticating:100\n";
     s.insert(s.find(tail) + tail.size(), std::string("server_root = ") + kRoot + "\nserver_name = " + kServer +
                                              "\nserver_cert = " + kCert + "\n" + network);
-    return s + "[windows]\n" + windows;
+    // kBaseScenario ends in its [windows] section: the version's keys join it.
+    EXPECT_TRUE(EndsWith(s, "[windows]\nself_connect = no\n"));
+    return s + windows;
 }
 
 // The journal's line that starts with `head`, from the `nth` (1-based) one on.
@@ -97,11 +104,6 @@ std::string Line(const std::string& journal, const std::string& head, int nth = 
         from = at + 1;
     }
     return journal.substr(at + 1, journal.find('\n', at + 1) - at - 1);
-}
-
-bool EndsWith(const std::string& s, const std::string& end)
-{
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 class TrustTest : public SimTest {

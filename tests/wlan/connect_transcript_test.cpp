@@ -17,7 +17,10 @@ const GUID kGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0
 const char kScenario[] = "[interface]\nguid = {11111111-2222-3333-4444-555555555555}\n"
                          "description = Sim Wireless Adapter\nstate = disconnected\n"
                          "[network]\nssid = home\nauth = WPA2PSK\ncipher = AES\nsecurity = yes\n"
-                         "accept_passphrase = correct horse\ntimeline = associating:40, authenticating:40\n";
+                         "accept_passphrase = correct horse\ntimeline = associating:40, authenticating:40\n"
+                         // The lines of a connection Windows begins by itself come
+                         // when its notifications do, in no fixed place.
+                         "[windows]\nself_connect = no\n";
 
 class TranscriptTest : public ManagerTest {
 protected:

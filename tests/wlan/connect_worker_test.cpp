@@ -541,3 +541,75 @@ TEST_F(ConnectTest, AnAccountWithoutTheInstitutionsRealmWritesNothing)
     EXPECT_EQ(std::string::npos, Journal().find("WlanSetProfile"));
     EXPECT_EQ(std::string::npos, Journal().find("WlanConnect "));
 }
+
+namespace {
+
+// Reads the interface's state through the service, as any client would.
+DWORD InterfaceState()
+{
+    HANDLE h = nullptr;
+    DWORD version = 0;
+    if (WlanOpenHandle(1, nullptr, &version, &h) != ERROR_SUCCESS) return 0xFFFFFFFF;
+    PWLAN_INTERFACE_INFO_LIST list = nullptr;
+    DWORD state = 0xFFFFFFFF;
+    if (WlanEnumInterfaces(h, nullptr, &list) == ERROR_SUCCESS && list->dwNumberOfItems > 0)
+        state = list->InterfaceInfo[0].isState;
+    if (list) WlanFreeMemory(list);
+    WlanCloseHandle(h, nullptr);
+    return state;
+}
+
+}  // namespace
+
+// Windows connects by itself as soon as the profile is stored: that
+// connection, failing before the request (no credentials yet), coming up
+// before it, or cancelled by it, decides nothing; the attempt's own does.
+TEST_F(ConnectTest, WindowsOwnConnectionDecidesNothing)
+{
+    struct Case {
+        const char* what;
+        std::string network;
+        const wchar_t* ssid;
+        const wchar_t* password;
+        Report outcome;
+    };
+    const std::string fast = "self_connect_timeline = associating:0\n";
+    const Case cases[] = {
+        {"failed before the request", kEnterprise + fast, L"eduroam", L"s3cret!", ConnectedReport()},
+        {"cancelled by the request", kEnterprise, L"eduroam", L"s3cret!", ConnectedReport()},
+        {"up before the request", kPersonal + fast, L"home", L"correct horse", ConnectedReport()},
+        {"failed before the request, then a wrong password", kEnterprise + fast, L"eduroam", L"wrong",
+         AuthFailedReport(FailureKind::CredentialsRefused)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadAndList(Scenario(c.network));
+        ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, c.ssid, c.password));
+        EXPECT_EQ(std::vector<Report>{c.outcome}, WaitForReports(1)) << Journal();
+        Manager().StopConnection();
+        const std::string journal = Journal();
+        EXPECT_NE(std::string::npos, journal.find("\nself_connect {")) << journal;
+        EXPECT_NE(std::string::npos, journal.find("\nWlanConnect ")) << journal;
+        Fresh();
+    }
+    // Each is in the log, as Windows' own.
+    EXPECT_NE(std::wstring::npos, FinishAndReadLog().find(L"Windows 自行连接(不计入本次登录) connection_complete"));
+}
+
+// A credentials step that fails ends the attempt with its own outcome: no
+// request follows, and the connection Windows began by itself without the
+// credentials connects nothing.
+TEST_F(ConnectTest, AFailedCredentialsStepLeavesNothingConnected)
+{
+    LoadAndList(Scenario(kEnterprise));
+    WlanSimSetFault(L"WlanSetProfileEapXmlUserData", 1206, 0);
+    ASSERT_TRUE(Manager().Connect(L"alice@example.org", kAdapter, L"eduroam", L"s3cret!"));
+    EXPECT_EQ((std::vector<Report>{OutcomeReport(AttemptOutcome::Kind::CredentialsNotSet)}), WaitForReports(1));
+    Pump(600);  // past the end of Windows' own attempt
+    Manager().StopConnection();
+    const std::string journal = Journal();
+    EXPECT_NE(std::string::npos, journal.find("\nself_connect {")) << journal;
+    EXPECT_EQ(std::string::npos, journal.find("\nWlanConnect ")) << journal;
+    EXPECT_EQ(static_cast<DWORD>(wlan_interface_state_disconnected), InterfaceState()) << journal;
+    EXPECT_EQ(1u, Got().size());
+}

@@ -85,8 +85,11 @@ TEST(OnexResultTest, BlobsOutsideTheDataAreNotRead)
     OnexResult r;
     EXPECT_FALSE(ReadOnexResult(data.data(), static_cast<DWORD>(sizeof(ONEX_RESULT_UPDATE_DATA) - 1), r));
     EXPECT_FALSE(ReadOnexResult(nullptr, 100, r));
-    // The EAP error claims more than there is.
-    EXPECT_FALSE(ReadOnexResult(data.data(), static_cast<DWORD>(data.size() - 1), r));
+    // The EAP error claims more than there is: left out, the rest kept.
+    ASSERT_TRUE(ReadOnexResult(data.data(), static_cast<DWORD>(data.size() - 1), r));
+    EXPECT_FALSE(r.hasEapError);
+    EXPECT_TRUE(r.eapErrorUnreadable);
+    EXPECT_EQ(0x50005u, r.reason);
 
     // A root-cause string that runs past the error: the rest is still read.
     ONEX_EAP_ERROR error;
@@ -103,6 +106,54 @@ TEST(OnexResultTest, BlobsOutsideTheDataAreNotRead)
     ASSERT_TRUE(ReadOnexResult(bare.data(), static_cast<DWORD>(bare.size()), r));
     EXPECT_FALSE(r.hasEapError);
     EXPECT_EQ(static_cast<DWORD>(OneXAuthInProgress), r.authStatus);
+}
+
+// Odd blocks a service may hand over: an EAP error that declares less than
+// an ONEX_EAP_ERROR, or lies outside the data, leaves the status, reason and
+// engagement standing; its strings count from the EAP error but are bounded
+// by the notification's data, not by the EAP error's own size.
+TEST(OnexResultTest, OddEapErrorsKeepTheRestOfTheResult)
+{
+    struct Case {
+        const char* what;
+        DWORD eapErrorSize;    // 0: as built, the error and its strings
+        DWORD eapErrorOffset;  // 0: as built
+        DWORD dataSize;        // 0: the whole block
+        bool readable;
+        const wchar_t* rootCause;
+        const wchar_t* repair;
+    };
+    const Case cases[] = {
+        {"as built", 0, 0, 0, true, L"root", L"repair"},
+        {"size below an ONEX_EAP_ERROR", 40, 0, 0, false, L"", L""},
+        {"size of the structure alone: strings beyond it", sizeof(ONEX_EAP_ERROR), 0, 0, true, L"root", L"repair"},
+        {"offset past the data", 0, 0x7FFFFFF0u, 0, false, L"", L""},
+        {"data ends inside the repair string", sizeof(ONEX_EAP_ERROR), 0, 2, true, L"root", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> data = Update(OneXAuthFailure, 0x50005, true, true, 0x80420111, L"root", L"repair");
+        ONEX_RESULT_UPDATE_DATA update;
+        memcpy(&update, data.data(), sizeof(update));
+        update.oneXStatus.dwError = 0x80420111;
+        if (c.eapErrorSize) update.eapError.dwSize = c.eapErrorSize;
+        if (c.eapErrorOffset) update.eapError.dwOffset = c.eapErrorOffset;
+        memcpy(data.data(), &update, sizeof(update));
+        const DWORD size = static_cast<DWORD>(data.size()) - c.dataSize;
+        OnexResult r;
+        ASSERT_TRUE(ReadOnexResult(data.data(), size, r));
+        EXPECT_EQ(static_cast<DWORD>(OneXAuthFailure), r.authStatus);
+        EXPECT_EQ(0x50005u, r.reason);
+        EXPECT_EQ(0x80420111u, r.error);
+        EXPECT_TRUE(r.backendEngaged);
+        EXPECT_EQ(c.readable, r.hasEapError);
+        EXPECT_EQ(!c.readable, r.eapErrorUnreadable);
+        EXPECT_EQ(c.rootCause, r.rootCauseText);
+        EXPECT_EQ(c.repair, r.repairText);
+        EXPECT_EQ(!c.readable, OnexResultLine(r).find(L"eap_error=unreadable") != std::wstring::npos);
+        // Even unread, the status's EAPHost error tells a refused password.
+        EXPECT_EQ(FailureKind::CredentialsRefused, ClassifyFailure(0x50005, &r));
+    }
 }
 
 OnexResult Result(DWORD status, DWORD reason, bool engaged, DWORD eapError)
@@ -138,11 +189,18 @@ TEST(FailureReasonTest, EachFailureKindFromTheReasonAndThe8021xResult)
          FailureKind::ServerNotTrusted},
         {"server root not found", 0x50005, true, Result(failure, 0x50005, true, 0x80420400),
          FailureKind::ServerNotTrusted},
-        {"no response to identity", 0x50007, true, Result(failure, 0x50007, false, 0),
-         FailureKind::ServerNoAnswer},
+        {"no response to identity", 0x50007, true, Result(failure, 0x50007, false, 0), FailureKind::ServerNoAnswer},
         {"server never engaged", 0x50005, true, Result(failure, 0x50005, false, 0), FailureKind::ServerNoAnswer},
         {"generic EAP failure", 0x50005, true, Result(failure, 0x50005, true, 0x80420015), FailureKind::Other},
         {"association failure", 0x30001, false, {}, FailureKind::Other},
+        // Windows' own prompt: from the 802.1X reason, or connection_complete's
+        // alone; never taken for a server that did not answer.
+        {"prompt could not be shown", 0x50004, true, Result(failure, 0x50004, false, 0), FailureKind::PromptFailed},
+        {"prompt cancelled", 0x50011, true, Result(failure, 0x50011, false, 0), FailureKind::PromptCancelled},
+        {"prompt not permitted", 0x50014, true, Result(failure, 0x50014, false, 0), FailureKind::PromptNotPermitted},
+        {"prompt cancelled, ACM reason alone", 0x50011, false, {}, FailureKind::PromptCancelled},
+        {"prompt cancelled, 802.1X reason alone", 0x50005, true, Result(failure, 0x50011, true, 0),
+         FailureKind::PromptCancelled},
         // The tool set the credentials: Windows that cannot identify any did
         // not use them (Credential Guard), never a wrong password.
         {"credentials not identified", 0x50001, false, {}, FailureKind::CredentialsNotUsedByWindows},
@@ -151,6 +209,10 @@ TEST(FailureReasonTest, EachFailureKindFromTheReasonAndThe8021xResult)
         {"Windows asked, then gave up", 0x50001, true, Result(OneXAuthInProgress, 0x50001, false, 0),
          FailureKind::CredentialsNotUsedByWindows},
         {"explicit credentials invalid", 0x50012, false, {}, FailureKind::CredentialsRefused},
+        // The user cancelled the prompt Windows showed for the credentials it
+        // did not use: the cancel is what the user did last.
+        {"Windows asked, the user cancelled", 0x50011, true, Result(OneXAuthInProgress, 0x50001, false, 0),
+         FailureKind::PromptCancelled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

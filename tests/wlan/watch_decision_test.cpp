@@ -60,6 +60,15 @@ OnexResult CredentialsRejected()
     return onex;
 }
 
+// The user cancelled Windows' own sign-in prompt: nothing reached the server.
+OnexResult PromptCancelled()
+{
+    OnexResult onex;
+    onex.authStatus = OneXAuthFailure;
+    onex.reason = reason::kOnexUiCancelled;
+    return onex;
+}
+
 struct Case {
     const char* name;
     WatchLook look;
@@ -150,22 +159,44 @@ TEST(WatchDecision, EachLookGivesItsVerdict)
         // The notifications first: a failed connection_complete ends it,
         // classified by the 802.1X result; a drop ends it too.
         {"failed complete", Look().Watching().Failed(kOtherReason), Next::Fail, {}, FailureKind::Other, kOtherReason},
-        {"failed complete, credentials", Look().Watching().Failed(reason::kOnexEapFailureReceived).Onex(CredentialsRejected()),
-         Next::Fail, {}, FailureKind::CredentialsRefused, reason::kOnexEapFailureReceived},
-        {"failure wins over a drop", Look().Watching().Completed().Failed(kOtherReason).Dropped(), Next::Fail, {},
-         FailureKind::Other, kOtherReason},
+        {"failed complete, credentials",
+         Look().Watching().Failed(reason::kOnexEapFailureReceived).Onex(CredentialsRejected()),
+         Next::Fail,
+         {},
+         FailureKind::CredentialsRefused,
+         reason::kOnexEapFailureReceived},
+        {"failed complete, Windows' prompt cancelled",
+         Look().Watching().Failed(reason::kOnexUiCancelled).Onex(PromptCancelled()),
+         Next::Fail,
+         {},
+         FailureKind::PromptCancelled,
+         reason::kOnexUiCancelled},
+        {"failure wins over a drop",
+         Look().Watching().Completed().Failed(kOtherReason).Dropped(),
+         Next::Fail,
+         {},
+         FailureKind::Other,
+         kOtherReason},
         {"dropped notification", Look().Watching().Completed().Dropped(), Next::Drop, {}},
         // An attempt failure is provisional: the interface is looked at.
         {"attempt failure only", Look().Watching().AttemptFailed(reason::kKeyMismatch), Next::LookAtState, {}},
         {"nothing yet", Look().Watching(), Next::LookAtState, {}},
         {"completed", Look().Watching().Completed(), Next::LookAtState, {P::WaitingForNetwork}},
         {"Windows asks the user", Look().Watching().Onex(AsksTheUser()), Next::LookAtState, {P::WaitingForUser}},
-        {"asks the user, said already", Look().Watching().Onex(AsksTheUser()).SaidWaitingForUser(), Next::LookAtState, {}},
-        {"asks the user and completed", Look().Watching().Completed().Onex(AsksTheUser()), Next::LookAtState,
+        {"asks the user, said already",
+         Look().Watching().Onex(AsksTheUser()).SaidWaitingForUser(),
+         Next::LookAtState,
+         {}},
+        {"asks the user and completed",
+         Look().Watching().Completed().Onex(AsksTheUser()),
+         Next::LookAtState,
          {P::WaitingForUser, P::WaitingForNetwork}},
         // The interface's state.
         {"authenticating", Look().Watching().In(kAuthenticating), Next::GoOn, {P::Authenticating}},
-        {"authenticating while Windows asks", Look().Watching().SaidWaitingForUser().In(kAuthenticating), Next::GoOn, {}},
+        {"authenticating while Windows asks",
+         Look().Watching().SaidWaitingForUser().In(kAuthenticating),
+         Next::GoOn,
+         {}},
         {"associating", Look().Watching().In(kAssociating), Next::GoOn, {}},
         {"state unreadable", Look().Watching().In(Unreadable()), Next::GoOn, {}},
         {"connected: whose?", Look().Watching().Completed().In(kConnected), Next::LookAtOwner, {}},
@@ -173,40 +204,65 @@ TEST(WatchDecision, EachLookGivesItsVerdict)
         // connection being left, or Windows trying another access point.
         {"disconnected before completion", Look().Watching().In(kDisconnected), Next::GoOn, {}},
         {"not ready before completion", Look().Watching().In(kNotReady), Next::GoOn, {}},
-        {"disconnected after completion", Look().Watching().Completed().In(kDisconnected), Next::PauseThenLookAgain, {}},
+        {"disconnected after completion",
+         Look().Watching().Completed().In(kDisconnected),
+         Next::PauseThenLookAgain,
+         {}},
         {"not ready after completion", Look().Watching().Completed().In(kNotReady), Next::PauseThenLookAgain, {}},
         {"disconnected, polling only", Look().In(kDisconnected), Next::Drop, {}},
         // After the pause for a drop's explanation.
-        {"drop explained by a failure", Look().Watching().Failed(kOtherReason).AfterDropPause(), Next::Fail, {},
-         FailureKind::Other, kOtherReason},
+        {"drop explained by a failure",
+         Look().Watching().Failed(kOtherReason).AfterDropPause(),
+         Next::Fail,
+         {},
+         FailureKind::Other,
+         kOtherReason},
         {"drop unexplained", Look().Watching().Completed().AfterDropPause(), Next::Drop, {}},
         // Whose connection: with notifications, this profile's completion
         // decides, also for a connection that cannot be read.
-        {"ours, completed", Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::ThisAttempt),
-         Next::LookAtReachability, {}},
-        {"unknown owner, completed", Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::Unknown),
-         Next::LookAtReachability, {}},
+        {"ours, completed",
+         Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::ThisAttempt),
+         Next::LookAtReachability,
+         {}},
+        {"unknown owner, completed",
+         Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::Unknown),
+         Next::LookAtReachability,
+         {}},
         {"ours, not completed", Look().Watching().In(kConnected).Owner(ConnectionOwner::ThisAttempt), Next::GoOn, {}},
-        {"unknown owner, not completed", Look().Watching().In(kConnected).Owner(ConnectionOwner::Unknown), Next::GoOn, {}},
+        {"unknown owner, not completed",
+         Look().Watching().In(kConnected).Owner(ConnectionOwner::Unknown),
+         Next::GoOn,
+         {}},
         {"another network", Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::Other), Next::GoOn, {}},
         // Without notifications only a connection read as this one's counts.
         {"polling: ours", Look().In(kConnected).Owner(ConnectionOwner::ThisAttempt), Next::LookAtReachability, {}},
         {"polling: unknown owner", Look().In(kConnected).Owner(ConnectionOwner::Unknown), Next::GoOn, {}},
         // Reachability.
-        {"reachable", Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::ThisAttempt).Reachable(true),
-         Next::Succeed, {}},
+        {"reachable",
+         Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::ThisAttempt).Reachable(true),
+         Next::Succeed,
+         {}},
         {"not reachable yet",
-         Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::ThisAttempt).Reachable(false), Next::GoOn,
+         Look().Watching().Completed().In(kConnected).Owner(ConnectionOwner::ThisAttempt).Reachable(false),
+         Next::GoOn,
          {P::WaitingForNetwork}},
         // The time is up: only attempt failures classify, and not once
         // Windows asked the user or the connection completed.
         {"time up", Look().Watching().TimeUp(), Next::TimeOut, {}},
-        {"time up after an attempt failure", Look().Watching().AttemptFailed(reason::kKeyMismatch).TimeUp(), Next::Fail,
-         {}, FailureKind::CredentialsRefused, reason::kKeyMismatch},
+        {"time up after an attempt failure",
+         Look().Watching().AttemptFailed(reason::kKeyMismatch).TimeUp(),
+         Next::Fail,
+         {},
+         FailureKind::CredentialsRefused,
+         reason::kKeyMismatch},
         {"time up, attempt failure, Windows asked",
-         Look().Watching().AttemptFailed(reason::kKeyMismatch).SaidWaitingForUser().TimeUp(), Next::TimeOut, {}},
-        {"time up, attempt failure, completed", Look().Watching().Completed().AttemptFailed(reason::kKeyMismatch).TimeUp(),
-         Next::TimeOut, {}},
+         Look().Watching().AttemptFailed(reason::kKeyMismatch).SaidWaitingForUser().TimeUp(),
+         Next::TimeOut,
+         {}},
+        {"time up, attempt failure, completed",
+         Look().Watching().Completed().AttemptFailed(reason::kKeyMismatch).TimeUp(),
+         Next::TimeOut,
+         {}},
         // Windows asked for the credentials itself and nobody typed them:
         // the ones the tool set were not used.
         {"Windows asks for credentials", Look().Watching().Onex(AsksForCredentials()), Next::LookAtState,
