@@ -56,14 +56,7 @@ std::wstring InstitutionFileArgument(const wchar_t* commandLine)
     // argv[0] is the program itself.
     for (int i = 1; i < count; ++i) {
         const std::wstring argument = argv.Get()[i];
-        if (!IsInstitutionFileName(argument)) continue;
-        const DWORD needed = ::GetFullPathNameW(argument.c_str(), 0, nullptr, nullptr);
-        if (needed == 0) return std::wstring();
-        std::wstring full(needed, L'\0');
-        const DWORD length = ::GetFullPathNameW(argument.c_str(), needed, &full[0], nullptr);
-        if (length == 0 || length >= needed) return std::wstring();
-        full.resize(length);
-        return full;
+        if (IsInstitutionFileName(argument)) return FullPath(argument);
     }
     return std::wstring();
 }

@@ -4,7 +4,6 @@
 // the notice line, and its realm and helpdesk in the messages.
 
 #include <windows.h>
-#include <commdlg.h>
 #include <shellapi.h>
 
 #include <memory>
@@ -17,6 +16,7 @@
 #include "institution/EapConfigReader.h"
 #include "institution/InstitutionFile.h"
 #include "institution/RootStore.h"
+#include "ui/FileBox.h"
 #include "ui/MessageBox.h"
 #include "win/ScopedOwner.h"
 
@@ -121,20 +121,9 @@ void COrvaneDlg::AddInstitutionMenuItems()
 
 void COrvaneDlg::ChooseInstitutionFile()
 {
-    wchar_t file[MAX_PATH] = {};
-    // Pairs of a description and its pattern, ended by an empty one.
-    std::wstring filter = Text(TextId::InstitutionFileType);
-    filter += L'\0';
-    filter += L"*.eap-config";
-    filter += L'\0';
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (::GetOpenFileNameW(&ofn)) ImportInstitution(file);
+    const std::wstring file =
+        AskFileToOpen(m_hWnd, FileKind{Text(TextId::InstitutionFileType), L"*.eap-config", nullptr});
+    if (!file.empty()) ImportInstitution(file);
 }
 
 bool COrvaneDlg::OnInstitutionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -2,11 +2,11 @@
 // report itself and a word on how it went.
 
 #include <windows.h>
-#include <commdlg.h>
 
 #include "app/OrvaneDlg.h"
 #include "app/ReportCommand.h"
 #include "app/Texts.h"
+#include "ui/FileBox.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -23,31 +23,18 @@ void COrvaneDlg::AddReportMenuItem()
 
 void COrvaneDlg::SaveReport()
 {
-    wchar_t file[MAX_PATH] = {};
-    wcscpy_s(file, kDefaultReportName);
-    // Pairs of a description and its pattern, ended by an empty one.
-    std::wstring filter = Text(TextId::ReportFileType);
-    filter += L'\0';
-    filter += L"*.txt";
-    filter += L'\0';
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrDefExt = L"txt";
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!::GetSaveFileNameW(&ofn)) return;
+    const std::wstring file =
+        AskFileToSave(m_hWnd, FileKind{Text(TextId::ReportFileType), L"*.txt", L"txt"}, kDefaultReportName);
+    if (file.empty()) return;
     const HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     DataFolder folder;
     folder.folder = m_dataFolder;
     const DWORD rc = SaveDiagnosticReport(folder, file);
     ::SetCursor(previous);
-    m_log->Write({L"保存诊断报告:" + std::wstring(file) + L" -> " + std::to_wstring(rc) + L"\n",
-                  L"SaveReport " + std::wstring(file) + L" -> " + std::to_wstring(rc)});
+    const std::wstring result = file + L" -> " + std::to_wstring(rc);
+    m_log->Write({L"保存诊断报告:" + result + L"\n", L"SaveReport " + result});
     if (rc == ERROR_SUCCESS)
-        ShowMessage(Text(TextId::ReportSaved, {std::wstring(file)}).c_str());
+        ShowMessage(Text(TextId::ReportSaved, {file}).c_str());
     else
-        ShowMessage(Text(TextId::ReportNotSaved, {std::wstring(file)}).c_str());
+        ShowMessage(Text(TextId::ReportNotSaved, {file}).c_str());
 }
